@@ -1,0 +1,180 @@
+#include "common/cp437.h"
+
+#include <array>
+
+namespace common {
+
+const char32_t Cp437Glyph[256] = {
+    0x0020, 0x263A, 0x263B, 0x2665, 0x2666, 0x2663, 0x2660, 0x2022,  // 00
+    0x25D8, 0x25CB, 0x25D9, 0x2642, 0x2640, 0x266A, 0x266B, 0x263C,  // 08
+    0x25BA, 0x25C4, 0x2195, 0x203C, 0x00B6, 0x00A7, 0x25AC, 0x21A8,  // 10
+    0x2191, 0x2193, 0x2192, 0x2190, 0x221F, 0x2194, 0x25B2, 0x25BC,  // 18
+    0x0020, 0x0021, 0x0022, 0x0023, 0x0024, 0x0025, 0x0026, 0x0027,  // 20
+    0x0028, 0x0029, 0x002A, 0x002B, 0x002C, 0x002D, 0x002E, 0x002F,
+    0x0030, 0x0031, 0x0032, 0x0033, 0x0034, 0x0035, 0x0036, 0x0037,
+    0x0038, 0x0039, 0x003A, 0x003B, 0x003C, 0x003D, 0x003E, 0x003F,
+    0x0040, 0x0041, 0x0042, 0x0043, 0x0044, 0x0045, 0x0046, 0x0047,  // 40
+    0x0048, 0x0049, 0x004A, 0x004B, 0x004C, 0x004D, 0x004E, 0x004F,
+    0x0050, 0x0051, 0x0052, 0x0053, 0x0054, 0x0055, 0x0056, 0x0057,
+    0x0058, 0x0059, 0x005A, 0x005B, 0x005C, 0x005D, 0x005E, 0x005F,
+    0x0060, 0x0061, 0x0062, 0x0063, 0x0064, 0x0065, 0x0066, 0x0067,  // 60
+    0x0068, 0x0069, 0x006A, 0x006B, 0x006C, 0x006D, 0x006E, 0x006F,
+    0x0070, 0x0071, 0x0072, 0x0073, 0x0074, 0x0075, 0x0076, 0x0077,
+    0x0078, 0x0079, 0x007A, 0x007B, 0x007C, 0x007D, 0x007E, 0x2302,
+    0x00C7, 0x00FC, 0x00E9, 0x00E2, 0x00E4, 0x00E0, 0x00E5, 0x00E7,  // 80
+    0x00EA, 0x00EB, 0x00E8, 0x00EF, 0x00EE, 0x00EC, 0x00C4, 0x00C5,
+    0x00C9, 0x00E6, 0x00C6, 0x00F4, 0x00F6, 0x00F2, 0x00FB, 0x00F9,  // 90
+    0x00FF, 0x00D6, 0x00DC, 0x00A2, 0x00A3, 0x00A5, 0x20A7, 0x0192,
+    0x00E1, 0x00ED, 0x00F3, 0x00FA, 0x00F1, 0x00D1, 0x00AA, 0x00BA,  // A0
+    0x00BF, 0x2310, 0x00AC, 0x00BD, 0x00BC, 0x00A1, 0x00AB, 0x00BB,
+    0x2591, 0x2592, 0x2593, 0x2502, 0x2524, 0x2561, 0x2562, 0x2556,  // B0
+    0x2555, 0x2563, 0x2551, 0x2557, 0x255D, 0x255C, 0x255B, 0x2510,
+    0x2514, 0x2534, 0x252C, 0x251C, 0x2500, 0x253C, 0x255E, 0x255F,  // C0
+    0x255A, 0x2554, 0x2569, 0x2566, 0x2560, 0x2550, 0x256C, 0x2567,
+    0x2568, 0x2564, 0x2565, 0x2559, 0x2558, 0x2552, 0x2553, 0x256B,  // D0
+    0x256A, 0x2518, 0x250C, 0x2588, 0x2584, 0x258C, 0x2590, 0x2580,
+    0x03B1, 0x00DF, 0x0393, 0x03C0, 0x03A3, 0x03C3, 0x00B5, 0x03C4,  // E0
+    0x03A6, 0x0398, 0x03A9, 0x03B4, 0x221E, 0x03C6, 0x03B5, 0x2229,
+    0x2261, 0x00B1, 0x2265, 0x2264, 0x2320, 0x2321, 0x00F7, 0x2248,  // F0
+    0x00B0, 0x2219, 0x00B7, 0x221A, 0x207F, 0x00B2, 0x25A0, 0x00A0,
+};
+
+void AppendUtf8(std::string& out, char32_t cp) {
+  if (cp < 0x80) {
+    out += static_cast<char>(cp);
+  } else if (cp < 0x800) {
+    out += static_cast<char>(0xC0 | (cp >> 6));
+    out += static_cast<char>(0x80 | (cp & 0x3F));
+  } else if (cp < 0x10000) {
+    out += static_cast<char>(0xE0 | (cp >> 12));
+    out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
+    out += static_cast<char>(0x80 | (cp & 0x3F));
+  } else {
+    out += static_cast<char>(0xF0 | (cp >> 18));
+    out += static_cast<char>(0x80 | ((cp >> 12) & 0x3F));
+    out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
+    out += static_cast<char>(0x80 | (cp & 0x3F));
+  }
+}
+
+std::string Cp437ToUtf8Display(const std::string& cp437) {
+  std::string out;
+  out.reserve(cp437.size() * 2);
+  for (unsigned char c : cp437) AppendUtf8(out, Cp437Glyph[c]);
+  return out;
+}
+
+std::string Cp437ToUtf8(const std::string& cp437) {
+  std::string out;
+  out.reserve(cp437.size() * 2);
+  for (unsigned char c : cp437) {
+    if (c < 0x20 || c == 0x7F)
+      out += static_cast<char>(c);
+    else
+      AppendUtf8(out, Cp437Glyph[c]);
+  }
+  return out;
+}
+
+namespace {
+
+struct ReverseTable {
+  // Sorted would be smaller; a direct map over the BMP range we use is simplest.
+  std::array<short, 0x2700 - 0x2000 + 1> high{};  // U+2000..U+2700
+  std::array<short, 0x400> low{};                 // U+0000..U+03FF
+  ReverseTable() {
+    high.fill(-1);
+    low.fill(-1);
+    for (int c = 0; c < 256; ++c) {
+      char32_t g = Cp437Glyph[c];
+      if (g < 0x400) {
+        if (low[g] < 0) low[g] = static_cast<short>(c);
+      } else if (g >= 0x2000 && g <= 0x2700) {
+        high[g - 0x2000] = static_cast<short>(c);
+      }
+    }
+    // Control codes and DEL in their own form; the blank is 20h, not 00h.
+    for (int c = 0; c < 0x20; ++c) low[c] = static_cast<short>(c);
+    low[0x20] = 0x20;
+    low[0x7F] = 0x7F;
+  }
+};
+
+const ReverseTable& Reverse() {
+  static const ReverseTable table;
+  return table;
+}
+
+}  // namespace
+
+int Cp437FromCodePoint(char32_t cp) {
+  const auto& t = Reverse();
+  if (cp < 0x400) return t.low[cp];
+  if (cp >= 0x2000 && cp <= 0x2700) return t.high[cp - 0x2000];
+  return -1;
+}
+
+int Utf8SequenceLength(const unsigned char* s, size_t n, char32_t* cp) {
+  if (n == 0) return 0;
+  unsigned char b = s[0];
+  int len;
+  char32_t v;
+  if (b < 0x80) {
+    if (cp) *cp = b;
+    return 1;
+  } else if (b >= 0xC2 && b <= 0xDF) {
+    len = 2;
+    v = b & 0x1F;
+  } else if (b >= 0xE0 && b <= 0xEF) {
+    len = 3;
+    v = b & 0x0F;
+  } else if (b >= 0xF0 && b <= 0xF4) {
+    len = 4;
+    v = b & 0x07;
+  } else {
+    return -1;
+  }
+  for (int i = 1; i < len; ++i) {
+    if (static_cast<size_t>(i) >= n) return 0;
+    unsigned char c = s[i];
+    if ((c & 0xC0) != 0x80) return -1;
+    // Reject overlong forms and surrogates at the second byte.
+    if (i == 1) {
+      if (len == 3 && b == 0xE0 && c < 0xA0) return -1;
+      if (len == 3 && b == 0xED && c >= 0xA0) return -1;
+      if (len == 4 && b == 0xF0 && c < 0x90) return -1;
+      if (len == 4 && b == 0xF4 && c >= 0x90) return -1;
+    }
+    v = (v << 6) | (c & 0x3F);
+  }
+  if (cp) *cp = v;
+  return len;
+}
+
+std::string Utf8ToCp437(const std::string& utf8, bool* lossless) {
+  if (lossless) *lossless = true;
+  std::string out;
+  out.reserve(utf8.size());
+  const auto* s = reinterpret_cast<const unsigned char*>(utf8.data());
+  size_t n = utf8.size(), i = 0;
+  while (i < n) {
+    char32_t cp = 0;
+    int len = Utf8SequenceLength(s + i, n - i, &cp);
+    if (len <= 0) {  // invalid or truncated: the byte itself
+      out += static_cast<char>(s[i]);
+      ++i;
+      continue;
+    }
+    int c = Cp437FromCodePoint(cp);
+    if (c < 0) {
+      out += '?';
+      if (lossless) *lossless = false;
+    } else {
+      out += static_cast<char>(c);
+    }
+    i += len;
+  }
+  return out;
+}
+
+}  // namespace common

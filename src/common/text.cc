@@ -1,0 +1,88 @@
+#include "common/text.h"
+
+#include <algorithm>
+
+namespace common {
+
+std::string Mid(const std::string& s, int start, int len) {
+  if (start < 1) start = 1;
+  int n = Len(s);
+  if (start > n || len == 0) return {};
+  if (len < 0 || start - 1 + len > n) len = n - start + 1;
+  return s.substr(start - 1, len);
+}
+
+std::string Left(const std::string& s, int n) {
+  if (n <= 0) return {};
+  return s.substr(0, std::min<size_t>(n, s.size()));
+}
+
+std::string Right(const std::string& s, int n) {
+  if (n <= 0) return {};
+  if (static_cast<size_t>(n) >= s.size()) return s;
+  return s.substr(s.size() - n);
+}
+
+int InStr(int start, const std::string& s, const std::string& sub) {
+  if (start < 1) start = 1;
+  if (start > Len(s) + 1) return 0;
+  auto p = s.find(sub, start - 1);
+  return p == std::string::npos ? 0 : static_cast<int>(p) + 1;
+}
+
+char UCaseChar(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 32) : c; }
+
+std::string UCase(std::string s) {
+  for (auto& c : s) c = UCaseChar(c);
+  return s;
+}
+
+std::string LCase(std::string s) {
+  for (auto& c : s)
+    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c + 32);
+  return s;
+}
+
+long Val(const std::string& s) {
+  size_t i = 0;
+  while (i < s.size() && (s[i] == ' ' || s[i] == '\t')) ++i;
+  bool neg = false;
+  if (i < s.size() && (s[i] == '-' || s[i] == '+')) neg = s[i++] == '-';
+  long v = 0;
+  bool any = false;
+  while (i < s.size() && s[i] >= '0' && s[i] <= '9') {
+    if (v < 100000000L) v = v * 10 + (s[i] - '0');
+    any = true;
+    ++i;
+  }
+  if (!any) return 0;
+  return neg ? -v : v;
+}
+
+std::string NumberField(long n, int width) {
+  std::string digits = std::to_string(n < 0 ? -n : n);
+  if (n < 0) digits = "-" + digits;
+  if (Len(digits) < width) digits = std::string(width - digits.size(), '0') + digits;
+  return digits;
+}
+
+std::string TextField(const std::string& s, int width) {
+  if (Len(s) >= width) return s.substr(0, width);
+  return s + std::string(width - s.size(), ' ');
+}
+
+std::string Spaces(int n) { return n > 0 ? std::string(n, ' ') : std::string(); }
+
+std::string RTrim(const std::string& s, char c) {
+  auto e = s.find_last_not_of(c);
+  return e == std::string::npos ? std::string() : s.substr(0, e + 1);
+}
+
+std::string LTrim(const std::string& s, char c) {
+  auto b = s.find_first_not_of(c);
+  return b == std::string::npos ? std::string() : s.substr(b);
+}
+
+std::string Trim(const std::string& s, char c) { return LTrim(RTrim(s, c), c); }
+
+}  // namespace common

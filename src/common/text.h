@@ -1,0 +1,38 @@
+// 1-based string helpers, so that the algorithms read as they are written.
+// Strings hold code page 437 bytes.
+#pragma once
+#include <string>
+
+namespace common {
+
+// Characters start..start+len-1 (1-based); out-of-range parts are empty.
+std::string Mid(const std::string& s, int start, int len = -1);
+std::string Left(const std::string& s, int n);
+std::string Right(const std::string& s, int n);
+// 1-based position of sub in s at or after start; 0 when absent.
+int InStr(int start, const std::string& s, const std::string& sub);
+inline int InStr(const std::string& s, const std::string& sub) { return InStr(1, s, sub); }
+// Character at 1-based position i, or 0 beyond the ends.
+inline unsigned char CharAt(const std::string& s, int i) {
+  return (i >= 1 && i <= static_cast<int>(s.size())) ? static_cast<unsigned char>(s[i - 1]) : 0;
+}
+inline int Len(const std::string& s) { return static_cast<int>(s.size()); }
+std::string UCase(std::string s);  // ASCII letters only, as DOS does
+std::string LCase(std::string s);
+char UCaseChar(char c);
+// Numeric value of a text: leading blanks, sign and digits; anything else ends it; no number = 0.
+long Val(const std::string& s);
+// Decimal text of n, left-padded with '0' to width (a '-' stands after the padding zeros).
+std::string NumberField(long n, int width);
+// Text left-aligned and padded with blanks to width, cut when longer.
+std::string TextField(const std::string& s, int width);
+std::string Spaces(int n);
+std::string RTrim(const std::string& s, char c = ' ');
+std::string LTrim(const std::string& s, char c = ' ');
+std::string Trim(const std::string& s, char c = ' ');
+// "a > b" as DOS BASIC compares strings: byte by byte, a shorter prefix is smaller.
+inline bool TextGreater(const std::string& a, const std::string& b) {
+  return a.compare(b) > 0;
+}
+
+}  // namespace common

@@ -1,0 +1,27 @@
+// DOS file-system routines shared by the whole program.
+#pragma once
+#include <cstdint>
+#include <string>
+
+namespace exec {
+
+// 0 exists, 2 no such file, 3 no such directory, -1 a wildcard name matches,
+// -2 search reported path not found, 18 no match, other DOS error codes.
+int FileStatus(const std::string& path);
+int64_t FreeSpace(const std::string& path);
+bool OnPath(const std::string& directory);
+void ChangeDirectory(const std::string& path);
+std::string CurrentDrive();
+std::string CurrentDirectory(const std::string& drive);
+std::string DosVersionText();
+void ProgramPath(std::string& directory, std::string& name);
+std::string StripLeading(const std::string& text, char c);
+std::string StripTrailing(const std::string& text, char c);
+std::string StripBoth(const std::string& text, char c);
+// The find routines work on FindBuffer, the program's own 43-byte transfer area.
+inline std::string FindBuffer;
+void FindFirst(const std::string& pattern, int attributes, int& status);
+void FindNext(int& status);
+void ReadFindData(std::string& buffer, int length);
+
+}  // namespace exec

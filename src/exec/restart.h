@@ -1,0 +1,10 @@
+// The one orderly end of the program and the restart file.
+#pragma once
+#include <string>
+
+namespace exec {
+
+[[noreturn]] void ExitProgram(const std::string& message, bool writeRestart,
+                              bool writeEmptyBatch, bool clearScreen);
+
+}  // namespace exec

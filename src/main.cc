@@ -1,0 +1,7 @@
+#include "platform/process.h"
+#include "startup/main.h"
+
+int main(int argc, char** argv) {
+  platform::SetCommandLine(argc, argv);
+  startup::Run();
+}

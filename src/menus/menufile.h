@@ -1,0 +1,32 @@
+// Menu files and the keys file (length-prefixed records), and the menu table.
+#pragma once
+#include <string>
+
+namespace menus {
+
+inline constexpr int MaxSelections = 99;
+inline constexpr int MaxLevels = 10;
+inline const std::string KeysFileName = "QUADRANT.KYS";
+
+inline std::string SelectionDescriptions[MaxSelections + 1];
+inline std::string SelectionCommands[MaxSelections + 1];
+inline int SelectionCount = 0;
+inline std::string MenuTitle;
+inline int IdType = 0;
+inline std::string MenuPassword;
+inline int DescriptionWidth = 0;
+
+inline int MenuLevel = 0;
+inline std::string MenuNames[MaxLevels + 1];
+inline int LevelSelection[MaxLevels + 1];
+inline std::string LevelPassword[MaxLevels + 1];  // 0..10
+
+// result: 0 loaded, -1 not found, 1 password abandoned, 2 unusable name or path.
+void LoadMenuFile(const std::string& name, std::string& candidatePassword, int& result);
+
+// Splits a whole file into its records; stops at a record that runs past the end.
+// Returns false when the file was damaged (the sound records are still given).
+bool SplitRecords(const std::string& data, std::string records[], int maxRecords, int& count);
+std::string JoinRecord(const std::string& text);  // 2-byte length + text
+
+}  // namespace menus

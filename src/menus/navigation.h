@@ -1,0 +1,13 @@
+// Moving through the menu path and drawing the current menu.
+#pragma once
+#include <string>
+
+namespace menus {
+
+inline bool MenuShown = false;
+
+void ShowMenu(const std::string& name);
+void DrawMenu();
+void ShowMenuTitle(const std::string& title);
+
+}  // namespace menus

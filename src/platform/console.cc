@@ -1,0 +1,91 @@
+#include "platform/console.h"
+
+#include <sys/time.h>
+
+#include <chrono>
+#include <ctime>
+
+#include "common/cp437.h"
+#include "platform/headless.h"
+#include "platform/tty.h"
+
+namespace platform {
+
+namespace headless {
+bool PollKey(std::string& key);
+void WaitForInput(int timeoutMs);
+int ShiftFlags();
+void Beep();
+void Chirp();
+void PrintLine(const std::string& cp437);
+DateTime Now();
+int64_t MonotonicMs();
+}  // namespace headless
+
+bool StartConsole(std::string& error) {
+  if (headless::Enabled()) return true;
+  return tty::Start(error);
+}
+
+void StopConsole() {
+  if (!headless::Enabled()) tty::Stop();
+}
+
+void SuspendConsole() {
+  if (!headless::Enabled()) tty::Suspend();
+}
+
+void ResumeConsole() {
+  if (!headless::Enabled()) tty::Resume();
+}
+
+bool PollKey(std::string& key) {
+  return headless::Enabled() ? headless::PollKey(key) : tty::PollKey(key);
+}
+
+void WaitForInput(int timeoutMs) {
+  if (headless::Enabled())
+    headless::WaitForInput(timeoutMs);
+  else
+    tty::WaitForInput(timeoutMs);
+}
+
+int ShiftFlags() { return headless::Enabled() ? headless::ShiftFlags() : tty::ShiftFlags(); }
+
+void Beep() {
+  if (headless::Enabled())
+    headless::Beep();
+  else
+    tty::Beep();
+}
+
+void Chirp() {
+  if (headless::Enabled())
+    headless::Chirp();
+  else
+    tty::Chirp();
+}
+
+DateTime Now() {
+  if (headless::Enabled()) return headless::Now();
+  std::time_t t = std::time(nullptr);
+  std::tm tm{};
+  localtime_r(&t, &tm);
+  return DateTime{tm.tm_year + 1900, tm.tm_mon + 1, tm.tm_mday, tm.tm_wday,
+                  tm.tm_hour,        tm.tm_min,     tm.tm_sec};
+}
+
+int64_t MonotonicMs() {
+  if (headless::Enabled()) return headless::MonotonicMs();
+  using namespace std::chrono;
+  return duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count();
+}
+
+void PrintLine(const std::string& cp437) {
+  if (headless::Enabled())
+    headless::PrintLine(cp437);
+  else
+    tty::PrintLine(common::Cp437ToUtf8(cp437));
+}
+
+}  // namespace platform

@@ -1,0 +1,57 @@
+// The DOS file services over the host file system: drive letters mapped to host
+// directories, DOS paths with "\" matched to host names without regard to case,
+// per-drive current directories, find-first/find-next, free space and files.
+// Every call returns a DOS error code: 0 success, 2 file not found, 3 path not
+// found, 4 too many open files, 5 access denied, 15 invalid drive, 18 no more files.
+#pragma once
+#include <cstdint>
+#include <string>
+
+namespace platform {
+
+// Drive table. Default: C: = the program's directory, H: = home, Z: = /;
+// QUADRANT_DRIVES ("C=/opt/quadrant,D=/srv/menus,Z=/") replaces it.
+void InitDrives();
+void SetDrive(char letter, const std::string& hostDir);  // "" unmaps
+void ClearDrives();
+std::string DriveHostDir(char letter);  // "" when unmapped
+
+// DOS path (drive and directory optional, "." and ".." allowed) to a host path.
+// forCreate: the last component need not exist; a new name gets lower case.
+int HostPath(const std::string& dosPath, std::string& hostPath, bool forCreate = false);
+// Host path to the DOS path of the drive whose directory is its longest prefix;
+// false when no drive holds it.
+bool DosPathOf(const std::string& hostPath, std::string& dosPath);
+
+// INT 21h 43h: attributes of a file or directory (10h = directory, 01h read-only).
+int GetAttributes(const std::string& path, int& attributes);
+// INT 21h 4Eh/4Fh with a 43-byte transfer area: byte 21 the attribute, bytes
+// 22..25 time and date, 26..29 size, 30..42 the name, zero-terminated. Names
+// that do not fit 8.3 and dot-files are not reported; "." and ".." are, in
+// sub-directories, when the mask asks for directories.
+int FindFirst(const std::string& pattern, int attributes, std::string& dta);
+int FindNext(std::string& dta);
+// INT 21h 36h: free bytes (64-bit), -1 for an invalid drive. drive 0 = current.
+int64_t FreeSpace(int drive);
+char CurrentDrive();            // "A".."Z"
+int SelectDrive(char letter);   // 15 when unmapped
+// INT 21h 47h: the directory without drive and leading "\", "" at the root.
+// drive 0 = current, 1 = A. Empty for an invalid drive.
+std::string CurrentDirectory(int drive);
+int ChangeDir(const std::string& path);
+void DosVersion(int& major, int& minor);  // 5.00
+// The running program's own file as a DOS path ("" when no drive holds it).
+std::string ProgramFile();
+
+// Whole-file access. Reads never follow past the end; writes replace.
+int ReadWholeFile(const std::string& path, std::string& data);
+int64_t FileSize(const std::string& path);  // -1 when it does not exist
+// Writes a sibling temporary file and renames it over path, keeping the old file's
+// mode (or 0644 for a new file). Either the old or the new file survives a crash.
+int ReplaceFile(const std::string& path, const std::string& data);
+// Creates or truncates path without following a symbolic link planted there,
+// readable by its owner only (mode 0600).
+int WritePrivateFile(const std::string& path, const std::string& data);
+int DeleteFile(const std::string& path);
+
+}  // namespace platform

@@ -1,0 +1,146 @@
+#include "platform/headless.h"
+
+#include <deque>
+
+#include "common/cp437.h"
+#include "common/keys.h"
+#include "platform/console.h"
+#include "platform/state.h"
+#include "platform/video.h"
+
+namespace platform::headless {
+
+namespace {
+
+struct Step {
+  std::string key;  // empty: a pause
+  int64_t pauseMs = 0;
+};
+
+struct Machine {
+  bool enabled = false;
+  std::deque<Step> script;
+  int64_t clockMs = 0;  // milliseconds since the set date's midnight
+  DateTime base{1989, 1, 4, 3, 0, 0, 0};
+  int shiftFlags = 0;
+  std::vector<std::string> printed;
+  int beeps = 0, chirps = 0;
+};
+
+Machine& M() {
+  static Machine m;
+  return m;
+}
+
+int DaysInMonth(int y, int m) {
+  static const int d[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+  bool leap = (y % 4 == 0 && y % 100 != 0) || y % 400 == 0;
+  return m == 2 && leap ? 29 : d[m - 1];
+}
+
+}  // namespace
+
+void Enable() {
+  auto& m = M();
+  m = Machine{};
+  m.enabled = true;
+  ClearScreen(7);
+  SetCursor(1, 1, false, 6, 7);
+  for (auto& d : state::Dirty) d = state::DirtyRange{};
+}
+
+bool Enabled() { return M().enabled; }
+
+void PushKeys(const std::string& keys) {
+  for (char c : keys) M().script.push_back(Step{std::string(1, c)});
+}
+
+void PushKey(int code) { M().script.push_back(Step{common::KeyString(code)}); }
+
+void PushPause(int seconds) { M().script.push_back(Step{"", int64_t(seconds) * 1000}); }
+
+bool ScriptDone() { return M().script.empty(); }
+
+void SetClock(const DateTime& now) {
+  auto& m = M();
+  m.base = now;
+  m.base.hour = m.base.minute = m.base.second = 0;
+  m.clockMs = (int64_t(now.hour) * 3600 + now.minute * 60 + now.second) * 1000;
+}
+
+void SetShiftFlags(int flags) { M().shiftFlags = flags; }
+
+std::string RowText(int row) {
+  std::string cp;
+  for (int c = 1; c <= ScreenCols; ++c) cp += static_cast<char>(CellAt(row, c).ch);
+  return common::Cp437ToUtf8Display(cp);
+}
+
+std::string ScreenText() {
+  std::string s;
+  for (int r = 1; r <= ScreenRows; ++r) {
+    if (r > 1) s += '\n';
+    s += RowText(r);
+  }
+  return s;
+}
+
+int AttrAt(int row, int col) { return CellAt(row, col).attr; }
+int CursorRow() { return state::CursorRow; }
+int CursorCol() { return state::CursorCol; }
+bool CursorVisible() { return state::CursorVisible; }
+std::vector<std::string> PrintedLines() { return M().printed; }
+int BeepCount() { return M().beeps; }
+int ChirpCount() { return M().chirps; }
+
+// The platform calls below are the headless halves of console.h.
+bool PollKey(std::string& key) {
+  auto& s = M().script;
+  if (s.empty() || s.front().key.empty()) return false;
+  key = s.front().key;
+  s.pop_front();
+  return true;
+}
+
+void WaitForInput(int timeoutMs) {
+  auto& s = M().script;
+  if (s.empty()) throw ScriptExhausted{};
+  Step& step = s.front();
+  if (!step.key.empty()) return;
+  int64_t pass = step.pauseMs;
+  if (timeoutMs >= 0 && timeoutMs < pass) pass = timeoutMs;
+  M().clockMs += pass;
+  step.pauseMs -= pass;
+  if (step.pauseMs <= 0) s.pop_front();
+}
+
+int ShiftFlags() { return M().shiftFlags; }
+void Beep() { ++M().beeps; }
+void Chirp() { ++M().chirps; }
+void PrintLine(const std::string& cp437) { M().printed.push_back(cp437); }
+
+DateTime Now() {
+  auto& m = M();
+  DateTime t = m.base;
+  int64_t secs = m.clockMs / 1000;
+  int64_t days = secs / 86400;
+  secs %= 86400;
+  t.hour = static_cast<int>(secs / 3600);
+  t.minute = static_cast<int>(secs / 60 % 60);
+  t.second = static_cast<int>(secs % 60);
+  for (int64_t i = 0; i < days; ++i) {
+    t.weekday = (t.weekday + 1) % 7;
+    if (++t.day > DaysInMonth(t.year, t.month)) {
+      t.day = 1;
+      if (++t.month > 12) {
+        t.month = 1;
+        ++t.year;
+      }
+    }
+  }
+  return t;
+}
+
+int64_t MonotonicMs() { return M().clockMs; }
+
+}  // namespace platform::headless

@@ -1,0 +1,45 @@
+// The headless platform for scenario tests: scripted keys and pauses, a settable
+// clock, the screen read back as text and attributes, captured output, and ending
+// the process as an exception.
+#pragma once
+#include <string>
+#include <vector>
+
+#include "platform/console.h"
+
+namespace platform::headless {
+
+// Switches the platform to headless and resets screen, keys, clock and output.
+void Enable();
+bool Enabled();
+
+// Script: keys as key strings or key codes, and pauses in seconds during which the
+// clock runs while the program waits.
+void PushKeys(const std::string& keys);  // each byte an ordinary key
+void PushKey(int code);                  // an ordinary or extended key code
+void PushPause(int seconds);
+bool ScriptDone();
+
+void SetClock(const DateTime& now);
+void SetShiftFlags(int flags);
+
+// Screen rows as UTF-8 text (all 80 columns) and raw cells.
+std::string RowText(int row);
+std::string ScreenText();  // 25 rows joined by '\n'
+int AttrAt(int row, int col);
+int CursorRow();
+int CursorCol();
+bool CursorVisible();
+
+std::vector<std::string> PrintedLines();  // CP437 lines of PrintLine
+int BeepCount();
+int ChirpCount();
+
+// Thrown by EndProcess under the headless platform.
+struct ProcessEnded {
+  int status;
+};
+// Thrown when the program waits for input and the script has nothing left.
+struct ScriptExhausted {};
+
+}  // namespace platform::headless

@@ -1,0 +1,64 @@
+#include "platform/process.h"
+
+#include <cstdlib>
+
+#include "common/cp437.h"
+#include "common/text.h"
+#include "platform/console.h"
+#include "platform/dos.h"
+#include "platform/headless.h"
+
+namespace platform {
+
+namespace {
+std::vector<std::string> Args;
+}
+
+void SetCommandLine(int argc, char** argv) {
+  Args.clear();
+  for (int i = 1; i < argc; ++i) Args.emplace_back(argv[i]);
+}
+
+std::string CommandTail() {
+  std::string tail;
+  for (size_t i = 0; i < Args.size(); ++i) {
+    if (i) tail += ' ';
+    tail += common::Utf8ToCp437(Args[i]);
+  }
+  return tail;
+}
+
+std::string GetEnv(const std::string& name) {
+  const char* v = std::getenv(common::Cp437ToUtf8(name).c_str());
+  if (!v) return {};
+  std::string value = v;
+  if (name == "PATH") {
+    // A DOS list: ";" between DOS paths of mapped drives; the rest is dropped.
+    std::string list;
+    size_t start = 0;
+    while (start <= value.size()) {
+      size_t end = value.find(':', start);
+      if (end == std::string::npos) end = value.size();
+      std::string dos;
+      if (end > start && DosPathOf(value.substr(start, end - start), dos)) {
+        if (!list.empty()) list += ';';
+        list += dos;
+      }
+      start = end + 1;
+    }
+    return list;
+  }
+  if (name == "HOME") {
+    std::string dos;
+    return DosPathOf(value, dos) ? dos : std::string();
+  }
+  return common::Utf8ToCp437(value);
+}
+
+void EndProcess(int status) {
+  if (headless::Enabled()) throw headless::ProcessEnded{status};
+  StopConsole();
+  std::exit(status);
+}
+
+}  // namespace platform

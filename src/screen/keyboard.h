@@ -1,0 +1,22 @@
+// Keyboard input, screen saver, cursor and sound.
+#pragma once
+#include <string>
+
+namespace screen {
+
+// Keys handed out before the real keyboard is read (/K, programmable keys, the
+// choice list's pushed-back key). An extended key is 0 + scan code.
+inline std::string PendingKeys;
+// The raw key string most recently delivered by WaitKey.
+inline std::string LastKey;
+// Called on every poll with the key just read ("" when none); may replace it.
+inline void (*StatusHook)(std::string& key) = nullptr;
+
+void WaitKey(std::string& key);
+void GetKeyCode(int& code);
+void PlaceCursor(int row, int col, int visible, int startLine, int endLine);
+void ShowEditCursor(int row, int col);
+void Chirp();
+void Beep();
+
+}  // namespace screen

@@ -1,0 +1,21 @@
+// Start-up, command line and the main key loop.
+#pragma once
+#include <string>
+
+namespace startup {
+
+inline std::string DosVersion;
+inline std::string StartMenu;
+inline std::string CallerBatch = "MENU.BAT";
+inline bool InitRequested = false;
+inline bool RestartRequested = false;
+inline std::string ExeDir;
+inline std::string ExeName = "QUADRANT.EXE";
+inline std::string AltScanCodes;  // 26 scan codes of A..Z
+inline int ChosenItem = 0;
+inline int KeyCode = 255;
+
+// The whole program: start-up, then the main loop. Never returns.
+[[noreturn]] void Run();
+
+}  // namespace startup
