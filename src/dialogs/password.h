@@ -11,4 +11,8 @@ inline std::string SelectionKey;
 
 std::string Scramble(const std::string& key, const std::string& text);
 
+// True when no password is set or the user gave it (or the creator password);
+// false when the user pressed Esc.
+bool CheckPassword(const std::string& prompt, const std::string& stored);
+
 }  // namespace dialogs
