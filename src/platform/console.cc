@@ -82,10 +82,14 @@ int64_t MonotonicMs() {
 }
 
 void PrintLine(const std::string& cp437) {
-  if (headless::Enabled())
+  if (headless::Enabled()) {
     headless::PrintLine(cp437);
-  else
-    tty::PrintLine(common::Cp437ToUtf8(cp437));
+    return;
+  }
+  // A printed line always precedes the end of the process: it must land on the
+  // normal screen, where the user will still see it.
+  tty::Stop();
+  tty::PrintLine(common::Cp437ToUtf8(cp437));
 }
 
 }  // namespace platform

@@ -24,6 +24,7 @@ struct Machine {
   DateTime base{1989, 1, 4, 3, 0, 0, 0};
   int shiftFlags = 0;
   std::vector<std::string> printed;
+  std::string programFile;
   int beeps = 0, chirps = 0;
 };
 
@@ -90,6 +91,8 @@ int CursorRow() { return state::CursorRow; }
 int CursorCol() { return state::CursorCol; }
 bool CursorVisible() { return state::CursorVisible; }
 std::vector<std::string> PrintedLines() { return M().printed; }
+void SetProgramFile(const std::string& hostPath) { M().programFile = hostPath; }
+std::string ProgramFileOverride() { return M().enabled ? M().programFile : std::string(); }
 int BeepCount() { return M().beeps; }
 int ChirpCount() { return M().chirps; }
 

@@ -31,6 +31,10 @@ int CursorRow();
 int CursorCol();
 bool CursorVisible();
 
+// The host file that stands for the running program's own file ("" = the real one).
+void SetProgramFile(const std::string& hostPath);
+std::string ProgramFileOverride();
+
 std::vector<std::string> PrintedLines();  // CP437 lines of PrintLine
 int BeepCount();
 int ChirpCount();

@@ -1,9 +1,276 @@
 #include "startup/main.h"
 
+#include "common/keys.h"
+#include "common/markers.h"
+#include "common/text.h"
+#include "dialogs/message.h"
+#include "dialogs/password.h"
+#include "dialogs/status.h"
+#include "exec/fileutil.h"
+#include "exec/restart.h"
+#include "exec/substitute.h"
+#include "menus/keys.h"
+#include "menus/menufile.h"
+#include "menus/navigation.h"
+#include "platform/console.h"
+#include "platform/dos.h"
 #include "platform/process.h"
+#include "platform/video.h"
+#include "screen/choice.h"
+#include "screen/keyboard.h"
+#include "screen/scanner.h"
+#include "screen/windows.h"
+#include "startup/dirs.h"
+#include "startup/setup.h"
 
 namespace startup {
 
-void Run() { platform::EndProcess(0); }
+namespace {
+
+using common::KeyEsc;
+using common::UCase;
+
+[[noreturn]] void Fail(const std::string& line) {
+  platform::PrintLine(line);
+  platform::EndProcess(1);
+}
+
+void PrintParameterHelp() {
+  static const char* const lines[] = {
+      "Quadrant has the following parameters:",
+      "",
+      ". Menu name to start at.",
+      ". /M - Batch file that invoked Quadrant (ex. /Mmenu).",
+      ". /I - Initialize setup.",
+      ". /K - Initial key(s) entry (ex. /Ka1, enters 'a' then '1').",
+      "       NOTE: @?, where ? is A through Z, denotes programmable key",
+      "             and @@ represents a single @ sign.",
+  };
+  for (const char* line : lines) platform::PrintLine(line);
+}
+
+}  // namespace
+
+// "@" + letter becomes Alt+letter, "@@" a single "@"; an extended key stays whole.
+// Positions run over the length the text had before any change.
+std::string TranslateKeys(const std::string& text) {
+  std::string keys = text;
+  int length = common::Len(keys);
+  for (int i = 1; i <= length; ++i) {
+    unsigned char c = common::CharAt(keys, i);
+    if (i > common::Len(keys)) break;
+    if (c == 0) {
+      ++i;  // the scan code that follows belongs to this key
+      continue;
+    }
+    if (c != '@') continue;
+    char next = common::UCaseChar(static_cast<char>(common::CharAt(keys, i + 1)));
+    if (next >= 'A' && next <= 'Z') {
+      keys[i - 1] = '\0';
+      keys[i] = static_cast<char>(common::LetterScanCodes[next - 'A']);
+      ++i;
+    } else if (next == '@') {
+      keys.erase(i, 1);
+    }
+  }
+  return keys;
+}
+
+namespace {
+
+// Classifies the words of the command tail; prints the help and ends on a bad one.
+void ParseCommandLine(const std::string& commandTail) {
+  std::string tail = commandTail;
+  std::string word;
+  int none = 0;
+  screen::ScanItem(tail, 1, 131, " ", word, none);
+  while (!none) {
+    std::string upper = UCase(word);
+    if (upper == "/I") {
+      InitRequested = true;
+    } else if (word.size() == 1 && word[0] == common::RestartMark) {
+      RestartRequested = true;
+    } else if (common::Left(upper, 2) == "/K") {
+      screen::PendingKeys = TranslateKeys(common::Mid(word, 3));
+    } else if (common::Left(upper, 2) == "/M" && word.size() > 2) {
+      CallerBatch = common::Mid(word, 3);
+    } else if (word[0] == '/' || word == "?") {
+      PrintParameterHelp();
+      platform::EndProcess(0);
+    } else {
+      StartMenu = word;
+    }
+    screen::ScanItem(tail, screen::ScanNext, 131, " ", word, none);
+  }
+}
+
+// Until selections run their commands, choosing one follows its sub-menu.
+void RunSelectionStub(const std::string& packedSelection) {
+  if (!packedSelection.empty() && packedSelection[0] == common::ProtectedMark) {
+    screen::Beep();
+    return;
+  }
+  std::string packed = packedSelection, field;
+  int none = 0;
+  screen::ScanItem(packed, 4, screen::ScanEmptyWhenNone, std::string(1, common::FieldMark),
+                   field, none);
+  std::string sub = common::Left(exec::Substitute(field, true), 8);
+  if (sub.empty()) {
+    screen::Beep();
+    return;
+  }
+  exec::PasswordInForce = menus::LevelPassword[menus::MenuLevel];
+  menus::ShowMenu(sub);
+  exec::PasswordInForce.clear();
+}
+
+void QuitProcedure() {
+  if (!dialogs::CheckPassword("Enter password required when quiting Quadrant", QuitPassword))
+    return;
+  if (QuitPassword.empty() || QuitPassword[0] != common::ProtectedMark) {
+    if (dialogs::AskConfirm("Exit Quadrant") == "N") return;
+  }
+  exec::ExitProgram("", false, true, true);
+}
+
+[[noreturn]] void MainLoop() {
+  using namespace menus;
+  for (;;) {
+    ChosenItem = 0;
+    if (!KeysListShown && SelectionCount > 0) {
+      int cur = LevelSelection[MenuLevel];
+      screen::ChoiceListRun(ChosenItem, cur, KeyCode, SelectionDescriptions, 0);
+      LevelSelection[MenuLevel] = cur;
+    } else if (!KeysListShown) {
+      screen::GetKeyCode(KeyCode);
+    } else {
+      screen::ChoiceListRun(ChosenItem, KeysListSelection, KeyCode, KeyLabels, 0);
+    }
+
+    if (KeyCode == KeyEsc && !KeysListShown && MenuLevel == 1 && MenuNames[1] == MainMenu) {
+      QuitProcedure();
+    } else if (KeyCode == KeyEsc && !KeysListShown) {
+      ShowMenu("");
+    } else if (KeyCode == KeyEsc) {
+      ShowMenu(MenuNames[MenuLevel]);
+    } else if (KeyCode == '\\') {
+      ShowMenu(MainMenu);
+    } else if (KeyCode == '/') {
+      if (dialogs::CheckPassword("Enter password required for system menus/windows",
+                                 SystemPassword)) {
+        // The system menu is not built yet: the password alone guards the way back.
+      }
+    } else if (ChosenItem == 0 && KeyCode > 255) {
+      RunProgrammableKey(std::string(1, static_cast<char>(KeyCode - 255)));
+    } else if (ChosenItem != 0 && KeysListShown) {
+      RunProgrammableKey(std::string(1, AltScanCodes[ChosenItem - 1]));
+    } else if (ChosenItem != 0) {
+      RunSelectionStub(SelectionCommands[ChosenItem]);
+    } else {
+      screen::Beep();
+    }
+  }
+}
+
+}  // namespace
+
+void Run() {
+  // 1.
+  AltScanCodes.assign(reinterpret_cast<const char*>(common::LetterScanCodes), 26);
+  platform::InitDrives();
+
+  // 2.
+  DosVersion = exec::DosVersionText();
+  if (DosVersion < "2.00") Fail("Dos version is not 2.00 or higher, Quadrant aborted.");
+
+  // 3.
+  bool reinit = false;
+  LoadSetupDefaults(reinit);
+
+  // 4.
+  platform::SetBorderColour(0);
+  CallerBatch = "MENU.BAT";
+
+  // 5.
+  std::string tail = platform::CommandTail();
+  if (!tail.empty()) ParseCommandLine(tail);
+
+  // 6. The terminal is taken here: until now only plain lines were printed.
+  std::string error;
+  if (!platform::StartConsole(error)) Fail(error);
+  screen::InitWindows();
+  dialogs::InstallStatusLine();
+
+  // 7.
+  if (DosVersion > "3.09") {
+    exec::ProgramPath(ExeDir, ExeName);
+  } else {
+    ExeName = "QUADRANT.EXE";
+    bool found = !SystemDir.empty() && exec::FileStatus(SystemDir + ExeName) == 0;
+    if (found) {
+      ExeDir = SystemDir;
+    } else {
+      std::string drive = exec::CurrentDrive();
+      std::string here = drive + ":" + exec::CurrentDirectory(drive) + "\\";
+      if (exec::FileStatus(here + ExeName) != 0)
+        Fail("Start Quadrant from directory it was installed in.");
+      ExeDir = here;
+      SystemDir = ExeDir;
+      if (!InitRequested) SaveSetup();
+    }
+  }
+
+  // 8.
+  ResolveTempName();
+  if (PersonalSetup && !InitRequested) {
+    std::string tempFileName = TempFileName, systemDir = SystemDir;
+    ReadPersonalSetup();
+    TempFileName = tempFileName;
+    SystemDir = systemDir;
+  } else if (PersonalSetup && InitRequested) {
+    platform::ClearScreen(7);
+    SaveSetup();
+  } else if (InitRequested) {
+    InitRequested = true;
+    LoadSetupDefaults(InitRequested);
+  }
+
+  // 9.
+  DefaultDirectories();
+
+  // 10.
+  screen::OpenWindow(1, 1, 24, 80, Colours[UserWindow], 2, 0, 0, 0);
+  screen::ChoiceLevelPush(Colours[UserId], Colours[UserDescription], Colours[UserBar]);
+
+  // 11.
+  dialogs::StatusColourDrawn = 0;
+  dialogs::UpdateStatusLine();
+
+  // 12.
+  std::string restartFile = BatchDir + TempBase + ".RST";
+  if (exec::FileStatus(restartFile) == 0 && RestartRequested && StartMenu.empty() &&
+      !InitRequested) {
+    exec::ReadRestartFile();
+    if (menus::MenuLevel != 0) StartMenu = menus::MenuNames[menus::MenuLevel];
+  } else {
+    if (!dialogs::CheckPassword("Enter password required when entering Quadrant",
+                                EntryPassword))
+      exec::ExitProgram("", false, true, true);
+    CheckSetupDirectories();
+  }
+
+  // 13.
+  if (InitRequested)
+    dialogs::ShowMessage(102, "Setup re-intialized as requested by /I parameter");
+
+  // 14.
+  if (!menus::KeysListShown)
+    menus::ShowMenu(StartMenu);
+  else
+    menus::ShowKeysList(menus::KeysListSelection);
+
+  // 15.
+  MainLoop();
+}
 
 }  // namespace startup
