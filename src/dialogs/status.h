@@ -13,6 +13,8 @@ inline bool EditorActive = false;
 inline bool OverwriteMode = false;
 
 void UpdateStatusLine();
+// Makes StatusKeyHook the keyboard's status hook.
+void InstallStatusLine();
 void StatusKeyHook(std::string& key);
 
 }  // namespace dialogs

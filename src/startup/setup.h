@@ -40,5 +40,6 @@ void LoadSetupDefaults(bool& reinit);
 void ParseSetupRecord(const std::string& text);
 std::string BuildSetupRecord();
 void SaveSetup();
+void ReadPersonalSetup();
 
 }  // namespace startup
