@@ -4,12 +4,22 @@
 
 namespace dialogs {
 
+// Built-in scrambling keys. They are settings, not secrets: every program that is to
+// read the same menu files and setup must use the same two keys.
+inline const std::string DefaultMenuKey = "Qd7#mK2vX";
+inline const std::string DefaultSelectionKey = "p9Lw$3eRz";
+
 // The two 9-character scrambling keys; set at start-up (QUADRANT_MENU_KEY and
 // QUADRANT_SELECTION_KEY replace the built-in defaults).
-inline std::string MenuKey;
-inline std::string SelectionKey;
+inline std::string MenuKey = DefaultMenuKey;
+inline std::string SelectionKey = DefaultSelectionKey;
 
 std::string Scramble(const std::string& key, const std::string& text);
+
+// Sets MenuKey and SelectionKey from the built-in defaults and the two environment
+// variables. A value that is not exactly 9 printable ASCII characters is refused:
+// false, with one line in error, and neither key changed.
+bool InitScrambleKeys(std::string& error);
 
 // True when no password is set or the user gave it (or the creator password);
 // false when the user pressed Esc.

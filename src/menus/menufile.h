@@ -24,9 +24,17 @@ inline std::string LevelPassword[MaxLevels + 1];  // 0..10
 // result: 0 loaded, -1 not found, 1 password abandoned, 2 unusable name or path.
 void LoadMenuFile(const std::string& name, std::string& candidatePassword, int& result);
 
-// Splits a whole file into its records; stops at a record that runs past the end.
-// Returns false when the file was damaged (the sound records are still given).
+// Splits a whole file into its records, records[1..count] (the array holds
+// maxRecords + 1 entries); stops after maxRecords records or at a record that runs
+// past the end. Returns false when the file was damaged: a record or its length ran
+// past the end (the sound records before it are still given).
 bool SplitRecords(const std::string& data, std::string records[], int maxRecords, int& count);
-std::string JoinRecord(const std::string& text);  // 2-byte length + text
+// Reads the record starting at byte pos (0-based) and moves pos behind it. False,
+// with pos unchanged, at the end of the data or when the record runs past it.
+bool NextRecord(const std::string& data, size_t& pos, std::string& record);
+// 2-byte little-endian length + text. A record holds at most 65535 bytes; longer
+// text is cut there, so that the file stays readable.
+std::string JoinRecord(const std::string& text);
+inline constexpr int MaxRecordLength = 65535;
 
 }  // namespace menus

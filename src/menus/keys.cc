@@ -1,0 +1,64 @@
+// The programmable keys: loading them once and showing their list.
+#include "menus/keys.h"
+
+#include "dialogs/message.h"
+#include "menus/menufile.h"
+#include "menus/navigation.h"
+#include "platform/dos.h"
+#include "screen/choice.h"
+#include "screen/keyboard.h"
+#include "startup/setup.h"
+
+namespace menus {
+
+namespace {
+
+constexpr int KeysIdType = 3;
+
+// The first entry of a ";"-separated directory list, with its trailing "\".
+std::string FirstDirectory(const std::string& list) {
+  size_t start = 0;
+  while (start < list.size()) {
+    size_t end = list.find(';', start);
+    if (end == std::string::npos) end = list.size();
+    if (end > start) {
+      std::string dir = list.substr(start, end - start);
+      if (dir.back() != '\\') dir += '\\';
+      return dir;
+    }
+    start = end + 1;
+  }
+  return "";
+}
+
+}  // namespace
+
+int LoadKeys() {
+  if (KeysLoaded) return 0;
+  std::string password;
+  int result = 0;
+  LoadMenuFile(KeysFileName, password, result);
+  if (result != 0) {
+    dialogs::ShowMessage(901, "Programmable keys (QUADRANT.KYS) not in " + startup::UserMenuDirs);
+    std::string dir = FirstDirectory(startup::UserMenuDirs);
+    if (!dir.empty()) platform::ReplaceFile(dir + KeysFileName, "");
+  }
+  KeysLoaded = true;
+  return result;
+}
+
+void ShowKeysList(int selection) {
+  LoadKeys();
+  ShowMenuTitle("Programmable Keys");
+  if (selection != 0) KeysListSelection = selection;
+  if (KeysListSelection < 1 || KeysListSelection > 26) KeysListSelection = 1;
+  screen::ChoiceListInit(KeysListSelection, KeyLabels, 26, KeyLabelWidth, KeysIdType, 0);
+  KeysListShown = true;
+}
+
+void RunProgrammableKey(const std::string& /*scanCode*/) {
+  // Running a key's action comes with the batch builder.
+  screen::Beep();
+}
+
+}  // namespace menus

@@ -1,0 +1,233 @@
+// Reading menu files and the keys file into the menu table and the key table.
+#include "menus/menufile.h"
+
+#include <cstdint>
+
+#include "common/keys.h"
+#include "common/markers.h"
+#include "common/text.h"
+#include "dialogs/message.h"
+#include "dialogs/password.h"
+#include "exec/fileutil.h"
+#include "menus/keys.h"
+#include "platform/dos.h"
+#include "startup/dirs.h"
+#include "startup/setup.h"
+
+namespace menus {
+
+using common::FieldMark;
+using common::PasswordEnd;
+using common::ProtectedMark;
+
+namespace {
+
+// No sound menu file comes near this (100 records of at most 65537 bytes); a larger
+// one is not read into memory.
+constexpr int64_t MaxFileBytes = 16 * 1024 * 1024;
+constexpr int64_t RamCopyReserve = 3000;
+
+std::string WithBackslash(const std::string& dir) {
+  if (dir.empty() || dir.back() == '\\' || dir.back() == ':') return dir;
+  return dir + "\\";
+}
+
+bool BeginsWith(const std::string& s, const std::string& prefix) {
+  return s.compare(0, prefix.size(), prefix) == 0;
+}
+
+// Tries a remembered password (or the creator password) on a protected header, as
+// the password prompt does before it asks. On a match typed becomes the menu's own
+// password and stored the plain header.
+// TODO(passwords): replaced by dialogs::PasswordPrompt once the prompt exists.
+bool MatchRememberedPassword(std::string& stored, std::string& typed) {
+  if (typed.empty()) return false;
+  std::string plain = dialogs::Scramble(dialogs::MenuKey, stored.substr(1));
+  bool ok = BeginsWith(plain, typed + PasswordEnd);
+  const std::string& creator = startup::CreatorPassword;
+  if (!ok && !creator.empty() && creator[0] == ProtectedMark) {
+    std::string creatorPlain = dialogs::Scramble(dialogs::SelectionKey, creator.substr(1));
+    ok = BeginsWith(creatorPlain, typed + PasswordEnd);
+  }
+  size_t end = plain.find(PasswordEnd);
+  // A damaged header without a password end has no password to hand back.
+  if (!ok || end == std::string::npos) return false;
+  typed = plain.substr(0, end);
+  stored = plain.substr(end + 1);
+  return true;
+}
+
+void SplitAtField(const std::string& record, std::string& left, std::string& right) {
+  size_t mark = record.find(FieldMark);
+  if (mark == std::string::npos) {
+    // The writer never stores this; read it as a description without commands.
+    left = record;
+    right.clear();
+    return;
+  }
+  left = record.substr(0, mark);
+  right = record.substr(mark + 1);
+}
+
+int SlotOfScanCode(unsigned char code) {
+  for (int k = 1; k <= 26; ++k)
+    if (common::LetterScanCodes[k - 1] == code) return k;
+  return 0;
+}
+
+void ResetKeyTable() {
+  for (int k = 1; k <= 26; ++k) {
+    KeyActions[k].clear();
+    KeyLabels[k] = std::string(1, static_cast<char>(common::LetterScanCodes[k - 1])) + "Alt-" +
+                   static_cast<char>('A' + k - 1);
+  }
+  KeyLabelWidth = common::Len(KeyLabels[1]);
+}
+
+// Decides whether a RAM copy of a file of this size is made.
+bool WantRamCopy(const std::string& ramDir, int64_t size) {
+  if (startup::RamCopy == 0 || ramDir.empty()) return false;
+  if (exec::FileStatus(ramDir + "BadFile") == 3) {
+    dialogs::ShowMessage(202, "RAM menu directory does not exist, "
+                              "ignoring RamCopy - change Setup.");
+    return false;
+  }
+  int64_t freeBytes = exec::FreeSpace(ramDir);
+  if (freeBytes - RamCopyReserve >= size) return true;
+  bool otherDrive = startup::BatchDir.empty() ||
+                    common::UCaseChar(ramDir[0]) != common::UCaseChar(startup::BatchDir[0]);
+  return freeBytes >= size && otherDrive;
+}
+
+}  // namespace
+
+bool NextRecord(const std::string& data, size_t& pos, std::string& record) {
+  if (pos + 2 > data.size()) return false;
+  size_t length = static_cast<unsigned char>(data[pos]) |
+                  (static_cast<size_t>(static_cast<unsigned char>(data[pos + 1])) << 8);
+  if (length > data.size() - pos - 2) return false;
+  record = data.substr(pos + 2, length);
+  pos += 2 + length;
+  return true;
+}
+
+bool SplitRecords(const std::string& data, std::string records[], int maxRecords, int& count) {
+  count = 0;
+  size_t pos = 0;
+  std::string record;
+  while (count < maxRecords && NextRecord(data, pos, record)) records[++count] = record;
+  if (count >= maxRecords) return true;
+  return pos == data.size();
+}
+
+std::string JoinRecord(const std::string& text) {
+  size_t length = text.size() > MaxRecordLength ? MaxRecordLength : text.size();
+  std::string out;
+  out.reserve(length + 2);
+  out += static_cast<char>(length & 0xFF);
+  out += static_cast<char>((length >> 8) & 0xFF);
+  out.append(text, 0, length);
+  return out;
+}
+
+void LoadMenuFile(const std::string& name, std::string& candidatePassword, int& result) {
+  result = 0;
+  const bool keysFile = name == KeysFileName;
+  const std::string fileName = keysFile ? name : name + ".MNU";
+  if (keysFile) ResetKeyTable();
+
+  const std::string ramDir = WithBackslash(startup::RamMenuDir);
+  std::string path;
+  bool fromRamDir = false;
+  if (!ramDir.empty() && exec::FileStatus(ramDir + fileName) == 0) {
+    path = ramDir + fileName;
+    fromRamDir = true;
+  } else {
+    std::string foundDir;
+    int status = 0, error = 0;
+    startup::SearchPathList(startup::UserMenuDirs, fileName, 0, foundDir, status, error);
+    if (status == 2) {
+      result = -1;
+      return;
+    }
+    if (status != 0) {
+      result = 2;
+      return;
+    }
+    path = WithBackslash(foundDir) + fileName;
+  }
+  int64_t size = platform::FileSize(path);
+  if (size < 0 || size > MaxFileBytes) {
+    result = 2;
+    return;
+  }
+  bool copying = !fromRamDir && WantRamCopy(ramDir, size);
+  std::string data;
+  if (platform::ReadWholeFile(path, data) != 0) {
+    result = 2;
+    return;
+  }
+
+  // Header plus 99 records for a menu, 99 records for the keys file.
+  const int maxRecords = keysFile ? MaxSelections : MaxSelections + 1;
+  std::string records[MaxSelections + 2];
+  int count = 0;
+  SplitRecords(data, records, maxRecords, count);  // a damaged tail is dropped
+
+  std::string copy;
+  int first = 1;
+  bool protectedMenu = false;
+  std::string password, header;
+  if (!keysFile) {
+    if (count < 1) {
+      result = 2;  // no header: not a menu
+      return;
+    }
+    header = records[1];
+    protectedMenu = !header.empty() && header[0] == ProtectedMark;
+    if (protectedMenu) {
+      password = candidatePassword;
+      if (!MatchRememberedPassword(header, password)) {
+        result = 1;  // the partial copy is simply never written
+        return;
+      }
+    }
+    if (copying) copy += JoinRecord(records[1]);
+    first = 2;
+  }
+
+  if (keysFile) {
+    for (int i = first; i <= count; ++i) {
+      if (copying) copy += JoinRecord(records[i]);
+      std::string left, right;
+      SplitAtField(records[i], left, right);
+      int k = left.empty() ? 0 : SlotOfScanCode(static_cast<unsigned char>(left[0]));
+      if (k == 0) continue;  // not one of the 26 keys
+      KeyLabels[k] = left;
+      KeyActions[k] = right;
+      // Raised from the width of the default labels, so that none is cut.
+      if (common::Len(left) > KeyLabelWidth) KeyLabelWidth = common::Len(left);
+    }
+  } else {
+    int n = 0, width = 0;
+    for (int i = first; i <= count; ++i) {
+      if (copying) copy += JoinRecord(records[i]);
+      std::string record = records[i];
+      if (protectedMenu) record = dialogs::Scramble(dialogs::MenuKey, record);
+      ++n;
+      SplitAtField(record, SelectionDescriptions[n], SelectionCommands[n]);
+      if (n == 1 || common::Len(SelectionDescriptions[n]) > width)
+        width = common::Len(SelectionDescriptions[n]);
+    }
+    SelectionCount = n;
+    DescriptionWidth = width;
+    MenuPassword = protectedMenu ? password : std::string();
+    if (protectedMenu) candidatePassword = password;
+    int idType = header.empty() ? 0 : static_cast<int>(common::Val(header.substr(0, 1)));
+    IdType = (idType >= 0 && idType <= 2) ? idType : 0;
+    MenuTitle = header.empty() ? std::string() : header.substr(1);
+  }
+  if (copying) platform::ReplaceFile(ramDir + fileName, copy);
+}
+
+}  // namespace menus
