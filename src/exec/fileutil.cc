@@ -1,0 +1,136 @@
+#include "exec/fileutil.h"
+
+#include "common/text.h"
+#include "platform/dos.h"
+#include "platform/process.h"
+
+namespace exec {
+
+using common::CharAt;
+using common::Left;
+using common::Len;
+using common::Mid;
+
+namespace {
+
+constexpr int FindDataLength = 43;
+
+void EnsureFindBuffer() {
+  if (Len(FindBuffer) != FindDataLength) FindBuffer.assign(FindDataLength, '\0');
+}
+
+// Drive number for the DOS calls: 0 = current, 1 = A; -1 when not a letter.
+int DriveNumber(const std::string& drive) {
+  if (drive.empty()) return 0;
+  char c = common::UCaseChar(drive[0]);
+  return (c >= 'A' && c <= 'Z') ? c - 'A' + 1 : -1;
+}
+
+}  // namespace
+
+int FileStatus(const std::string& path) {
+  int attributes = 0;
+  int status = platform::GetAttributes(path, attributes);
+  if (status == 32) return 0;  // in use by another program: it exists
+  if (status != 3) return status;
+
+  // Path not found: either the directory is missing or the name is a pattern.
+  int split = 0;
+  for (int i = Len(path); i >= 1; --i)
+    if (CharAt(path, i) == '\\' || CharAt(path, i) == ':') {
+      split = i;
+      break;
+    }
+  if (split > 0 && platform::GetAttributes(Left(path, split) + "nofile", attributes) == 3)
+    return 3;
+
+  FindFirst(path, 0, status);
+  if (status == 3) return -2;
+  if (status == 18) return 18;
+  return -1;
+}
+
+int64_t FreeSpace(const std::string& path) {
+  int drive = DriveNumber(path);
+  if (drive < 0) return -1;
+  return platform::FreeSpace(drive);
+}
+
+bool OnPath(const std::string& directory) {
+  std::string d = directory;
+  if (Len(d) >= 4) d = Left(d, Len(d) - 1);
+  if (d.empty()) return false;
+  std::string p = common::UCase(platform::GetEnv("PATH"));
+  int at = common::InStr(p, d);
+  return at > 0 && Mid(p + ";", at + Len(d), 1) == ";";
+}
+
+void ChangeDirectory(const std::string& path) {
+  if (CharAt(path, 2) == ':') platform::SelectDrive(common::UCaseChar(path[0]));
+  if (!path.empty() && path.back() == ':') return;
+  if (!path.empty() && path.back() == '\\' && Len(path) > 3)
+    platform::ChangeDir(Left(path, Len(path) - 1));
+  else
+    platform::ChangeDir(path);
+}
+
+std::string CurrentDrive() { return std::string(1, platform::CurrentDrive()); }
+
+std::string CurrentDirectory(const std::string& drive) {
+  int number = DriveNumber(drive);
+  if (number < 0) return {};
+  std::string dir = platform::CurrentDirectory(number);
+  return dir.empty() ? dir : "\\" + dir;
+}
+
+std::string DosVersionText() {
+  int major = 0, minor = 0;
+  platform::DosVersion(major, minor);
+  std::string text = std::to_string(major % 10) + ".";
+  text += common::NumberField(minor % 100, 2);
+  return text;
+}
+
+void ProgramPath(std::string& directory, std::string& name) {
+  directory.clear();
+  name.clear();
+  std::string path = platform::ProgramFile();
+  // The environment block leaves room for a path of this length only.
+  if (path.empty() || Len(path) > 500) return;
+  int split = 0;
+  for (int i = 1; i <= Len(path); ++i)
+    if (CharAt(path, i) == '\\') split = i;
+  directory = Left(path, split);
+  name = Mid(path, split + 1);
+}
+
+std::string StripLeading(const std::string& text, char c) {
+  size_t start = text.find_first_not_of(c);
+  return start == std::string::npos ? std::string() : text.substr(start);
+}
+
+std::string StripTrailing(const std::string& text, char c) {
+  size_t end = text.find_last_not_of(c);
+  return end == std::string::npos ? std::string() : text.substr(0, end + 1);
+}
+
+std::string StripBoth(const std::string& text, char c) {
+  return StripTrailing(StripLeading(text, c), c);
+}
+
+void FindFirst(const std::string& pattern, int attributes, int& status) {
+  EnsureFindBuffer();
+  status = platform::FindFirst(pattern, attributes, FindBuffer);
+}
+
+void FindNext(int& status) {
+  EnsureFindBuffer();
+  status = platform::FindNext(FindBuffer);
+}
+
+void ReadFindData(std::string& buffer, int length) {
+  EnsureFindBuffer();
+  buffer = Left(FindBuffer, length);
+}
+
+}  // namespace exec

@@ -1,0 +1,824 @@
+// The DOS file services over the host file system.
+//
+// A drive letter stands for a host directory; each drive keeps its own current
+// directory as a list of host names below that directory. DOS paths are resolved
+// against this table component by component, so ".." can never climb above a
+// drive's root and every name the program sees is upper-cased as DOS shows it.
+#include "platform/dos.h"
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <limits.h>
+#include <stdlib.h>
+#include <sys/stat.h>
+#include <sys/statvfs.h>
+#include <time.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdlib>
+#include <vector>
+
+#include "common/cp437.h"
+#include "common/text.h"
+#include "platform/headless.h"
+
+namespace platform {
+
+namespace {
+
+using Names = std::vector<std::string>;
+
+constexpr int Ok = 0;
+constexpr int FileNotFound = 2;
+constexpr int PathNotFound = 3;
+constexpr int TooManyOpenFiles = 4;
+constexpr int AccessDenied = 5;
+constexpr int NotEnoughMemory = 8;
+constexpr int InvalidDrive = 15;
+constexpr int NoMoreFiles = 18;
+constexpr int WriteFault = 29;
+
+constexpr int64_t ReadLimit = 64LL * 1024 * 1024;  // bigger files are refused
+constexpr int DtaLength = 43;
+
+// Drive table, indexed 1..26 for A..Z. An empty host directory = unmapped.
+std::string DriveDirs[27];
+Names DriveCwd[27];  // host names below the drive's directory
+char Current = 'C';
+bool DrivesReady = false;
+
+int DriveIndex(char letter) {
+  char c = common::UCaseChar(letter);
+  return (c >= 'A' && c <= 'Z') ? c - 'A' + 1 : 0;
+}
+
+bool Mapped(char letter) {
+  int i = DriveIndex(letter);
+  return i && !DriveDirs[i].empty();
+}
+
+int ErrnoToDos(int e) {
+  switch (e) {
+    case ENOENT: return FileNotFound;
+    case ENOTDIR:
+    case ENAMETOOLONG: return PathNotFound;
+    case EMFILE:
+    case ENFILE: return TooManyOpenFiles;
+    case ENOMEM: return NotEnoughMemory;
+    case ENOSPC:
+    case EIO:
+#ifdef EDQUOT
+    case EDQUOT:
+#endif
+      return WriteFault;
+    default: return AccessDenied;
+  }
+}
+
+// Absolute host path with "", "." and ".." components folded; "/" for the root.
+std::string NormalizeHost(const std::string& path) {
+  std::string full = path;
+  if (full.empty() || full[0] != '/') {
+    char buf[PATH_MAX];
+    std::string cwd = getcwd(buf, sizeof buf) ? buf : "/";
+    full = cwd + "/" + full;
+  }
+  Names parts;
+  size_t start = 0;
+  while (start <= full.size()) {
+    size_t end = full.find('/', start);
+    if (end == std::string::npos) end = full.size();
+    std::string part = full.substr(start, end - start);
+    if (part == "..") {
+      if (!parts.empty()) parts.pop_back();
+    } else if (!part.empty() && part != ".") {
+      parts.push_back(part);
+    }
+    start = end + 1;
+  }
+  std::string out;
+  for (auto& p : parts) out += "/" + p;
+  return out.empty() ? "/" : out;
+}
+
+std::string JoinHost(const std::string& root, const Names& names, size_t count) {
+  std::string out = root == "/" ? "" : root;
+  for (size_t i = 0; i < count && i < names.size(); ++i) out += "/" + names[i];
+  return out.empty() ? "/" : out;
+}
+
+std::string JoinHost(const std::string& root, const Names& names) {
+  return JoinHost(root, names, names.size());
+}
+
+// The name as DOS shows it: CP437, upper case.
+std::string DosName(const std::string& hostName) {
+  return common::UCase(common::Utf8ToCp437(hostName));
+}
+
+bool IsDirectory(const std::string& host) {
+  struct stat st;
+  return stat(host.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+}
+
+// Characters DOS refuses in a file name; the wildcards are handled apart.
+bool BadNameChar(unsigned char c) {
+  if (c < 0x20 || c == 0x7F) return true;
+  switch (c) {
+    case ' ': case '"': case '+': case ',': case '/': case ':': case ';':
+    case '<': case '=': case '>': case '[': case '\\': case ']': case '|':
+      return true;
+    default: return false;
+  }
+}
+
+bool HasWildcard(const std::string& name) {
+  return name.find_first_of("*?") != std::string::npos;
+}
+
+bool HasBadChar(const std::string& name) {
+  for (unsigned char c : name)
+    if (BadNameChar(c)) return true;
+  return false;
+}
+
+// A host name DOS can see: converts to CP437 without loss and fits 8.3.
+bool FitsDos(const std::string& hostName, std::string& dosName) {
+  bool lossless = true;
+  std::string cp = common::Utf8ToCp437(hostName, &lossless);
+  if (!lossless || cp.empty() || cp[0] == '.') return false;
+  size_t dot = cp.find('.');
+  std::string base = cp.substr(0, dot);
+  std::string ext = dot == std::string::npos ? "" : cp.substr(dot + 1);
+  if (base.empty() || base.size() > 8 || ext.size() > 3) return false;
+  if (ext.find('.') != std::string::npos) return false;
+  if (HasBadChar(base) || HasBadChar(ext) || HasWildcard(cp)) return false;
+  dosName = common::UCase(cp);
+  return true;
+}
+
+// Finds the host entry of dir that a DOS component names: the exact spelling
+// first, then any spelling that upper-cases to the same text.
+bool MatchName(const std::string& dir, const std::string& dosComponent, std::string& hostName) {
+  std::string exact = common::Cp437ToUtf8(dosComponent);
+  struct stat st;
+  std::string prefix = dir == "/" ? "" : dir;
+  if (lstat((prefix + "/" + exact).c_str(), &st) == 0) {
+    hostName = exact;
+    return true;
+  }
+  DIR* d = opendir(dir.c_str());
+  if (!d) return false;
+  std::string want = common::UCase(dosComponent);
+  bool found = false;
+  while (dirent* e = readdir(d)) {
+    std::string name = e->d_name;
+    if (name == "." || name == "..") continue;
+    if (DosName(name) == want && (!found || name < hostName)) {
+      hostName = name;
+      found = true;
+    }
+  }
+  closedir(d);
+  return found;
+}
+
+struct Resolved {
+  char letter = 0;
+  std::string root;      // the drive's host directory
+  Names names;           // host names below it
+  bool lastExists = true;
+  bool trailingSeparator = false;
+  std::string lastDos;   // the last component as the program wrote it
+};
+
+// Resolves a DOS path against the drive table. 0 with every component found;
+// 2 when only the last one is missing (its lower-case name is then in names);
+// 3 when a directory on the way is missing; 15 for an unmapped drive.
+int Resolve(const std::string& dosPathIn, Resolved& r) {
+  std::string dosPath = dosPathIn.substr(0, dosPathIn.find('\0'));
+  if (dosPath.empty()) return PathNotFound;
+  char letter = Current;
+  std::string rest = dosPath;
+  if (dosPath.size() >= 2 && dosPath[1] == ':') {
+    letter = common::UCaseChar(dosPath[0]);
+    rest = dosPath.substr(2);
+  }
+  if (!Mapped(letter)) return InvalidDrive;
+  r.letter = letter;
+  r.root = DriveDirs[DriveIndex(letter)];
+
+  // Fold "." and ".." over the DOS components; names taken from the current
+  // directory are host names already.
+  struct Part {
+    std::string name;
+    bool host;
+  };
+  std::vector<Part> parts;
+  bool absolute = !rest.empty() && (rest[0] == '\\' || rest[0] == '/');
+  if (!absolute)
+    for (auto& n : DriveCwd[DriveIndex(letter)]) parts.push_back({n, true});
+  r.trailingSeparator = !rest.empty() && (rest.back() == '\\' || rest.back() == '/');
+  size_t start = 0;
+  while (start <= rest.size()) {
+    size_t end = rest.find_first_of("\\/", start);
+    if (end == std::string::npos) end = rest.size();
+    std::string comp = rest.substr(start, end - start);
+    if (comp == "..") {
+      if (!parts.empty()) parts.pop_back();
+    } else if (!comp.empty() && comp != ".") {
+      parts.push_back({comp, false});
+    }
+    start = end + 1;
+  }
+
+  if (!IsDirectory(r.root)) return PathNotFound;
+  std::string dir = r.root;
+  for (size_t i = 0; i < parts.size(); ++i) {
+    bool last = i + 1 == parts.size();
+    std::string host;
+    bool found;
+    if (parts[i].host) {
+      host = parts[i].name;
+      struct stat st;
+      found = lstat(JoinHost(dir, {host}).c_str(), &st) == 0;
+    } else {
+      found = MatchName(dir, parts[i].name, host);
+      // DOS takes "NAME." for "NAME".
+      if (!found && parts[i].name.size() > 1 && parts[i].name.back() == '.')
+        found = MatchName(dir, parts[i].name.substr(0, parts[i].name.size() - 1), host);
+    }
+    if (last) r.lastDos = parts[i].host ? DosName(parts[i].name) : parts[i].name;
+    if (!found) {
+      if (!last) return PathNotFound;
+      r.names.push_back(parts[i].host ? host : common::Cp437ToUtf8(common::LCase(parts[i].name)));
+      r.lastExists = false;
+      return FileNotFound;
+    }
+    r.names.push_back(host);
+    dir = JoinHost(dir, {host});
+    if (!last && !IsDirectory(dir)) return PathNotFound;
+  }
+  return Ok;
+}
+
+// The drive whose directory is the longest prefix of a host path, and the host
+// names below it. Compared as written and with symbolic links resolved.
+bool LocateHost(const std::string& hostPath, char& letter, Names& names) {
+  std::vector<std::string> forms{NormalizeHost(hostPath)};
+  char real[PATH_MAX];
+  if (realpath(forms[0].c_str(), real)) forms.push_back(real);
+  size_t bestLen = 0;
+  bool found = false;
+  for (char l = 'A'; l <= 'Z'; ++l) {
+    if (!Mapped(l)) continue;
+    std::vector<std::string> roots{DriveDirs[DriveIndex(l)]};
+    if (realpath(roots[0].c_str(), real)) roots.push_back(real);
+    for (auto& root : roots) {
+      for (auto& path : forms) {
+        bool prefix = root == "/" || path == root ||
+                      (path.size() > root.size() && path.compare(0, root.size(), root) == 0 &&
+                       path[root.size()] == '/');
+        if (!prefix || (found && root.size() <= bestLen)) continue;
+        found = true;
+        bestLen = root.size();
+        letter = l;
+        names.clear();
+        std::string rest = root == "/" ? path : path.substr(root.size());
+        size_t start = 1;
+        while (start < rest.size()) {
+          size_t end = rest.find('/', start);
+          if (end == std::string::npos) end = rest.size();
+          if (end > start) names.push_back(rest.substr(start, end - start));
+          start = end + 1;
+        }
+      }
+    }
+  }
+  return found;
+}
+
+std::string DosDirText(const Names& names) {
+  std::string out;
+  for (size_t i = 0; i < names.size(); ++i) {
+    if (i) out += '\\';
+    out += DosName(names[i]);
+  }
+  return out;
+}
+
+// The host working directory follows the current drive's directory.
+void FollowCurrentDrive() {
+  int i = DriveIndex(Current);
+  if (!i || DriveDirs[i].empty()) return;
+  std::string host = JoinHost(DriveDirs[i], DriveCwd[i]);
+  if (chdir(host.c_str()) != 0) (void)!chdir(DriveDirs[i].c_str());
+}
+
+std::string SelfExe() {
+  std::string over = headless::ProgramFileOverride();
+  if (!over.empty()) return over;
+  char buf[PATH_MAX];
+  ssize_t n = readlink("/proc/self/exe", buf, sizeof buf - 1);
+  if (n <= 0) return {};
+  return std::string(buf, static_cast<size_t>(n));
+}
+
+void EnsureDrives() {
+  if (!DrivesReady) InitDrives();
+}
+
+// ---- find-first / find-next ----
+
+struct FindEntry {
+  unsigned char attribute;
+  uint16_t time, date;
+  uint32_t size;
+  std::string name;
+};
+
+// Recent searches; the transfer area names one by its generation.
+constexpr int SearchSlots = 16;
+struct Search {
+  uint32_t generation = 0;
+  std::vector<FindEntry> entries;
+};
+Search Searches[SearchSlots];
+uint32_t NextGeneration = 1;
+
+void PutLe(std::string& dta, int at, uint32_t v, int bytes) {
+  for (int i = 0; i < bytes; ++i) dta[at + i] = static_cast<char>((v >> (8 * i)) & 0xFF);
+}
+
+uint32_t GetLe(const std::string& dta, int at, int bytes) {
+  uint32_t v = 0;
+  for (int i = 0; i < bytes; ++i) v |= uint32_t(static_cast<unsigned char>(dta[at + i])) << (8 * i);
+  return v;
+}
+
+void DosStamp(time_t t, uint16_t& time, uint16_t& date) {
+  struct tm tm {};
+  localtime_r(&t, &tm);
+  int year = tm.tm_year + 1900;
+  if (year < 1980) {
+    time = 0;
+    date = (1 << 5) | 1;
+    return;
+  }
+  if (year > 2107) year = 2107;
+  time = static_cast<uint16_t>((tm.tm_hour << 11) | (tm.tm_min << 5) | (tm.tm_sec / 2));
+  date = static_cast<uint16_t>(((year - 1980) << 9) | ((tm.tm_mon + 1) << 5) | tm.tm_mday);
+}
+
+FindEntry EntryOf(const std::string& name, const struct stat& st) {
+  FindEntry e;
+  e.attribute = S_ISDIR(st.st_mode) ? 0x10 : 0;
+  if (!(st.st_mode & S_IWUSR)) e.attribute |= 0x01;
+  DosStamp(st.st_mtime, e.time, e.date);
+  e.size = S_ISDIR(st.st_mode) ? 0
+           : st.st_size > 0xFFFFFFFFLL ? 0xFFFFFFFFu
+                                       : static_cast<uint32_t>(st.st_size);
+  e.name = name;
+  return e;
+}
+
+// The 11-character name and extension as DOS matches them.
+std::string FcbForm(const std::string& name) {
+  std::string out(11, ' ');
+  if (name == "." || name == "..") {
+    out.replace(0, name.size(), name);
+    return out;
+  }
+  size_t dot = name.find('.');
+  std::string base = name.substr(0, dot);
+  std::string ext = dot == std::string::npos ? "" : name.substr(dot + 1);
+  out.replace(0, std::min<size_t>(base.size(), 8), base.substr(0, 8));
+  out.replace(8, std::min<size_t>(ext.size(), 3), ext.substr(0, 3));
+  return out;
+}
+
+// A search pattern as DOS parses it: "*" fills the rest of its part with "?",
+// characters beyond a part's width are ignored.
+std::string PatternTemplate(const std::string& pattern) {
+  if (pattern == "." || pattern == "..") return FcbForm(pattern);
+  std::string out(11, ' ');
+  size_t dot = pattern.find('.');
+  std::string parts[2] = {pattern.substr(0, dot),
+                          dot == std::string::npos ? "" : pattern.substr(dot + 1)};
+  const int at[2] = {0, 8}, width[2] = {8, 3};
+  for (int p = 0; p < 2; ++p) {
+    for (int i = 0; i < width[p] && i < static_cast<int>(parts[p].size()); ++i) {
+      if (parts[p][i] == '*') {
+        for (int j = i; j < width[p]; ++j) out[at[p] + j] = '?';
+        break;
+      }
+      out[at[p] + i] = common::UCaseChar(parts[p][i]);
+    }
+  }
+  return out;
+}
+
+bool TemplateMatches(const std::string& tmpl, const std::string& fcb) {
+  for (size_t i = 0; i < 11; ++i)
+    if (tmpl[i] != '?' && tmpl[i] != fcb[i]) return false;
+  return true;
+}
+
+void FillDta(std::string& dta, const FindEntry& e) {
+  dta[21] = static_cast<char>(e.attribute);
+  PutLe(dta, 22, e.time, 2);
+  PutLe(dta, 24, e.date, 2);
+  PutLe(dta, 26, e.size, 4);
+  for (int i = 30; i < DtaLength; ++i) dta[i] = 0;
+  for (size_t i = 0; i < e.name.size() && i < 12; ++i) dta[30 + i] = e.name[i];
+}
+
+}  // namespace
+
+// ---- drive table ----
+
+void InitDrives() {
+  ClearDrives();
+  DrivesReady = true;
+  const char* spec = std::getenv("QUADRANT_DRIVES");
+  if (spec && *spec) {
+    std::string s = spec;
+    size_t start = 0;
+    while (start <= s.size()) {
+      size_t end = s.find(',', start);
+      if (end == std::string::npos) end = s.size();
+      std::string item = s.substr(start, end - start);
+      if (item.size() >= 3 && item[1] == '=' && DriveIndex(item[0]))
+        SetDrive(item[0], item.substr(2));
+      start = end + 1;
+    }
+  } else {
+    std::string exe = SelfExe();
+    size_t slash = exe.rfind('/');
+    if (slash != std::string::npos) SetDrive('C', slash == 0 ? "/" : exe.substr(0, slash));
+    const char* home = std::getenv("HOME");
+    if (home && *home) SetDrive('H', home);
+    SetDrive('Z', "/");
+  }
+  char buf[PATH_MAX];
+  char letter = 0;
+  Names names;
+  if (getcwd(buf, sizeof buf) && LocateHost(buf, letter, names)) {
+    Current = letter;
+    DriveCwd[DriveIndex(letter)] = names;
+  } else if (!Mapped('C')) {
+    for (char l = 'A'; l <= 'Z'; ++l)
+      if (Mapped(l)) {
+        Current = l;
+        break;
+      }
+  }
+  FollowCurrentDrive();
+}
+
+void SetDrive(char letter, const std::string& hostDir) {
+  EnsureDrives();
+  int i = DriveIndex(letter);
+  if (!i) return;
+  DriveDirs[i] = hostDir.empty() ? std::string() : NormalizeHost(hostDir);
+  DriveCwd[i].clear();
+  if (common::UCaseChar(letter) == Current) FollowCurrentDrive();
+}
+
+void ClearDrives() {
+  DrivesReady = true;
+  for (int i = 0; i <= 26; ++i) {
+    DriveDirs[i].clear();
+    DriveCwd[i].clear();
+  }
+  Current = 'C';
+}
+
+std::string DriveHostDir(char letter) {
+  EnsureDrives();
+  int i = DriveIndex(letter);
+  return i ? DriveDirs[i] : std::string();
+}
+
+int HostPath(const std::string& dosPath, std::string& hostPath, bool forCreate) {
+  EnsureDrives();
+  Resolved r;
+  int status = Resolve(dosPath, r);
+  if (status == Ok || status == FileNotFound) hostPath = JoinHost(r.root, r.names);
+  if (status == FileNotFound && forCreate) {
+    if (r.trailingSeparator || HasWildcard(r.lastDos) || HasBadChar(r.lastDos))
+      return PathNotFound;
+    return Ok;
+  }
+  return status;
+}
+
+bool DosPathOf(const std::string& hostPath, std::string& dosPath) {
+  EnsureDrives();
+  if (hostPath.empty()) return false;
+  char letter = 0;
+  Names names;
+  if (!LocateHost(hostPath, letter, names)) return false;
+  dosPath = std::string(1, letter) + ":\\" + DosDirText(names);
+  return true;
+}
+
+// ---- attributes, drives and directories ----
+
+int GetAttributes(const std::string& path, int& attributes) {
+  EnsureDrives();
+  Resolved r;
+  int status = Resolve(path, r);
+  if (status == FileNotFound) {
+    // DOS answers a wildcard or a malformed name with "path not found".
+    if (HasWildcard(r.lastDos) || HasBadChar(r.lastDos)) return PathNotFound;
+    return FileNotFound;
+  }
+  if (status != Ok) return status;
+  struct stat st;
+  std::string host = JoinHost(r.root, r.names);
+  if (stat(host.c_str(), &st) != 0) return ErrnoToDos(errno);
+  if (r.trailingSeparator && !S_ISDIR(st.st_mode)) return PathNotFound;
+  attributes = S_ISDIR(st.st_mode) ? 0x10 : 0;
+  if (!(st.st_mode & S_IWUSR)) attributes |= 0x01;
+  return Ok;
+}
+
+int FindFirst(const std::string& patternIn, int attributes, std::string& dta) {
+  EnsureDrives();
+  dta.assign(DtaLength, '\0');
+  std::string pattern = patternIn.substr(0, patternIn.find('\0'));
+  size_t split = pattern.find_last_of("\\/:");
+  std::string dirPart = split == std::string::npos ? "" : pattern.substr(0, split + 1);
+  std::string name = split == std::string::npos ? pattern : pattern.substr(split + 1);
+
+  std::string dirDos = dirPart;
+  if (dirDos.empty() || dirDos.back() == ':') dirDos += '.';
+  Resolved r;
+  int status = Resolve(dirDos, r);
+  if (status == InvalidDrive) return status;
+  std::string dir = JoinHost(r.root, r.names);
+  if (status != Ok || !IsDirectory(dir)) return PathNotFound;
+
+  if (name.empty() || HasBadChar(name)) return PathNotFound;
+  if (name != "." && name != ".." &&
+      std::count(name.begin(), name.end(), '.') > 1)
+    return PathNotFound;
+  std::string tmpl = PatternTemplate(name);
+
+  std::vector<FindEntry> found;
+  struct stat st;
+  if ((attributes & 0x10) && !r.names.empty()) {
+    if (stat(dir.c_str(), &st) == 0 && TemplateMatches(tmpl, FcbForm(".")))
+      found.push_back(EntryOf(".", st));
+    std::string parent = JoinHost(r.root, r.names, r.names.size() - 1);
+    if (stat(parent.c_str(), &st) == 0 && TemplateMatches(tmpl, FcbForm("..")))
+      found.push_back(EntryOf("..", st));
+  }
+
+  DIR* d = opendir(dir.c_str());
+  if (!d) return ErrnoToDos(errno) == FileNotFound ? PathNotFound : ErrnoToDos(errno);
+  std::vector<std::pair<std::string, std::string>> names;  // DOS name, host name
+  while (dirent* e = readdir(d)) {
+    std::string hostName = e->d_name;
+    std::string dosName;
+    if (!FitsDos(hostName, dosName)) continue;  // also hides dot-files
+    if (!TemplateMatches(tmpl, FcbForm(dosName))) continue;
+    names.emplace_back(dosName, hostName);
+  }
+  closedir(d);
+  std::sort(names.begin(), names.end());
+  std::string prefix = dir == "/" ? "" : dir;
+  for (size_t i = 0; i < names.size(); ++i) {
+    // Two host names that differ only in case show as one DOS name.
+    if (i && names[i].first == names[i - 1].first) continue;
+    if (stat((prefix + "/" + names[i].second).c_str(), &st) != 0) continue;
+    if (S_ISDIR(st.st_mode) && !(attributes & 0x10)) continue;
+    found.push_back(EntryOf(names[i].first, st));
+  }
+  if (found.empty()) return NoMoreFiles;
+
+  uint32_t generation = NextGeneration++;
+  if (NextGeneration == 0) NextGeneration = 1;
+  Search& s = Searches[generation % SearchSlots];
+  s.generation = generation;
+  s.entries = std::move(found);
+
+  dta[0] = static_cast<char>(DriveIndex(r.letter));
+  for (int i = 0; i < 11; ++i) dta[1 + i] = tmpl[i];
+  dta[12] = static_cast<char>(attributes);
+  PutLe(dta, 13, generation, 4);
+  PutLe(dta, 17, 1, 4);
+  FillDta(dta, s.entries[0]);
+  return Ok;
+}
+
+int FindNext(std::string& dta) {
+  if (dta.size() < DtaLength) return NoMoreFiles;
+  uint32_t generation = GetLe(dta, 13, 4);
+  uint32_t index = GetLe(dta, 17, 4);
+  Search& s = Searches[generation % SearchSlots];
+  if (generation == 0 || s.generation != generation || index >= s.entries.size())
+    return NoMoreFiles;
+  FillDta(dta, s.entries[index]);
+  PutLe(dta, 17, index + 1, 4);
+  return Ok;
+}
+
+int64_t FreeSpace(int drive) {
+  EnsureDrives();
+  char letter = drive == 0 ? Current : static_cast<char>('A' + drive - 1);
+  if (drive < 0 || drive > 26 || !Mapped(letter)) return -1;
+  struct statvfs vfs;
+  if (statvfs(DriveDirs[DriveIndex(letter)].c_str(), &vfs) != 0) return -1;
+  unsigned long long bytes =
+      static_cast<unsigned long long>(vfs.f_bavail) * static_cast<unsigned long long>(vfs.f_frsize);
+  const unsigned long long top = 0x7FFFFFFFFFFFFFFFULL;
+  return static_cast<int64_t>(bytes > top ? top : bytes);
+}
+
+char CurrentDrive() {
+  EnsureDrives();
+  return Current;
+}
+
+int SelectDrive(char letter) {
+  EnsureDrives();
+  if (!Mapped(letter)) return InvalidDrive;
+  Current = common::UCaseChar(letter);
+  FollowCurrentDrive();
+  return Ok;
+}
+
+std::string CurrentDirectory(int drive) {
+  EnsureDrives();
+  if (drive < 0 || drive > 26) return {};
+  char letter = drive == 0 ? Current : static_cast<char>('A' + drive - 1);
+  if (!Mapped(letter)) return {};
+  return DosDirText(DriveCwd[DriveIndex(letter)]);
+}
+
+int ChangeDir(const std::string& path) {
+  EnsureDrives();
+  Resolved r;
+  int status = Resolve(path, r);
+  if (status == InvalidDrive) return status;
+  if (status != Ok || !IsDirectory(JoinHost(r.root, r.names))) return PathNotFound;
+  DriveCwd[DriveIndex(r.letter)] = r.names;
+  if (r.letter == Current) FollowCurrentDrive();
+  return Ok;
+}
+
+void DosVersion(int& major, int& minor) {
+  major = 5;
+  minor = 0;
+}
+
+std::string ProgramFile() {
+  std::string exe = SelfExe();
+  std::string dos;
+  if (exe.empty() || !DosPathOf(exe, dos)) return {};
+  return dos;
+}
+
+// ---- whole files ----
+
+int ReadWholeFile(const std::string& path, std::string& data) {
+  EnsureDrives();
+  std::string host;
+  int status = HostPath(path, host);
+  if (status != Ok) return status;
+  int fd = open(host.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+  if (fd < 0) return ErrnoToDos(errno);
+  struct stat st;
+  if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+    close(fd);
+    return AccessDenied;
+  }
+  if (st.st_size > ReadLimit) {
+    close(fd);
+    return NotEnoughMemory;
+  }
+  std::string buffer;
+  buffer.reserve(static_cast<size_t>(st.st_size));
+  char chunk[65536];
+  for (;;) {
+    ssize_t n = read(fd, chunk, sizeof chunk);
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      int e = errno;
+      close(fd);
+      return ErrnoToDos(e);
+    }
+    if (n == 0) break;
+    buffer.append(chunk, static_cast<size_t>(n));
+    if (static_cast<int64_t>(buffer.size()) > ReadLimit) {  // it grew while we read
+      close(fd);
+      return NotEnoughMemory;
+    }
+  }
+  close(fd);
+  data = std::move(buffer);
+  return Ok;
+}
+
+int64_t FileSize(const std::string& path) {
+  EnsureDrives();
+  std::string host;
+  if (HostPath(path, host) != Ok) return -1;
+  struct stat st;
+  if (stat(host.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return -1;
+  return st.st_size;
+}
+
+namespace {
+
+int WriteAll(int fd, const std::string& data) {
+  size_t done = 0;
+  while (done < data.size()) {
+    ssize_t n = write(fd, data.data() + done, data.size() - done);
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      return ErrnoToDos(errno);
+    }
+    done += static_cast<size_t>(n);
+  }
+  return Ok;
+}
+
+}  // namespace
+
+int ReplaceFile(const std::string& path, const std::string& data) {
+  EnsureDrives();
+  std::string target;
+  int status = HostPath(path, target, true);
+  if (status != Ok) return status;
+  // A linked file stays linked: the file it points to is the one replaced.
+  char real[PATH_MAX];
+  struct stat st;
+  if (lstat(target.c_str(), &st) == 0 && S_ISLNK(st.st_mode) && realpath(target.c_str(), real))
+    target = real;
+  mode_t mode = 0644;
+  if (stat(target.c_str(), &st) == 0) {
+    if (!S_ISREG(st.st_mode)) return AccessDenied;
+    mode = st.st_mode & 07777;
+  }
+  size_t slash = target.rfind('/');
+  std::string dir = slash == 0 ? "/" : target.substr(0, slash);
+  std::string temp = (dir == "/" ? "" : dir) + "/.quadrant-XXXXXX";
+  std::vector<char> name(temp.begin(), temp.end());
+  name.push_back('\0');
+  int fd = mkstemp(name.data());
+  if (fd < 0) return ErrnoToDos(errno);
+  temp = name.data();
+  status = WriteAll(fd, data);
+  if (status == Ok && fchmod(fd, mode) != 0) status = ErrnoToDos(errno);
+  if (status == Ok && fsync(fd) != 0) status = ErrnoToDos(errno);
+  if (close(fd) != 0 && status == Ok) status = ErrnoToDos(errno);
+  if (status == Ok && rename(temp.c_str(), target.c_str()) != 0) status = ErrnoToDos(errno);
+  if (status != Ok) {
+    unlink(temp.c_str());
+    return status;
+  }
+  int dfd = open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (dfd >= 0) {
+    fsync(dfd);
+    close(dfd);
+  }
+  return Ok;
+}
+
+int WritePrivateFile(const std::string& path, const std::string& data) {
+  EnsureDrives();
+  std::string host;
+  int status = HostPath(path, host, true);
+  if (status != Ok) return status;
+  int fd = open(host.c_str(), O_WRONLY | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0600);
+  if (fd < 0) return errno == ELOOP ? AccessDenied : ErrnoToDos(errno);
+  // Only an ordinary file of our own is reused, and nobody else may read it.
+  struct stat st;
+  if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || st.st_uid != geteuid() ||
+      fchmod(fd, 0600) != 0 || ftruncate(fd, 0) != 0) {
+    close(fd);
+    return AccessDenied;
+  }
+  status = WriteAll(fd, data);
+  if (close(fd) != 0 && status == Ok) status = ErrnoToDos(errno);
+  return status;
+}
+
+int DeleteFile(const std::string& path) {
+  EnsureDrives();
+  std::string host;
+  int status = HostPath(path, host);
+  if (status != Ok) return status;
+  struct stat st;
+  if (lstat(host.c_str(), &st) != 0) return ErrnoToDos(errno);
+  if (S_ISDIR(st.st_mode)) return AccessDenied;
+  if (unlink(host.c_str()) != 0) return ErrnoToDos(errno);
+  return Ok;
+}
+
+}  // namespace platform
