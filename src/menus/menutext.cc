@@ -1,0 +1,548 @@
+// Menu files and the keys file as readable text, and back.
+#include "menus/menutext.h"
+
+#include <vector>
+
+#include "common/cp437.h"
+#include "common/keys.h"
+#include "common/markers.h"
+#include "common/text.h"
+#include "dialogs/password.h"
+#include "menus/menufile.h"
+
+namespace menus {
+
+using common::FieldMark;
+using common::LineMark;
+using common::PasswordEnd;
+using common::ProtectedMark;
+
+namespace {
+
+const char* const TypeNames[3] = {"alpha", "first", "numeric"};
+const char HexDigits[] = "0123456789ABCDEF";
+
+std::string Hex(const std::string& bytes) {
+  std::string out;
+  out.reserve(bytes.size() * 2);
+  for (unsigned char b : bytes) {
+    out += HexDigits[b >> 4];
+    out += HexDigits[b & 15];
+  }
+  return out;
+}
+
+int HexValue(char c) {
+  if (c >= '0' && c <= '9') return c - '0';
+  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+  return -1;
+}
+
+// Hex pairs; blanks between them are allowed.
+bool Unhex(const std::string& text, std::string& bytes) {
+  bytes.clear();
+  int high = -1;
+  for (char c : text) {
+    if (c == ' ') continue;
+    int v = HexValue(c);
+    if (v < 0) return false;
+    if (high < 0) {
+      high = v;
+    } else {
+      bytes += static_cast<char>(high * 16 + v);
+      high = -1;
+    }
+  }
+  return high < 0;
+}
+
+std::vector<std::string> Split(const std::string& s, char mark) {
+  std::vector<std::string> parts;
+  size_t start = 0;
+  for (;;) {
+    size_t p = s.find(mark, start);
+    if (p == std::string::npos) {
+      parts.push_back(s.substr(start));
+      return parts;
+    }
+    parts.push_back(s.substr(start, p - start));
+    start = p + 1;
+  }
+}
+
+int SlotOfScanCode(unsigned char code) {
+  for (int k = 1; k <= 26; ++k)
+    if (common::LetterScanCodes[k - 1] == code) return k;
+  return 0;
+}
+
+// The readable parts of a packed selection; false when it does not have them.
+struct Selection {
+  std::string password, input, prompt, submenu;
+  bool hasMode = false;
+  int mode = 0;
+  std::vector<std::string> commands;
+};
+
+bool ParsePacked(const std::string& packed, Selection& sel) {
+  std::string plain = packed;
+  if (!plain.empty() && plain[0] == ProtectedMark) {
+    plain = dialogs::Scramble(dialogs::SelectionKey, plain.substr(1));
+    size_t end = plain.find(PasswordEnd);
+    if (end == std::string::npos || end == 0) return false;
+    sel.password = plain.substr(0, end);
+    plain = plain.substr(end + 1);
+  }
+  std::vector<std::string> fields = Split(plain, FieldMark);
+  if (fields.size() != 4) return false;
+  sel.input = fields[0];
+  sel.prompt = fields[1];
+  sel.submenu = fields[3];
+  if (!fields[2].empty()) {
+    sel.hasMode = true;
+    sel.mode = static_cast<unsigned char>(fields[2][0]);
+    std::string rest = fields[2].substr(1);
+    if (!rest.empty()) sel.commands = Split(rest, LineMark);
+  }
+  return true;
+}
+
+std::string PackSelection(const Selection& sel) {
+  std::string third;
+  if (sel.hasMode || !sel.commands.empty()) {
+    third += static_cast<char>(sel.hasMode ? sel.mode : 0);
+    for (size_t i = 0; i < sel.commands.size(); ++i) {
+      if (i > 0) third += LineMark;
+      third += sel.commands[i];
+    }
+  }
+  std::string plain = sel.input + FieldMark + sel.prompt + FieldMark + third + FieldMark +
+                      sel.submenu;
+  if (sel.password.empty()) return plain;
+  return std::string(1, ProtectedMark) +
+         dialogs::Scramble(dialogs::SelectionKey, sel.password + PasswordEnd + plain);
+}
+
+void Line(std::string& text, const std::string& name, const std::string& value) {
+  text += name;
+  text += ':';
+  if (!value.empty()) {
+    text += ' ';
+    text += value;
+  }
+  text += '\n';
+}
+
+void SelectionLines(std::string& text, const Selection& sel) {
+  if (!sel.password.empty()) Line(text, "password", EncodeTextValue(sel.password));
+  if (!sel.input.empty()) Line(text, "input", EncodeTextValue(sel.input));
+  if (!sel.prompt.empty()) Line(text, "prompt", EncodeTextValue(sel.prompt));
+  if (sel.hasMode) {
+    std::string mode = sel.mode == 0 ? "exit" : sel.mode == 1 ? "shell" : std::to_string(sel.mode);
+    Line(text, "mode", mode);
+  }
+  for (const auto& c : sel.commands) Line(text, "command", EncodeTextValue(c));
+  if (!sel.submenu.empty()) Line(text, "submenu", EncodeTextValue(sel.submenu));
+}
+
+// A key label in its readable form ("Alt-C Calendar"); false when it is not one.
+bool ReadableLabel(const std::string& label, std::string& readable) {
+  if (label.size() < 6 || label.compare(1, 4, "Alt-") != 0) return false;
+  char letter = label[5];
+  if (letter < 'A' || letter > 'Z') return false;
+  if (SlotOfScanCode(static_cast<unsigned char>(label[0])) != letter - 'A' + 1) return false;
+  if (label.size() > 6 && label[6] != ' ') return false;
+  readable = label.substr(1);
+  return true;
+}
+
+// The record's readable block, or false when it has none.
+bool RecordBlock(const std::string& record, bool keysFile, std::string& block) {
+  size_t mark = record.find(FieldMark);
+  if (mark == std::string::npos) return false;
+  std::string left = record.substr(0, mark);
+  Selection sel;
+  if (!ParsePacked(record.substr(mark + 1), sel)) return false;
+  block.clear();
+  if (keysFile) {
+    std::string readable;
+    if (!ReadableLabel(left, readable)) return false;
+    Line(block, "key", EncodeTextValue(readable));
+  } else {
+    Line(block, "selection", EncodeTextValue(left));
+  }
+  SelectionLines(block, sel);
+  return true;
+}
+
+void HeaderLines(const std::string& header, std::string& text, bool& protectedMenu) {
+  protectedMenu = !header.empty() && header[0] == ProtectedMark;
+  std::string plain = header, password;
+  if (protectedMenu) {
+    plain = dialogs::Scramble(dialogs::MenuKey, header.substr(1));
+    size_t end = plain.find(PasswordEnd);
+    if (end == std::string::npos || end == 0) plain.clear();
+    else {
+      password = plain.substr(0, end);
+      plain = plain.substr(end + 1);
+    }
+  }
+  if (plain.empty() || plain[0] < '0' || plain[0] > '2') {
+    Line(text, "rawheader", Hex(header));
+    return;
+  }
+  Line(text, "type", TypeNames[plain[0] - '0']);
+  Line(text, "title", EncodeTextValue(plain.substr(1)));
+  if (protectedMenu) Line(text, "password", EncodeTextValue(password));
+}
+
+}  // namespace
+
+std::string EncodeTextValue(const std::string& s) {
+  std::string out;
+  for (size_t i = 0; i < s.size(); ++i) {
+    unsigned char b = static_cast<unsigned char>(s[i]);
+    bool last = i + 1 == s.size();
+    if (b == '\\') {
+      char next = last ? '\0' : s[i + 1];
+      out += (next == '\\' || next == 'x') ? "\\\\" : "\\";
+      continue;
+    }
+    bool escape = b < 0x20 || b == 0x7F || b == 0xFF || (b == ' ' && last);
+    if (!escape && b >= 0x80) {
+      char32_t glyph = common::Cp437Glyph[b];
+      if (common::Cp437FromCodePoint(glyph) == b) {
+        common::AppendUtf8(out, glyph);
+        continue;
+      }
+      escape = true;
+    }
+    if (escape) {
+      out += "\\x";
+      out += HexDigits[b >> 4];
+      out += HexDigits[b & 15];
+    } else {
+      out += static_cast<char>(b);
+    }
+  }
+  return out;
+}
+
+bool DecodeTextValue(const std::string& utf8, std::string& cp437, std::string& error) {
+  cp437.clear();
+  const size_t n = utf8.size();
+  for (size_t i = 0; i < n;) {
+    unsigned char b = static_cast<unsigned char>(utf8[i]);
+    if (b == '\\') {
+      if (i + 1 < n && utf8[i + 1] == '\\') {
+        cp437 += '\\';
+        i += 2;
+        continue;
+      }
+      if (i + 3 < n && utf8[i + 1] == 'x' && HexValue(utf8[i + 2]) >= 0 &&
+          HexValue(utf8[i + 3]) >= 0) {
+        cp437 += static_cast<char>(HexValue(utf8[i + 2]) * 16 + HexValue(utf8[i + 3]));
+        i += 4;
+        continue;
+      }
+      cp437 += '\\';
+      ++i;
+      continue;
+    }
+    if (b < 0x80) {
+      cp437 += static_cast<char>(b);
+      ++i;
+      continue;
+    }
+    char32_t cp = 0;
+    int length = common::Utf8SequenceLength(reinterpret_cast<const unsigned char*>(utf8.data()) + i,
+                                            n - i, &cp);
+    if (length <= 0) {
+      // Not UTF-8: the byte stands for itself.
+      cp437 += static_cast<char>(b);
+      ++i;
+      continue;
+    }
+    int code = common::Cp437FromCodePoint(cp);
+    if (code < 0) {
+      error = "character U+" + Hex(std::string{static_cast<char>((cp >> 16) & 0xFF),
+                                               static_cast<char>((cp >> 8) & 0xFF),
+                                               static_cast<char>(cp & 0xFF)}) +
+              " is not in code page 437";
+      return false;
+    }
+    cp437 += static_cast<char>(code);
+    i += static_cast<size_t>(length);
+  }
+  return true;
+}
+
+void MenuFileToText(const std::string& fileBytes, bool keysFile, std::string& text) {
+  text.clear();
+  size_t pos = 0;
+  std::string record;
+  bool protectedMenu = false;
+  if (!keysFile) {
+    if (NextRecord(fileBytes, pos, record))
+      HeaderLines(record, text, protectedMenu);
+    else
+      Line(text, "noheader", "");
+  }
+  while (NextRecord(fileBytes, pos, record)) {
+    std::string plain = protectedMenu ? dialogs::Scramble(dialogs::MenuKey, record) : record;
+    std::string block;
+    text += '\n';
+    if (RecordBlock(plain, keysFile, block))
+      text += block;
+    else
+      Line(text, "raw", Hex(record));
+  }
+  if (pos < fileBytes.size()) {
+    text += '\n';
+    Line(text, "tail", Hex(fileBytes.substr(pos)));
+  }
+}
+
+namespace {
+
+struct Parser {
+  Parser(bool keys, std::string& output) : keysFile(keys), out(output) {}
+
+  bool keysFile;
+  std::string& out;
+  std::string error;
+  int lineNumber = 0;
+
+  // Header.
+  bool headerDone = false, haveType = false, haveTitle = false, havePassword = false;
+  bool rawHeader = false, noHeader = false;
+  int type = 0;
+  std::string title, menuPassword, header;
+  bool protectedMenu = false;
+  // The open block.
+  bool inBlock = false, blockIsKey = false;
+  std::string left;
+  Selection sel;
+  bool haveInput = false, havePrompt = false, haveSubmenu = false, haveSelPassword = false;
+  bool tailDone = false;
+
+  bool Fail(const std::string& message) {
+    error = "line " + std::to_string(lineNumber) + ": " + message;
+    return false;
+  }
+
+  bool FinishHeader() {
+    if (headerDone) return true;
+    headerDone = true;
+    if (keysFile || noHeader) return true;
+    if (!rawHeader) {
+      std::string plain = std::string(1, static_cast<char>('0' + type)) + title;
+      if (menuPassword.empty())
+        header = plain;
+      else
+        header = std::string(1, ProtectedMark) +
+                 dialogs::Scramble(dialogs::MenuKey, menuPassword + PasswordEnd + plain);
+    }
+    protectedMenu = !header.empty() && header[0] == ProtectedMark;
+    return Emit(header, false);
+  }
+
+  bool Emit(const std::string& record, bool scramble) {
+    std::string stored = scramble && protectedMenu ? dialogs::Scramble(dialogs::MenuKey, record)
+                                                   : record;
+    if (stored.size() > MaxRecordLength) return Fail("record longer than 65535 bytes");
+    out += JoinRecord(stored);
+    return true;
+  }
+
+  bool FinishBlock() {
+    if (!inBlock) return true;
+    inBlock = false;
+    return Emit(left + FieldMark + PackSelection(sel), true);
+  }
+
+  bool Value(const std::string& raw, std::string& value, bool allowMarks = false) {
+    std::string why;
+    if (!DecodeTextValue(raw, value, why)) return Fail(why);
+    if (!allowMarks && value.find(FieldMark) != std::string::npos)
+      return Fail("a value cannot hold the field mark \xE2\x88\x99");
+    return true;
+  }
+
+  bool HeaderLine(const std::string& name, const std::string& raw) {
+    if (keysFile) return Fail("a keys file has no " + name + " line");
+    if (headerDone) return Fail(name + " must come before the first selection");
+    if (noHeader || rawHeader) return Fail("the header is already given");
+    if (name == "type") {
+      if (haveType) return Fail("type given twice");
+      haveType = true;
+      for (int t = 0; t < 3; ++t)
+        if (raw == TypeNames[t] || raw == std::string(1, static_cast<char>('0' + t))) {
+          type = t;
+          return true;
+        }
+      return Fail("type must be alpha, first or numeric");
+    }
+    if (name == "title") {
+      if (haveTitle) return Fail("title given twice");
+      haveTitle = true;
+      return Value(raw, title, true);
+    }
+    if (name == "password") {
+      if (havePassword) return Fail("password given twice");
+      havePassword = true;
+      if (!Value(raw, menuPassword)) return false;
+      if (menuPassword.find(PasswordEnd) != std::string::npos)
+        return Fail("a password cannot hold \xC2\xAB");
+      return true;
+    }
+    if (haveType || haveTitle || havePassword) return Fail("the header is already given");
+    if (name == "rawheader") {
+      rawHeader = true;
+      if (!Unhex(raw, header)) return Fail("bad hex");
+      return true;
+    }
+    noHeader = true;  // "noheader"
+    if (!raw.empty()) return Fail("noheader takes no value");
+    return true;
+  }
+
+  bool StartBlock(const std::string& name, const std::string& raw) {
+    if (!FinishBlock()) return false;
+    if (!FinishHeader()) return false;
+    if (noHeader) return Fail("a file without header has no records");
+    if (tailDone) return Fail("nothing may follow the tail");
+    bool isKey = name == "key";
+    if (isKey != keysFile)
+      return Fail(keysFile ? "a keys file holds key blocks, not selections"
+                           : "a menu file holds selections, not keys");
+    std::string value;
+    if (!Value(raw, value)) return false;
+    if (isKey) {
+      if (value.size() < 5 || value.compare(0, 4, "Alt-") != 0)
+        return Fail("a key starts with Alt- and its letter");
+      char letter = common::UCaseChar(value[4]);
+      if (letter < 'A' || letter > 'Z') return Fail("a key starts with Alt- and its letter");
+      if (value.size() > 5 && value[5] != ' ')
+        return Fail("a blank separates the key from its description");
+      value[4] = letter;
+      left = std::string(1, static_cast<char>(common::LetterScanCodes[letter - 'A'])) + value;
+    } else {
+      left = value;
+    }
+    inBlock = true;
+    blockIsKey = isKey;
+    sel = Selection();
+    haveInput = havePrompt = haveSubmenu = haveSelPassword = false;
+    return true;
+  }
+
+  bool BlockLine(const std::string& name, const std::string& raw) {
+    if (!inBlock) return Fail(name + " outside a selection");
+    if (name == "command") {
+      std::string value;
+      if (!Value(raw, value)) return false;
+      if (value.find(LineMark) != std::string::npos)
+        return Fail("a command cannot hold the line mark \xE2\x96\xA0");
+      sel.commands.push_back(value);
+      return true;
+    }
+    if (name == "mode") {
+      if (sel.hasMode) return Fail("mode given twice");
+      sel.hasMode = true;
+      if (raw == "exit") sel.mode = 0;
+      else if (raw == "shell") sel.mode = 1;
+      else {
+        if (raw.empty() || raw.size() > 3) return Fail("mode must be exit, shell or 0..255");
+        int v = 0;
+        for (char c : raw) {
+          if (c < '0' || c > '9') return Fail("mode must be exit, shell or 0..255");
+          v = v * 10 + (c - '0');
+        }
+        if (v > 255) return Fail("mode must be exit, shell or 0..255");
+        sel.mode = v;
+      }
+      return true;
+    }
+    bool* seen = name == "input" ? &haveInput
+                 : name == "prompt" ? &havePrompt
+                 : name == "submenu" ? &haveSubmenu
+                                     : &haveSelPassword;
+    if (*seen) return Fail(name + " given twice");
+    *seen = true;
+    std::string& target = name == "input" ? sel.input
+                          : name == "prompt" ? sel.prompt
+                          : name == "submenu" ? sel.submenu
+                                              : sel.password;
+    if (!Value(raw, target)) return false;
+    if (&target == &sel.password && target.find(PasswordEnd) != std::string::npos)
+      return Fail("a password cannot hold \xC2\xAB");
+    return true;
+  }
+
+  bool RawLine(const std::string& name, const std::string& raw) {
+    if (!FinishBlock()) return false;
+    if (!FinishHeader()) return false;
+    if (tailDone) return Fail("nothing may follow the tail");
+    std::string bytes;
+    if (!Unhex(raw, bytes)) return Fail("bad hex");
+    if (name == "tail") {
+      tailDone = true;
+      out += bytes;
+      return true;
+    }
+    if (noHeader) return Fail("a file without header has no records");
+    return Emit(bytes, false);
+  }
+
+  bool HandleLine(const std::string& line) {
+    if (line.empty() || line[0] == '#') return true;
+    size_t colon = line.find(':');
+    if (colon == std::string::npos) return Fail("expected name: value");
+    std::string name = line.substr(0, colon);
+    std::string raw = line.substr(colon + 1);
+    if (!raw.empty() && raw[0] == ' ') raw.erase(0, 1);
+    if (name == "type" || name == "title" || name == "rawheader" || name == "noheader")
+      return HeaderLine(name, raw);
+    if (name == "password" && !inBlock && !headerDone) return HeaderLine(name, raw);
+    if (name == "selection" || name == "key") return StartBlock(name, raw);
+    if (name == "password" || name == "input" || name == "prompt" || name == "mode" ||
+        name == "command" || name == "submenu")
+      return BlockLine(name, raw);
+    if (name == "raw" || name == "tail") return RawLine(name, raw);
+    return Fail("unknown line \"" + name + "\"");
+  }
+};
+
+}  // namespace
+
+bool TextToMenuFile(const std::string& text, bool keysFile, std::string& fileBytes,
+                    std::string& error) {
+  fileBytes.clear();
+  Parser parser(keysFile, fileBytes);
+  size_t start = 0;
+  while (start < text.size()) {
+    size_t end = text.find('\n', start);
+    if (end == std::string::npos) end = text.size();
+    std::string line = text.substr(start, end - start);
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    ++parser.lineNumber;
+    if (!parser.HandleLine(line)) {
+      error = parser.error;
+      fileBytes.clear();
+      return false;
+    }
+    start = end + 1;
+  }
+  ++parser.lineNumber;
+  if (!parser.FinishBlock() || !parser.FinishHeader()) {
+    error = parser.error;
+    fileBytes.clear();
+    return false;
+  }
+  error.clear();
+  return true;
+}
+
+}  // namespace menus
