@@ -253,7 +253,9 @@ int Resolve(const std::string& dosPathIn, Resolved& r) {
     if (last) r.lastDos = parts[i].host ? DosName(parts[i].name) : parts[i].name;
     if (!found) {
       if (!last) return PathNotFound;
-      r.names.push_back(parts[i].host ? host : common::Cp437ToUtf8(common::LCase(parts[i].name)));
+      std::string fresh = parts[i].name;
+      if (fresh.size() > 1 && fresh.back() == '.' && fresh != "..") fresh.pop_back();
+      r.names.push_back(parts[i].host ? host : common::Cp437ToUtf8(common::LCase(fresh)));
       r.lastExists = false;
       return FileNotFound;
     }
@@ -440,6 +442,8 @@ void FillDta(std::string& dta, const FindEntry& e) {
 // ---- drive table ----
 
 void InitDrives() {
+  char buf[PATH_MAX];
+  std::string startDir = getcwd(buf, sizeof buf) ? buf : "";
   ClearDrives();
   DrivesReady = true;
   const char* spec = std::getenv("QUADRANT_DRIVES");
@@ -462,10 +466,9 @@ void InitDrives() {
     if (home && *home) SetDrive('H', home);
     SetDrive('Z', "/");
   }
-  char buf[PATH_MAX];
   char letter = 0;
   Names names;
-  if (getcwd(buf, sizeof buf) && LocateHost(buf, letter, names)) {
+  if (!startDir.empty() && LocateHost(startDir, letter, names)) {
     Current = letter;
     DriveCwd[DriveIndex(letter)] = names;
   } else if (!Mapped('C')) {

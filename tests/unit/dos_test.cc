@@ -1,0 +1,561 @@
+// The drive table, DOS path mapping, find-first/find-next and whole-file access
+// over temporary host directories.
+#include "platform/dos.h"
+
+#include <fcntl.h>
+#include <stdlib.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <set>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+std::string MakeTempDir() {
+  std::string tmpl = (fs::temp_directory_path() / "dos_test_XXXXXX").string();
+  char* made = mkdtemp(tmpl.data());
+  EXPECT_NE(made, nullptr);
+  return made ? std::string(made) : std::string();
+}
+
+void WriteHost(const std::string& path, const std::string& data) {
+  fs::create_directories(fs::path(path).parent_path());
+  std::ofstream(path, std::ios::binary) << data;
+}
+
+std::string ReadHost(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+std::string HostCwd() {
+  char buf[4096];
+  return getcwd(buf, sizeof buf) ? buf : "";
+}
+
+class DosTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    root = MakeTempDir();
+    other = MakeTempDir();
+    fs::create_directories(root + "/MENUS");
+    fs::create_directories(root + "/Sub/Deep");
+    WriteHost(root + "/MENUS/MAIN.MNU", "main");
+    WriteHost(root + "/readme.txt", "hello");
+    WriteHost(root + "/notes", "notes");
+    WriteHost(root + "/Sub/Deep/file.dat", "deep");
+    platform::ClearDrives();
+    platform::SetDrive('C', root);
+    platform::SetDrive('D', other);
+    ASSERT_EQ(platform::SelectDrive('C'), 0);
+  }
+  void TearDown() override {
+    (void)!chdir("/");
+    platform::ClearDrives();
+    fs::remove_all(root);
+    fs::remove_all(other);
+  }
+  std::string root, other;
+};
+
+// ---- path mapping ----
+
+struct PathCase {
+  const char* dos;
+  bool forCreate;
+  int status;
+  const char* host;  // below root; nullptr when not checked
+};
+
+TEST_F(DosTest, MapsDosPathsToHostPaths) {
+  const PathCase cases[] = {
+      {"C:\\MENUS\\MAIN.MNU", false, 0, "/MENUS/MAIN.MNU"},
+      {"c:\\menus\\main.mnu", false, 0, "/MENUS/MAIN.MNU"},
+      {"C:/MENUS/MAIN.MNU", false, 0, "/MENUS/MAIN.MNU"},
+      {"C:\\README.TXT", false, 0, "/readme.txt"},
+      {"C:\\SUB\\DEEP\\..\\..\\README.TXT", false, 0, "/readme.txt"},
+      {"C:\\.\\SUB\\.\\DEEP", false, 0, "/Sub/Deep"},
+      // ".." stops at the drive's root.
+      {"C:\\..\\..\\README.TXT", false, 0, "/readme.txt"},
+      {"C:\\SUB\\..\\..\\..\\MENUS", false, 0, "/MENUS"},
+      {"C:\\..", false, 0, ""},
+      {"C:\\", false, 0, ""},
+      {"C:\\NOTES.", false, 0, "/notes"},  // "NAME." is "NAME"
+      {"C:\\README.", false, 2, nullptr},
+      {"C:\\NEW.", true, 0, "/new"},
+      {"C:\\MENUS\\NEW.MNU", false, 2, "/MENUS/new.mnu"},
+      {"C:\\MENUS\\NEW.MNU", true, 0, "/MENUS/new.mnu"},
+      {"C:\\MENUS\\MAIN.MNU", true, 0, "/MENUS/MAIN.MNU"},
+      {"C:\\NOPE\\X", false, 3, nullptr},
+      {"C:\\NOPE\\X", true, 3, nullptr},
+      {"C:\\README.TXT\\X", false, 3, nullptr},
+      {"C:\\MENUS\\A*.MNU", true, 3, nullptr},
+      {"C:\\NEW\\", true, 3, nullptr},
+      {"Q:\\X", false, 15, nullptr},
+      {"1:\\X", false, 15, nullptr},
+      {"", false, 3, nullptr},
+  };
+  for (const auto& c : cases) {
+    std::string host;
+    EXPECT_EQ(platform::HostPath(c.dos, host, c.forCreate), c.status) << c.dos;
+    if (c.host) {
+      EXPECT_EQ(host, root + c.host) << c.dos;
+    }
+  }
+}
+
+TEST_F(DosTest, ExactSpellingWinsOverOtherCase) {
+  WriteHost(root + "/Data", "mixed");
+  WriteHost(root + "/DATA", "upper");
+  std::string host;
+  ASSERT_EQ(platform::HostPath("C:\\Data", host), 0);
+  EXPECT_EQ(host, root + "/Data");
+  ASSERT_EQ(platform::HostPath("C:\\DATA", host), 0);
+  EXPECT_EQ(host, root + "/DATA");
+  ASSERT_EQ(platform::HostPath("C:\\data", host), 0);  // either, but always the same one
+  EXPECT_EQ(host, root + "/DATA");
+}
+
+TEST_F(DosTest, NulByteEndsThePathAsInDos) {
+  std::string host;
+  std::string path = std::string("C:\\README.TXT") + '\0' + "\\..\\X";
+  ASSERT_EQ(platform::HostPath(path, host), 0);
+  EXPECT_EQ(host, root + "/readme.txt");
+}
+
+TEST_F(DosTest, PerDriveCurrentDirectories) {
+  fs::create_directories(other + "/X");
+  ASSERT_EQ(platform::ChangeDir("C:\\SUB"), 0);
+  EXPECT_EQ(platform::CurrentDirectory(0), "SUB");  // host names upper-cased
+  EXPECT_EQ(platform::CurrentDirectory(3), "SUB");
+  EXPECT_EQ(HostCwd(), fs::canonical(root + "/Sub").string());
+
+  // Changing another drive's directory keeps the current drive.
+  ASSERT_EQ(platform::ChangeDir("D:\\X"), 0);
+  EXPECT_EQ(platform::CurrentDrive(), 'C');
+  EXPECT_EQ(platform::CurrentDirectory(4), "X");
+  EXPECT_EQ(HostCwd(), fs::canonical(root + "/Sub").string());
+
+  std::string host;
+  ASSERT_EQ(platform::HostPath("DEEP\\FILE.DAT", host), 0);
+  EXPECT_EQ(host, root + "/Sub/Deep/file.dat");
+  ASSERT_EQ(platform::HostPath("..\\README.TXT", host), 0);
+  EXPECT_EQ(host, root + "/readme.txt");
+  ASSERT_EQ(platform::HostPath("D:NEW.TXT", host, true), 0);
+  EXPECT_EQ(host, other + "/X/new.txt");
+  ASSERT_EQ(platform::HostPath("C:", host), 0);
+  EXPECT_EQ(host, root + "/Sub");
+
+  ASSERT_EQ(platform::SelectDrive('d'), 0);
+  EXPECT_EQ(platform::CurrentDrive(), 'D');
+  EXPECT_EQ(platform::CurrentDirectory(0), "X");
+  EXPECT_EQ(HostCwd(), fs::canonical(other + "/X").string());
+
+  ASSERT_EQ(platform::ChangeDir("\\"), 0);
+  EXPECT_EQ(platform::CurrentDirectory(0), "");
+  ASSERT_EQ(platform::ChangeDir(".."), 0);  // at the root: stays there
+  EXPECT_EQ(platform::CurrentDirectory(0), "");
+  EXPECT_EQ(platform::CurrentDirectory(3), "SUB");
+}
+
+TEST_F(DosTest, ChangeDirAndSelectDriveErrors) {
+  EXPECT_EQ(platform::ChangeDir("C:\\README.TXT"), 3);
+  EXPECT_EQ(platform::ChangeDir("C:\\NOPE"), 3);
+  EXPECT_EQ(platform::ChangeDir(""), 3);
+  EXPECT_EQ(platform::ChangeDir("Q:\\"), 15);
+  EXPECT_EQ(platform::SelectDrive('Q'), 15);
+  EXPECT_EQ(platform::CurrentDrive(), 'C');
+  EXPECT_EQ(platform::CurrentDirectory(17), "");  // Q: unmapped
+  EXPECT_EQ(platform::CurrentDirectory(99), "");
+  EXPECT_EQ(platform::CurrentDirectory(0), "");
+}
+
+TEST_F(DosTest, DriveWhoseDirectoryWasRemoved) {
+  std::string gone = MakeTempDir();
+  platform::SetDrive('E', gone);
+  ASSERT_EQ(platform::ChangeDir("E:\\"), 0);
+  fs::remove_all(gone);
+  int attributes = 0;
+  std::string host, dta;
+  EXPECT_EQ(platform::GetAttributes("E:\\", attributes), 3);
+  EXPECT_EQ(platform::GetAttributes("E:\\X", attributes), 3);
+  EXPECT_EQ(platform::HostPath("E:\\X", host, true), 3);
+  EXPECT_EQ(platform::ChangeDir("E:\\"), 3);
+  EXPECT_EQ(platform::FindFirst("E:\\*.*", 0x10, dta), 3);
+  EXPECT_EQ(platform::FreeSpace(5), -1);
+  EXPECT_EQ(platform::WritePrivateFile("E:\\X", "x"), 3);
+  // The drive is still a drive: selecting it works, files on it do not.
+  EXPECT_EQ(platform::SelectDrive('E'), 0);
+  EXPECT_EQ(platform::ReadWholeFile("X", host), 3);
+}
+
+TEST_F(DosTest, StartDriveIsTheLongestPrefixOfTheWorkingDirectory) {
+  std::string spec = "C=" + root + ",d=" + root + "/Sub,Z=/,bogus,9=/tmp";
+  const char* saved = getenv("QUADRANT_DRIVES");
+  std::string savedValue = saved ? saved : "";
+  setenv("QUADRANT_DRIVES", spec.c_str(), 1);
+  ASSERT_EQ(chdir((root + "/Sub/Deep").c_str()), 0);
+  platform::InitDrives();
+  if (saved)
+    setenv("QUADRANT_DRIVES", savedValue.c_str(), 1);
+  else
+    unsetenv("QUADRANT_DRIVES");
+
+  EXPECT_EQ(platform::CurrentDrive(), 'D');
+  EXPECT_EQ(platform::CurrentDirectory(0), "DEEP");
+  EXPECT_EQ(platform::CurrentDirectory(3), "");
+  EXPECT_EQ(platform::DriveHostDir('C'), root);
+  EXPECT_EQ(platform::DriveHostDir('H'), "");  // the variable replaces the defaults
+
+  std::string dos;
+  ASSERT_TRUE(platform::DosPathOf(root + "/Sub/Deep/file.dat", dos));
+  EXPECT_EQ(dos, "D:\\DEEP\\FILE.DAT");
+  ASSERT_TRUE(platform::DosPathOf(root + "/MENUS", dos));
+  EXPECT_EQ(dos, "C:\\MENUS");
+  ASSERT_TRUE(platform::DosPathOf(root, dos));
+  EXPECT_EQ(dos, "C:\\");
+  ASSERT_TRUE(platform::DosPathOf("/etc/../usr", dos));
+  EXPECT_EQ(dos, "Z:\\USR");
+  platform::SetDrive('Z', "");
+  EXPECT_FALSE(platform::DosPathOf("/usr", dos));
+  EXPECT_FALSE(platform::DosPathOf("", dos));
+}
+
+TEST_F(DosTest, DefaultTableWithoutTheVariable) {
+  const char* saved = getenv("QUADRANT_DRIVES");
+  std::string savedValue = saved ? saved : "";
+  unsetenv("QUADRANT_DRIVES");
+  platform::InitDrives();
+  if (saved) setenv("QUADRANT_DRIVES", savedValue.c_str(), 1);
+
+  EXPECT_EQ(platform::DriveHostDir('Z'), "/");
+  EXPECT_EQ(platform::DriveHostDir('C'), fs::path(fs::read_symlink("/proc/self/exe")).parent_path().string());
+  const char* home = getenv("HOME");
+  if (home && *home) {
+    EXPECT_EQ(platform::DriveHostDir('H'), fs::path(home).lexically_normal().string());
+  }
+  EXPECT_EQ(platform::DriveHostDir('D'), "");
+  // The program file is on drive C:.
+  std::string self = platform::ProgramFile();
+  EXPECT_EQ(self.substr(0, 3), "C:\\");
+}
+
+// ---- attributes and find ----
+
+TEST_F(DosTest, AttributesOfFilesDirectoriesAndPatterns) {
+  int attributes = -1;
+  EXPECT_EQ(platform::GetAttributes("C:\\MENUS", attributes), 0);
+  EXPECT_EQ(attributes, 0x10);
+  EXPECT_EQ(platform::GetAttributes("C:\\MENUS\\", attributes), 0);
+  EXPECT_EQ(platform::GetAttributes("C:\\", attributes), 0);
+  EXPECT_EQ(attributes, 0x10);
+  EXPECT_EQ(platform::GetAttributes("C:\\README.TXT", attributes), 0);
+  EXPECT_EQ(attributes, 0);
+  EXPECT_EQ(platform::GetAttributes("C:\\README.TXT\\", attributes), 3);
+  EXPECT_EQ(platform::GetAttributes("C:\\MISSING.TXT", attributes), 2);
+  EXPECT_EQ(platform::GetAttributes("C:\\*.TXT", attributes), 3);
+  EXPECT_EQ(platform::GetAttributes("C:\\A|B", attributes), 3);
+  EXPECT_EQ(platform::GetAttributes("C:\\NOPE\\X", attributes), 3);
+  EXPECT_EQ(platform::GetAttributes("Q:\\X", attributes), 15);
+  chmod((root + "/readme.txt").c_str(), 0444);
+  EXPECT_EQ(platform::GetAttributes("C:\\README.TXT", attributes), 0);
+  EXPECT_EQ(attributes, 0x01);
+}
+
+// Every name a search reports, in order.
+std::vector<std::string> FindAll(const std::string& pattern, int attributes, int& status) {
+  std::vector<std::string> names;
+  std::string dta;
+  status = platform::FindFirst(pattern, attributes, dta);
+  int s = status;
+  while (s == 0) {
+    EXPECT_EQ(dta.size(), 43u);
+    names.emplace_back(dta.c_str() + 30);
+    s = platform::FindNext(dta);
+  }
+  EXPECT_EQ(s, status == 0 ? 18 : status);
+  return names;
+}
+
+struct FindCase {
+  const char* pattern;
+  int attributes;
+  int status;
+  std::vector<std::string> names;
+};
+
+TEST_F(DosTest, FindMatchesAsDosDoes) {
+  std::string dir = root + "/FIND";
+  for (const char* name : {"MAIN.MNU", "other.mnu", "README", "LONGNAME.TEXT", "verylongname.txt",
+                           ".hidden", "A.B.C", "two words.txt", "X.1"})
+    WriteHost(dir + "/" + name, "x");
+  fs::create_directories(dir + "/sub");
+  WriteHost(dir + "/sub/IN.TXT", "x");
+  WriteHost(dir + "/sub/.profile", "x");
+
+  const FindCase cases[] = {
+      {"C:\\FIND\\*.MNU", 0, 0, {"MAIN.MNU", "OTHER.MNU"}},
+      {"c:\\find\\*.mnu", 0, 0, {"MAIN.MNU", "OTHER.MNU"}},
+      {"C:\\FIND\\*.*", 0, 0, {"MAIN.MNU", "OTHER.MNU", "README", "X.1"}},
+      {"C:\\FIND\\*.*", 0x10, 0, {".", "..", "MAIN.MNU", "OTHER.MNU", "README", "SUB", "X.1"}},
+      {"C:\\FIND\\*", 0x10, 0, {".", "..", "README", "SUB"}},
+      {"C:\\FIND\\M*X.MNU", 0, 0, {"MAIN.MNU"}},    // "*" ends the name part
+      {"C:\\FIND\\MAIN?.MNU", 0, 0, {"MAIN.MNU"}},  // "?" matches a missing character
+      {"C:\\FIND\\MA?.MNU", 0, 18, {}},
+      {"C:\\FIND\\*.MN", 0, 18, {}},
+      {"C:\\FIND\\README.*", 0, 0, {"README"}},
+      {"C:\\FIND\\X.?", 0, 0, {"X.1"}},
+      {"C:\\FIND\\MAIN.MNU", 0, 0, {"MAIN.MNU"}},
+      {"C:\\FIND\\SUB", 0, 18, {}},
+      {"C:\\FIND\\SUB", 0x10, 0, {"SUB"}},
+      {"C:\\FIND\\SUB\\*.*", 0x10, 0, {".", "..", "IN.TXT"}},
+      {"C:\\FIND\\SUB\\*.*", 0, 0, {"IN.TXT"}},
+      {"C:\\FIND\\SUB\\.", 0x10, 0, {"."}},
+      {"C:\\*.*", 0x10, 0, {"FIND", "MENUS", "NOTES", "README.TXT", "SUB"}},  // no "." at the root
+      {"C:\\FIND\\*.XYZ", 0, 18, {}},
+      {"C:\\FIND\\A|B", 0, 3, {}},
+      {"C:\\FIND\\", 0, 3, {}},
+      {"C:\\NOPE\\*.*", 0, 3, {}},
+      {"C:\\README.TXT\\*.*", 0, 3, {}},
+      {"Q:\\*.*", 0, 15, {}},
+  };
+  for (const auto& c : cases) {
+    int status = -1;
+    auto names = FindAll(c.pattern, c.attributes, status);
+    EXPECT_EQ(status, c.status) << c.pattern;
+    EXPECT_EQ(names, c.names) << c.pattern;
+  }
+}
+
+TEST_F(DosTest, FindRelativeToTheCurrentDirectory) {
+  ASSERT_EQ(platform::ChangeDir("C:\\MENUS"), 0);
+  int status = -1;
+  EXPECT_EQ(FindAll("*.MNU", 0, status), std::vector<std::string>{"MAIN.MNU"});
+  EXPECT_EQ(FindAll("C:*.MNU", 0, status), std::vector<std::string>{"MAIN.MNU"});
+  EXPECT_EQ(FindAll("..\\*.TXT", 0, status), std::vector<std::string>{"README.TXT"});
+}
+
+TEST_F(DosTest, NamesDifferingOnlyInCaseShowOnce) {
+  WriteHost(root + "/CASE/readme.txt", "a");
+  WriteHost(root + "/CASE/README.TXT", "b");
+  int status = -1;
+  EXPECT_EQ(FindAll("C:\\CASE\\*.*", 0, status), std::vector<std::string>{"README.TXT"});
+}
+
+TEST_F(DosTest, FindDataLayout) {
+  WriteHost(root + "/LAYOUT/DATA.BIN", std::string(70000, 'x'));
+  fs::create_directories(root + "/LAYOUT/DIR");
+  struct timespec times[2] = {{0, UTIME_OMIT}, {0, 0}};
+  struct tm tm {};
+  tm.tm_year = 1995 - 1900;
+  tm.tm_mon = 6;  // July
+  tm.tm_mday = 14;
+  tm.tm_hour = 13;
+  tm.tm_min = 45;
+  tm.tm_sec = 30;
+  tm.tm_isdst = -1;
+  times[1].tv_sec = mktime(&tm);
+  ASSERT_EQ(utimensat(AT_FDCWD, (root + "/LAYOUT/DATA.BIN").c_str(), times, 0), 0);
+
+  std::string dta;
+  ASSERT_EQ(platform::FindFirst("C:\\LAYOUT\\D*.*", 0x10, dta), 0);
+  ASSERT_EQ(dta.size(), 43u);
+  auto byte = [&](int i) { return static_cast<unsigned>(static_cast<unsigned char>(dta[i])); };
+  EXPECT_EQ(std::string(dta.c_str() + 30), "DATA.BIN");
+  EXPECT_EQ(byte(21), 0u);
+  EXPECT_EQ(byte(26) | byte(27) << 8 | byte(28) << 16 | byte(29) << 24, 70000u);
+  unsigned time = byte(22) | byte(23) << 8, date = byte(24) | byte(25) << 8;
+  EXPECT_EQ(time, (13u << 11) | (45u << 5) | 15u);
+  EXPECT_EQ(date, ((1995u - 1980u) << 9) | (7u << 5) | 14u);
+  EXPECT_EQ(byte(42), 0u);
+  ASSERT_EQ(platform::FindNext(dta), 0);
+  EXPECT_EQ(std::string(dta.c_str() + 30), "DIR");
+  EXPECT_EQ(byte(21), 0x10u);
+  EXPECT_EQ(byte(30 + 3), 0u);  // the shorter name is terminated, no stale bytes
+  EXPECT_EQ(byte(30 + 4), 0u);
+  EXPECT_EQ(platform::FindNext(dta), 18);
+  EXPECT_EQ(platform::FindNext(dta), 18);
+}
+
+TEST_F(DosTest, FindNextOnAForeignOrShortAreaEnds) {
+  std::string empty;
+  EXPECT_EQ(platform::FindNext(empty), 18);
+  std::string garbage(43, '\x5A');
+  EXPECT_EQ(platform::FindNext(garbage), 18);
+  std::string dta;
+  EXPECT_EQ(platform::FindFirst("C:\\NOPE.*", 0, dta), 18);
+  EXPECT_EQ(platform::FindNext(dta), 18);
+}
+
+TEST_F(DosTest, TwoSearchesRunSideBySide) {
+  std::string a, b;
+  ASSERT_EQ(platform::FindFirst("C:\\*.*", 0x10, a), 0);
+  ASSERT_EQ(platform::FindFirst("C:\\SUB\\*.*", 0x10, b), 0);
+  EXPECT_EQ(std::string(a.c_str() + 30), "MENUS");
+  EXPECT_EQ(std::string(b.c_str() + 30), ".");
+  ASSERT_EQ(platform::FindNext(a), 0);
+  EXPECT_EQ(std::string(a.c_str() + 30), "NOTES");
+  ASSERT_EQ(platform::FindNext(b), 0);
+  EXPECT_EQ(std::string(b.c_str() + 30), "..");
+}
+
+TEST_F(DosTest, FreeSpaceAndVersion) {
+  EXPECT_GT(platform::FreeSpace(0), 0);
+  EXPECT_GT(platform::FreeSpace(3), 0);
+  EXPECT_EQ(platform::FreeSpace(17), -1);
+  EXPECT_EQ(platform::FreeSpace(27), -1);
+  EXPECT_EQ(platform::FreeSpace(-1), -1);
+  int major = 0, minor = -1;
+  platform::DosVersion(major, minor);
+  EXPECT_EQ(major, 5);
+  EXPECT_EQ(minor, 0);
+}
+
+// ---- whole files ----
+
+TEST_F(DosTest, ReadsWholeFilesWithinBounds) {
+  std::string data;
+  ASSERT_EQ(platform::ReadWholeFile("C:\\MENUS\\MAIN.MNU", data), 0);
+  EXPECT_EQ(data, "main");
+  EXPECT_EQ(platform::ReadWholeFile("C:\\MENUS\\NONE.MNU", data), 2);
+  EXPECT_EQ(platform::ReadWholeFile("C:\\NOPE\\NONE.MNU", data), 3);
+  EXPECT_EQ(platform::ReadWholeFile("C:\\MENUS", data), 5);
+  EXPECT_EQ(platform::ReadWholeFile("Q:\\X", data), 15);
+  EXPECT_EQ(platform::FileSize("C:\\README.TXT"), 5);
+  EXPECT_EQ(platform::FileSize("C:\\NONE"), -1);
+  EXPECT_EQ(platform::FileSize("C:\\MENUS"), -1);
+
+  // A huge file is refused, not read (sparse, so it costs no disk).
+  int fd = open((root + "/huge.bin").c_str(), O_CREAT | O_WRONLY, 0644);
+  ASSERT_GE(fd, 0);
+  ASSERT_EQ(ftruncate(fd, 65LL * 1024 * 1024), 0);
+  close(fd);
+  data = "unchanged";
+  EXPECT_EQ(platform::ReadWholeFile("C:\\HUGE.BIN", data), 8);
+  EXPECT_EQ(data, "unchanged");
+
+  // A pipe is not a file: refused at once, never waited on.
+  ASSERT_EQ(mkfifo((root + "/pipe").c_str(), 0600), 0);
+  EXPECT_EQ(platform::ReadWholeFile("C:\\PIPE", data), 5);
+}
+
+TEST_F(DosTest, ReplaceFileKeepsModeAndSwapsAtomically) {
+  std::string path = root + "/MENUS/MAIN.MNU";
+  chmod(path.c_str(), 0640);
+  // A reader that opened the old file keeps seeing the old bytes: the old file
+  // is never rewritten in place.
+  int reader = open(path.c_str(), O_RDONLY);
+  ASSERT_GE(reader, 0);
+  ASSERT_EQ(platform::ReplaceFile("c:\\menus\\main.mnu", "new contents"), 0);
+  char buf[32] = {};
+  ASSERT_EQ(read(reader, buf, sizeof buf - 1), 4);
+  EXPECT_EQ(std::string(buf), "main");
+  close(reader);
+
+  EXPECT_EQ(ReadHost(path), "new contents");
+  struct stat st;
+  ASSERT_EQ(stat(path.c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 07777, 0640u);
+  // Nothing but the file itself is left in the directory.
+  std::set<std::string> names;
+  for (auto& e : fs::directory_iterator(root + "/MENUS")) names.insert(e.path().filename());
+  EXPECT_EQ(names, std::set<std::string>{"MAIN.MNU"});
+
+  // A new file gets a lower-case name and mode 0644.
+  ASSERT_EQ(platform::ReplaceFile("C:\\MENUS\\OTHER.MNU", "other"), 0);
+  ASSERT_EQ(stat((root + "/MENUS/other.mnu").c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 07777, 0644u);
+  EXPECT_EQ(ReadHost(root + "/MENUS/other.mnu"), "other");
+
+  EXPECT_EQ(platform::ReplaceFile("C:\\NOPE\\X.MNU", "x"), 3);
+  EXPECT_EQ(platform::ReplaceFile("C:\\MENUS", "x"), 5);
+  EXPECT_TRUE(fs::is_directory(root + "/MENUS"));
+}
+
+TEST_F(DosTest, ReplaceFileFailureLeavesTheOldFile) {
+  if (geteuid() == 0) GTEST_SKIP() << "root writes into read-only directories";
+  chmod((root + "/MENUS").c_str(), 0555);
+  EXPECT_EQ(platform::ReplaceFile("C:\\MENUS\\MAIN.MNU", "new"), 5);
+  chmod((root + "/MENUS").c_str(), 0755);
+  EXPECT_EQ(ReadHost(root + "/MENUS/MAIN.MNU"), "main");
+}
+
+TEST_F(DosTest, ReplaceFileThroughALinkReplacesItsTarget) {
+  ASSERT_EQ(symlink((root + "/readme.txt").c_str(), (root + "/MENUS/LINK.MNU").c_str()), 0);
+  ASSERT_EQ(platform::ReplaceFile("C:\\MENUS\\LINK.MNU", "via link"), 0);
+  EXPECT_TRUE(fs::is_symlink(root + "/MENUS/LINK.MNU"));
+  EXPECT_EQ(ReadHost(root + "/readme.txt"), "via link");
+}
+
+TEST_F(DosTest, WritePrivateFileRefusesLinksAndIsOwnerOnly) {
+  // A new file: 0600 whatever the umask.
+  mode_t old = umask(0);
+  ASSERT_EQ(platform::WritePrivateFile("C:\\QUADRANX.BAT", "echo hi\n"), 0);
+  umask(old);
+  struct stat st;
+  ASSERT_EQ(stat((root + "/quadranx.bat").c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 07777, 0600u);
+  EXPECT_EQ(ReadHost(root + "/quadranx.bat"), "echo hi\n");
+
+  // An existing readable file is tightened and truncated.
+  chmod((root + "/readme.txt").c_str(), 0644);
+  ASSERT_EQ(platform::WritePrivateFile("C:\\README.TXT", "x"), 0);
+  ASSERT_EQ(stat((root + "/readme.txt").c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 07777, 0600u);
+  EXPECT_EQ(ReadHost(root + "/readme.txt"), "x");
+
+  // A planted link is refused and its target left alone.
+  WriteHost(other + "/victim", "precious");
+  ASSERT_EQ(symlink((other + "/victim").c_str(), (root + "/quadranx.rst").c_str()), 0);
+  EXPECT_EQ(platform::WritePrivateFile("C:\\QUADRANX.RST", "evil"), 5);
+  EXPECT_EQ(ReadHost(other + "/victim"), "precious");
+  // A dangling link too: nothing is created behind it.
+  ASSERT_EQ(symlink((other + "/absent").c_str(), (root + "/dangle.bat").c_str()), 0);
+  EXPECT_EQ(platform::WritePrivateFile("C:\\DANGLE.BAT", "evil"), 5);
+  EXPECT_FALSE(fs::exists(other + "/absent"));
+
+  // Somebody else's file in the batch directory is not reused.
+  if (geteuid() == 0) {
+    WriteHost(root + "/foreign.bat", "theirs");
+    ASSERT_EQ(chown((root + "/foreign.bat").c_str(), 65534, 65534), 0);
+    EXPECT_EQ(platform::WritePrivateFile("C:\\FOREIGN.BAT", "mine"), 5);
+    EXPECT_EQ(ReadHost(root + "/foreign.bat"), "theirs");
+  }
+
+  // A pipe is neither waited on nor written.
+  ASSERT_EQ(mkfifo((root + "/fifo.bat").c_str(), 0600), 0);
+  EXPECT_NE(platform::WritePrivateFile("C:\\FIFO.BAT", "x"), 0);
+  EXPECT_EQ(platform::WritePrivateFile("C:\\MENUS", "x"), 5);
+  EXPECT_EQ(platform::WritePrivateFile("C:\\NOPE\\X.BAT", "x"), 3);
+}
+
+TEST_F(DosTest, DeleteFile) {
+  EXPECT_EQ(platform::DeleteFile("C:\\MENUS\\MAIN.MNU"), 0);
+  EXPECT_FALSE(fs::exists(root + "/MENUS/MAIN.MNU"));
+  EXPECT_EQ(platform::DeleteFile("C:\\MENUS\\MAIN.MNU"), 2);
+  EXPECT_EQ(platform::DeleteFile("C:\\NOPE\\MAIN.MNU"), 3);
+  EXPECT_EQ(platform::DeleteFile("C:\\MENUS"), 5);
+  EXPECT_TRUE(fs::is_directory(root + "/MENUS"));
+  EXPECT_EQ(platform::DeleteFile("Q:\\X"), 15);
+}
+
+TEST_F(DosTest, HostNamesAreUtf8AtTheBoundary) {
+  WriteHost(root + "/caf\xC3\xA9.txt", "utf8");  // "café.txt"
+  std::string host;
+  // "é" is 82h in code page 437.
+  ASSERT_EQ(platform::HostPath("C:\\CAF\x82.TXT", host), 0);
+  EXPECT_EQ(host, root + "/caf\xC3\xA9.txt");
+  int status = -1;
+  auto names = FindAll("C:\\CAF*.*", 0, status);
+  EXPECT_EQ(names, std::vector<std::string>{"CAF\x82.TXT"});
+  ASSERT_EQ(platform::WritePrivateFile("C:\\\x82T\x82.TXT", "x"), 0);
+  EXPECT_TRUE(fs::exists(root + "/\xC3\xA9t\xC3\xA9.txt"));
+}
+
+}  // namespace
