@@ -11,6 +11,19 @@ inline int StatusColourDrawn = 0;
 // Set by the field editor while it runs, and its mode.
 inline bool EditorActive = false;
 inline bool OverwriteMode = false;
+// The help viewer F1 opens on HelpContext; while it is null, F1 is an ordinary key.
+inline void (*HelpViewer)(int topic) = nullptr;
+
+// What the status line shows now, so that each part is redrawn only when it changes.
+struct StatusShown {
+  int indicatorColour = 0;
+  int month = -1, day = -1, year = -1;
+  std::string timeText;
+  bool editorActive = false;
+  int mode = -1;  // 0 insert, 1 overwrite, -1 nothing shown
+  int shiftFlags = -1;
+};
+inline StatusShown StatusLineShown;
 
 void UpdateStatusLine();
 // Makes StatusKeyHook the keyboard's status hook.

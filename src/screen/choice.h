@@ -9,6 +9,32 @@ inline constexpr int MaxChoiceLevels = 5;
 
 // Item arrays are indexed from 1; entry 0 is unused.
 
+struct ChoiceLevelEntry {
+  int idAttr = 0, itemAttr = 0, barAttr = 0;
+  int current = 1;       // highlighted item
+  int count = 0;         // items given by the caller
+  int displayWidth = 0;  // item width plus the identifier overhead
+  int idType = 0;        // 0 letters/digits, 1 first letter, 2 numbers, 3 key code, 4 grid
+  int columns = 0;       // 0 from the height, >0 that many, <0 one row with that gap
+  int firstShown = 1;
+  int previousLevel = 0;
+};
+inline ChoiceLevelEntry ChoiceLevel[MaxChoiceLevels + 1];  // 1..5
+inline int ChoiceLevelCount = 0;
+inline int CurrentChoiceLevel = 0;
+
+// Layout of the level laid out last.
+enum class ChoiceRedraw { None, Full, TopRow, BottomRow };
+struct ChoiceLayoutState {
+  int n = 0;                // items after the type limits
+  int columns = 1, rows = 0, perPage = 0;
+  int columnWidth = 1, topOffset = 0, leftOffset = 0;
+  ChoiceRedraw redraw = ChoiceRedraw::None;
+  bool valid = false;
+  int level = 0;
+};
+inline ChoiceLayoutState ChoiceLayout;
+
 void ChoiceLevelPush(int idAttr, int itemAttr, int barAttr);
 void ChoiceLevelPop();
 void ChoiceListInit(int item, const std::string* items, int count, int itemWidth, int idType,

@@ -12,6 +12,12 @@ inline std::string LastKey;
 // Called on every poll with the key just read ("" when none); may replace it.
 inline void (*StatusHook)(std::string& key) = nullptr;
 
+// The cursor as the last PlaceCursor left it (-1 arguments keep these).
+struct CursorState {
+  int row = 0, col = 0, visible = 0, startLine = 0, endLine = 0;
+};
+inline CursorState Cursor;
+
 void WaitKey(std::string& key);
 void GetKeyCode(int& code);
 void PlaceCursor(int row, int col, int visible, int startLine, int endLine);

@@ -20,6 +20,24 @@ inline int WindowCount = 0;
 inline int CurrentWindow = 0;
 inline std::string WholeScreenChars, WholeScreenAttrs;  // the screen saver's copy
 
+// The adapter as InitWindows found it: mode 7 is monochrome (segment B000h).
+inline int VideoModeNumber = 3;
+inline int VideoSegment = 0xB800;
+inline bool RetraceWait = true;
+
+// Frame characters by border style 1..5: top-left, top, top-right, left, right,
+// bottom-left, bottom, bottom-right.
+inline constexpr unsigned char FrameChars[6][8] = {
+    {0, 0, 0, 0, 0, 0, 0, 0},
+    {0xDA, 0xC4, 0xBF, 0xB3, 0xB3, 0xC0, 0xC4, 0xD9},
+    {0xC9, 0xCD, 0xBB, 0xBA, 0xBA, 0xC8, 0xCD, 0xBC},
+    {0xD6, 0xC4, 0xB7, 0xBA, 0xBA, 0xD3, 0xC4, 0xBD},
+    {0xD5, 0xCD, 0xB8, 0xB3, 0xB3, 0xD4, 0xCD, 0xBE},
+    {0x11, 0xCD, 0xBB, 0xBA, 0xBA, 0xC8, 0xCD, 0xBC}};
+
+// A programming error: plain grey screen, one line, and the process ends.
+[[noreturn]] void StopWithError(const std::string& line);
+
 void InitWindows();
 void OpenWindow(int row, int col, int height, int width, int attr, int border, int shadow,
                 int explode, int saveUnder);

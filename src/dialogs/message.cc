@@ -1,0 +1,46 @@
+#include "dialogs/message.h"
+
+#include "common/keys.h"
+#include "common/text.h"
+#include "dialogs/status.h"
+#include "screen/keyboard.h"
+#include "screen/windows.h"
+#include "startup/setup.h"
+
+namespace dialogs {
+
+namespace {
+constexpr int MessageHelpTopic = 7;
+const std::string EscKey(1, static_cast<char>(common::KeyEsc));
+}  // namespace
+
+void ShowMessage(int number, const std::string& text) {
+  int colour = startup::Colours[startup::WarningWindow];
+  screen::OpenWindow(22, 1, 3, 80, colour, 1, 0, 0, 1);
+  screen::WriteInWindow(1, 2, common::Left(text, 76), colour);
+  screen::WriteTitle(4, " Hit any key to continue ", colour);
+  screen::WriteTitle(6, " Message number " + std::to_string(number) + " ", colour);
+  screen::Beep();
+  int savedContext = HelpContext;
+  HelpContext = MessageHelpTopic;
+  std::string key;
+  screen::WaitKey(key);
+  HelpContext = savedContext;
+  Cancelled = key == EscKey;
+  screen::CloseWindow();
+}
+
+std::string AskConfirm(const std::string& question) {
+  int colour = startup::Colours[startup::PromptWindow];
+  screen::OpenWindow(22, 1, 3, 80, colour, 1, 0, 0, 1);
+  screen::WriteInWindow(1, 3, question + " (Y/N/Esc)?", colour);
+  std::string key;
+  do {
+    screen::WaitKey(key);
+    key = common::UCase(key);
+  } while (key != "Y" && key != "N" && key != EscKey);
+  screen::CloseWindow();
+  return key;
+}
+
+}  // namespace dialogs
