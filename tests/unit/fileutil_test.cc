@@ -1,0 +1,223 @@
+// The DOS file-system routines over drives mapped to temporary directories.
+#include "exec/fileutil.h"
+
+#include <stdlib.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include <gtest/gtest.h>
+
+#include "platform/dos.h"
+#include "platform/headless.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+std::string MakeTempDir() {
+  std::string tmpl = (fs::temp_directory_path() / "fileutil_test_XXXXXX").string();
+  char* made = mkdtemp(tmpl.data());
+  EXPECT_NE(made, nullptr);
+  return made ? std::string(made) : std::string();
+}
+
+void WriteHost(const std::string& path, const std::string& data) {
+  fs::create_directories(fs::path(path).parent_path());
+  std::ofstream(path, std::ios::binary) << data;
+}
+
+class FileUtilTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    root = MakeTempDir();
+    other = MakeTempDir();
+    WriteHost(root + "/MENUS/MAIN.MNU", "main");
+    WriteHost(root + "/MENUS/Other.mnu", "other");
+    fs::create_directories(root + "/EMPTY");
+    platform::ClearDrives();
+    platform::SetDrive('C', root);
+    platform::SetDrive('D', other);
+    platform::SelectDrive('C');
+  }
+  void TearDown() override {
+    (void)!chdir("/");
+    platform::ClearDrives();
+    fs::remove_all(root);
+    fs::remove_all(other);
+  }
+  std::string root, other;
+};
+
+struct StatusCase {
+  const char* path;
+  int status;
+};
+
+TEST_F(FileUtilTest, FileStatusCodes) {
+  const StatusCase cases[] = {
+      {"C:\\MENUS\\MAIN.MNU", 0},
+      {"c:\\menus\\other.MNU", 0},    // without regard to case
+      {"C:\\MENUS\\NONE.MNU", 2},     // the directory exists
+      {"C:\\NOMENUS\\MAIN.MNU", 3},   // it does not
+      {"C:\\NOMENUS\\*.MNU", 3},
+      {"C:\\MENUS", 0},               // a directory exists too
+      {"C:\\", 0},
+      {"C:\\MENUS\\*.MNU", -1},       // a pattern with matches
+      {"C:\\MENUS\\M?IN.*", -1},
+      {"C:\\MENUS\\*.XYZ", 18},       // a pattern without
+      {"C:\\EMPTY\\*.*", 18},
+      {"C:\\MENUS\\A|B.MNU", -2},     // the search finds the name malformed
+      {"MENUS\\MAIN.MNU", 0},         // relative to the current directory
+      {"C:MENUS\\*.MNU", -1},
+      {"*.MNU", 18},
+      {"Q:\\MENUS\\MAIN.MNU", 15},    // unmapped drive
+      {"Q:\\*.*", 15},
+      {"C:\\MENUS\\MAIN.MNU\\X", 3},
+  };
+  for (const auto& c : cases) EXPECT_EQ(exec::FileStatus(c.path), c.status) << c.path;
+}
+
+TEST_F(FileUtilTest, FileStatusOfTheDirectoryProbe) {
+  // The probe "BADFILE" in an existing directory is simply missing.
+  EXPECT_EQ(exec::FileStatus("C:\\MENUS\\BADFILE"), 2);
+  EXPECT_EQ(exec::FileStatus("C:\\GONE\\BADFILE"), 3);
+  EXPECT_EQ(exec::FileStatus("D:BADFILE"), 2);
+}
+
+TEST_F(FileUtilTest, FreeSpaceIsNeverNegative) {
+  EXPECT_GT(exec::FreeSpace(""), 0);
+  EXPECT_GT(exec::FreeSpace("c:\\menus\\"), 0);
+  EXPECT_GT(exec::FreeSpace("D"), 0);
+  EXPECT_EQ(exec::FreeSpace("Q:"), -1);
+  EXPECT_EQ(exec::FreeSpace("1"), -1);
+}
+
+TEST_F(FileUtilTest, OnPath) {
+  const char* saved = getenv("PATH");
+  std::string savedValue = saved ? saved : "";
+  struct Case {
+    std::string hostPath;
+    const char* directory;
+    bool onPath;
+  };
+  const Case cases[] = {
+      {root + "/DOS:" + root + "/util", "C:\\UTIL\\", true},
+      {root + "/UTILS:" + root + "/DOS", "C:\\UTIL\\", false},
+      {root + "/UTIL/BIN:" + root + "/UTIL", "C:\\UTIL\\", false},  // only the first occurrence
+      {"/usr/bin:" + root, "C:\\", true},                            // a root stays whole
+      {"/usr/bin:" + root + "/X", "C:\\", false},
+      {root + "/DOS", "c:\\dos\\", false},  // the directory is not upper-cased
+      {root + "/DOS", "", false},
+  };
+  for (const auto& c : cases) {
+    setenv("PATH", c.hostPath.c_str(), 1);
+    EXPECT_EQ(exec::OnPath(c.directory), c.onPath) << c.hostPath << " " << c.directory;
+  }
+  setenv("PATH", savedValue.c_str(), 1);
+}
+
+TEST_F(FileUtilTest, ChangeDirectoryAndCurrentDirectory) {
+  exec::ChangeDirectory("C:\\MENUS\\");
+  EXPECT_EQ(exec::CurrentDrive(), "C");
+  EXPECT_EQ(exec::CurrentDirectory(""), "\\MENUS");
+  EXPECT_EQ(exec::CurrentDirectory("c"), "\\MENUS");
+
+  fs::create_directories(other + "/Work");
+  exec::ChangeDirectory("D:\\WORK");
+  EXPECT_EQ(exec::CurrentDrive(), "D");
+  EXPECT_EQ(exec::CurrentDirectory(""), "\\WORK");
+
+  exec::ChangeDirectory("C:");  // selects the drive only
+  EXPECT_EQ(exec::CurrentDrive(), "C");
+  EXPECT_EQ(exec::CurrentDirectory(""), "\\MENUS");
+
+  exec::ChangeDirectory("C:\\");  // the root, kept whole
+  EXPECT_EQ(exec::CurrentDirectory(""), "");
+  EXPECT_EQ(exec::CurrentDirectory("D"), "\\WORK");
+
+  exec::ChangeDirectory("Q:\\X");  // an unmapped drive changes nothing
+  EXPECT_EQ(exec::CurrentDrive(), "C");
+  EXPECT_EQ(exec::CurrentDirectory("Q"), "");
+  EXPECT_EQ(exec::CurrentDirectory("?"), "");
+
+  exec::ChangeDirectory("EMPTY");
+  EXPECT_EQ(exec::CurrentDirectory(""), "\\EMPTY");
+  exec::ChangeDirectory("NOWHERE\\");
+  EXPECT_EQ(exec::CurrentDirectory(""), "\\EMPTY");
+}
+
+TEST_F(FileUtilTest, DosVersionText) { EXPECT_EQ(exec::DosVersionText(), "5.00"); }
+
+TEST_F(FileUtilTest, ProgramPath) {
+  platform::headless::Enable();
+  platform::headless::SetProgramFile(root + "/BIN/quadrant");
+  std::string directory = "x", name = "y";
+  exec::ProgramPath(directory, name);
+  EXPECT_EQ(directory, "C:\\BIN\\");
+  EXPECT_EQ(name, "QUADRANT");
+
+  platform::headless::SetProgramFile("/nowhere/quadrant");  // no drive holds it
+  exec::ProgramPath(directory, name);
+  EXPECT_EQ(directory, "");
+  EXPECT_EQ(name, "");
+  platform::headless::SetProgramFile("");
+}
+
+TEST(FileUtilStrip, RemovesTheCharacterAtTheEnds) {
+  struct Case {
+    const char* text;
+    char c;
+    const char* leading;
+    const char* trailing;
+    const char* both;
+  };
+  const Case cases[] = {
+      {"\\\\DIR\\\\", '\\', "DIR\\\\", "\\\\DIR", "DIR"},
+      {"  a b  ", ' ', "a b  ", "  a b", "a b"},
+      {"xxxx", 'x', "", "", ""},
+      {"", ' ', "", "", ""},
+      {"abc", ' ', "abc", "abc", "abc"},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(exec::StripLeading(c.text, c.c), c.leading) << c.text;
+    EXPECT_EQ(exec::StripTrailing(c.text, c.c), c.trailing) << c.text;
+    EXPECT_EQ(exec::StripBoth(c.text, c.c), c.both) << c.text;
+  }
+}
+
+TEST_F(FileUtilTest, FindRoutinesWorkOnTheProgramsOwnBuffer) {
+  int status = -1;
+  exec::FindFirst("C:\\MENUS\\*.*", 16, status);
+  ASSERT_EQ(status, 0);
+  EXPECT_EQ(exec::FindBuffer.size(), 43u);
+  std::vector<std::string> names;
+  std::string data;
+  while (status == 0) {
+    exec::ReadFindData(data, 43);
+    ASSERT_EQ(data.size(), 43u);
+    names.emplace_back(data.c_str() + 30);
+    exec::ReadFindData(data, 22);
+    ASSERT_EQ(data.size(), 22u);
+    EXPECT_EQ(static_cast<unsigned char>(data[21]), names.back()[0] == '.' ? 16 : 0);
+    exec::FindNext(status);
+  }
+  EXPECT_EQ(status, 18);
+  EXPECT_EQ(names, (std::vector<std::string>{".", "..", "MAIN.MNU", "OTHER.MNU"}));
+
+  exec::ReadFindData(data, 100);  // never past the buffer
+  EXPECT_EQ(data.size(), 43u);
+  exec::ReadFindData(data, -5);
+  EXPECT_EQ(data, "");
+
+  exec::FindFirst("C:\\MENUS\\*.NO", 0, status);
+  EXPECT_EQ(status, 18);
+  exec::FindNext(status);
+  EXPECT_EQ(status, 18);
+  exec::FindBuffer = "short";  // a damaged buffer ends the search
+  exec::FindNext(status);
+  EXPECT_EQ(status, 18);
+}
+
+}  // namespace
