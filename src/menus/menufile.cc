@@ -92,14 +92,19 @@ bool WantRamCopy(const std::string& ramDir, int64_t size) {
                               "ignoring RamCopy - change Setup.");
     return false;
   }
-  int64_t freeBytes = exec::FreeSpace(ramDir);
-  if (freeBytes - RamCopyReserve >= size) return true;
-  bool otherDrive = startup::BatchDir.empty() ||
-                    common::UCaseChar(ramDir[0]) != common::UCaseChar(startup::BatchDir[0]);
-  return freeBytes >= size && otherDrive;
+  return RamCopyFits(exec::FreeSpace(ramDir), size, ramDir, startup::BatchDir);
 }
 
 }  // namespace
+
+bool RamCopyFits(int64_t freeBytes, int64_t fileSize, const std::string& ramDir,
+                 const std::string& batchDir) {
+  if (freeBytes < 0) return false;  // invalid drive
+  if (freeBytes - RamCopyReserve >= fileSize) return true;
+  bool otherDrive = ramDir.empty() || batchDir.empty() ||
+                    common::UCaseChar(ramDir[0]) != common::UCaseChar(batchDir[0]);
+  return freeBytes >= fileSize && otherDrive;
+}
 
 bool NextRecord(const std::string& data, size_t& pos, std::string& record) {
   if (pos + 2 > data.size()) return false;

@@ -1,5 +1,6 @@
 // Menu files and the keys file (length-prefixed records), and the menu table.
 #pragma once
+#include <cstdint>
 #include <string>
 
 namespace menus {
@@ -23,6 +24,12 @@ inline std::string LevelPassword[MaxLevels + 1];  // 0..10
 
 // result: 0 loaded, -1 not found, 1 password abandoned, 2 unusable name or path.
 void LoadMenuFile(const std::string& name, std::string& candidatePassword, int& result);
+
+// Whether a RAM copy of a file of fileSize bytes is made with freeBytes free in
+// ramDir: with 3000 bytes to spare, or just fitting when ramDir lies on another
+// drive than batchDir.
+bool RamCopyFits(int64_t freeBytes, int64_t fileSize, const std::string& ramDir,
+                 const std::string& batchDir);
 
 // Splits a whole file into its records, records[1..count] (the array holds
 // maxRecords + 1 entries); stops after maxRecords records or at a record that runs

@@ -1,0 +1,415 @@
+// Loading menu files and the keys file into the menu table and the key table.
+#include "menus/menufile.h"
+
+#include <stdlib.h>
+
+#include <filesystem>
+#include <fstream>
+#include <random>
+
+#include <gtest/gtest.h>
+
+#include "common/keys.h"
+#include "dialogs/password.h"
+#include "menus/keys.h"
+#include "menus/menutext.h"
+#include "platform/dos.h"
+#include "platform/headless.h"
+#include "screen/windows.h"
+#include "startup/setup.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+std::string Mnu(const std::string& text, bool keys = false) {
+  std::string bytes, error;
+  EXPECT_TRUE(menus::TextToMenuFile(text, keys, bytes, error)) << error;
+  return bytes;
+}
+
+std::string Record(const std::string& text) { return menus::JoinRecord(text); }
+
+std::string ReadHost(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+void WriteHost(const std::string& path, const std::string& data) {
+  fs::create_directories(fs::path(path).parent_path());
+  std::ofstream(path, std::ios::binary) << data;
+}
+
+const char* const ToolsText =
+    "type: numeric\n"
+    "title: Tools &DATE&\n"
+    "selection: List\n"
+    "prompt: Directory\n"
+    "mode: shell\n"
+    "command: ls %0\n"
+    "selection: A longer description\n"
+    "submenu: SUB\n";
+
+class MenuFileTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    platform::headless::Enable();
+    std::string tmpl = (fs::temp_directory_path() / "menufile_test_XXXXXX").string();
+    ASSERT_NE(mkdtemp(tmpl.data()), nullptr);
+    root = tmpl;
+    fs::create_directories(root + "/c/menus");
+    fs::create_directories(root + "/d");
+    platform::ClearDrives();
+    platform::SetDrive('C', root + "/c");
+    platform::SetDrive('D', root + "/d");
+    ASSERT_EQ(platform::SelectDrive('C'), 0);
+    startup::UserMenuDirs = "C:\\MENUS\\";
+    startup::RamMenuDir = "";
+    startup::RamCopy = 0;
+    startup::BatchDir = "C:\\";
+    startup::CreatorPassword = "";
+    menus::MenuTitle = "previous";
+    menus::SelectionCount = 5;
+    menus::IdType = 1;
+  }
+  void TearDown() override {
+    platform::ClearDrives();
+    fs::remove_all(root);
+  }
+  void Put(const std::string& name, const std::string& bytes) {
+    WriteHost(root + "/c/menus/" + name, bytes);
+  }
+  int Load(const std::string& name, std::string password = "") {
+    int result = 99;
+    menus::LoadMenuFile(name, password, result);
+    lastPassword = password;
+    return result;
+  }
+  void ExpectTableUnchanged() {
+    EXPECT_EQ(menus::MenuTitle, "previous");
+    EXPECT_EQ(menus::SelectionCount, 5);
+    EXPECT_EQ(menus::IdType, 1);
+  }
+  std::string root, lastPassword;
+};
+
+TEST_F(MenuFileTest, LoadsHeaderAndSelections) {
+  Put("TOOLS.MNU", Mnu(ToolsText));
+  ASSERT_EQ(Load("TOOLS"), 0);
+  EXPECT_EQ(menus::IdType, 2);
+  EXPECT_EQ(menus::MenuTitle, "Tools &DATE&");
+  EXPECT_EQ(menus::MenuPassword, "");
+  ASSERT_EQ(menus::SelectionCount, 2);
+  EXPECT_EQ(menus::SelectionDescriptions[1], "List");
+  EXPECT_EQ(menus::SelectionCommands[1], "\xF9" "Directory\xF9\x01ls %0\xF9");
+  EXPECT_EQ(menus::SelectionDescriptions[2], "A longer description");
+  EXPECT_EQ(menus::SelectionCommands[2], "\xF9\xF9\xF9SUB");
+  EXPECT_EQ(menus::DescriptionWidth, 20);
+}
+
+TEST_F(MenuFileTest, FindsTheFirstDirectoryOfTheListThatHasTheFile) {
+  fs::create_directories(root + "/c/a");
+  fs::create_directories(root + "/c/b");
+  WriteHost(root + "/c/b/TOOLS.MNU", Mnu(ToolsText));
+  startup::UserMenuDirs = "C:\\A\\;C:\\B";
+  EXPECT_EQ(Load("TOOLS"), 0);
+  EXPECT_EQ(menus::SelectionCount, 2);
+  // Host names match without regard to case.
+  EXPECT_EQ(Load("tools"), 0);
+}
+
+TEST_F(MenuFileTest, FailuresLeaveTheMenuTableAlone) {
+  EXPECT_EQ(Load("NOSUCH"), -1);
+  ExpectTableUnchanged();
+  EXPECT_EQ(Load("MA*"), 2);
+  ExpectTableUnchanged();
+  startup::UserMenuDirs = "C:\\GONE\\";
+  EXPECT_EQ(Load("MAIN"), 2);
+  ExpectTableUnchanged();
+  startup::UserMenuDirs = "MENUS";  // no drive
+  EXPECT_EQ(Load("MAIN"), 2);
+  ExpectTableUnchanged();
+}
+
+std::string ManySelections(int n) {
+  std::string text = "type: numeric\ntitle: Many\n";
+  for (int i = 1; i <= n; ++i)
+    text += "selection: Item " + std::to_string(i) + "\nmode: exit\ncommand: echo " +
+            std::to_string(i) + "\n";
+  return text;
+}
+
+TEST_F(MenuFileTest, ReadsAtMost99Selections) {
+  for (int n : {0, 1, 99, 100, 140}) {
+    Put("MANY.MNU", Mnu(ManySelections(n)));
+    ASSERT_EQ(Load("MANY"), 0) << n;
+    int expected = n > 99 ? 99 : n;
+    EXPECT_EQ(menus::SelectionCount, expected) << n;
+    if (expected > 0) {
+      EXPECT_EQ(menus::SelectionDescriptions[expected], "Item " + std::to_string(expected));
+      EXPECT_EQ(menus::SelectionCommands[expected],
+                "\xF9\xF9" + std::string(1, '\0') + "echo " + std::to_string(expected) + "\xF9");
+    }
+  }
+}
+
+const char* const SecretText =
+    "type: first\n"
+    "title: Secret things\n"
+    "password: OPEN\n"
+    "selection: Hidden\n"
+    "mode: shell\n"
+    "command: echo hidden\n";
+
+TEST_F(MenuFileTest, ProtectedMenuOpensWithItsPassword) {
+  std::string bytes = Mnu(SecretText);
+  ASSERT_EQ(static_cast<unsigned char>(bytes[2]), 0xAF);
+  EXPECT_EQ(bytes.find("Hidden"), std::string::npos);  // records are scrambled too
+  Put("SECRET.MNU", bytes);
+
+  ASSERT_EQ(Load("SECRET", "OPEN"), 0);
+  EXPECT_EQ(menus::MenuTitle, "Secret things");
+  EXPECT_EQ(menus::IdType, 1);
+  EXPECT_EQ(menus::MenuPassword, "OPEN");
+  EXPECT_EQ(lastPassword, "OPEN");
+  ASSERT_EQ(menus::SelectionCount, 1);
+  EXPECT_EQ(menus::SelectionDescriptions[1], "Hidden");
+  EXPECT_EQ(menus::SelectionCommands[1], "\xF9\xF9\x01" "echo hidden\xF9");
+}
+
+TEST_F(MenuFileTest, ProtectedMenuWithoutTheRightPasswordCountsAsAbandoned) {
+  Put("SECRET.MNU", Mnu(SecretText));
+  for (const char* candidate : {"", "WRONG", "OPE", "open"}) {
+    EXPECT_EQ(Load("SECRET", candidate), 1) << candidate;
+    EXPECT_EQ(lastPassword, candidate);
+    ExpectTableUnchanged();
+  }
+}
+
+TEST_F(MenuFileTest, CreatorPasswordOpensAndHandsBackTheMenusOwn) {
+  Put("SECRET.MNU", Mnu(SecretText));
+  startup::CreatorPassword = "\xAF" + dialogs::Scramble(dialogs::SelectionKey, "BOSS\xAE");
+  ASSERT_EQ(Load("SECRET", "BOSS"), 0);
+  EXPECT_EQ(lastPassword, "OPEN");
+  EXPECT_EQ(menus::MenuPassword, "OPEN");
+  EXPECT_EQ(menus::MenuTitle, "Secret things");
+}
+
+TEST_F(MenuFileTest, KeysFileFillsOnlyItsSlots) {
+  menus::KeyActions[2] = "stale";
+  Put("QUADRANT.KYS", Mnu("key: Alt-C Calendar\nmode: shell\ncommand: cal\n"
+                          "key: Alt-Q\nmode: exit\ncommand: exit\n",
+                          true));
+  ASSERT_EQ(Load(menus::KeysFileName), 0);
+  for (int k = 1; k <= 26; ++k) {
+    std::string bare = std::string(1, static_cast<char>(common::LetterScanCodes[k - 1])) + "Alt-" +
+                       static_cast<char>('A' + k - 1);
+    if (k == 3) {
+      EXPECT_EQ(menus::KeyLabels[k], bare + " Calendar");
+      EXPECT_EQ(menus::KeyActions[k], "\xF9\xF9\x01" "cal\xF9");
+    } else if (k == 17) {
+      EXPECT_EQ(menus::KeyLabels[k], bare);
+      EXPECT_EQ(menus::KeyActions[k], "\xF9\xF9" + std::string(1, '\0') + "exit\xF9");
+    } else {
+      EXPECT_EQ(menus::KeyLabels[k], bare) << k;
+      EXPECT_EQ(menus::KeyActions[k], "") << k;
+    }
+  }
+  EXPECT_EQ(menus::KeyLabelWidth, 15);
+  // The keys file is not a menu: the menu table stays.
+  ExpectTableUnchanged();
+}
+
+TEST_F(MenuFileTest, KeysFileDamage) {
+  // A record for an unknown scan code is skipped; a later record for a slot wins;
+  // a short label cannot shrink the width below the default labels.
+  std::string c = std::string(1, static_cast<char>(common::LetterScanCodes[2]));
+  Put("QUADRANT.KYS", Record("\x01" "Alt-?\xF9x") + Record(c + "\xF9" "first") +
+                          Record(c + "\xF9" "second") + Record("") + Record("\x2E"));
+  ASSERT_EQ(Load(menus::KeysFileName), 0);
+  EXPECT_EQ(menus::KeyLabels[3], c);
+  EXPECT_EQ(menus::KeyActions[3], "");  // the last record for C has no field mark
+  EXPECT_EQ(menus::KeyLabelWidth, 6);
+  Put("QUADRANT.KYS", "");
+  ASSERT_EQ(Load(menus::KeysFileName), 0);
+  EXPECT_EQ(menus::KeyActions[3], "");
+  EXPECT_EQ(menus::KeyLabelWidth, 6);
+}
+
+TEST_F(MenuFileTest, DamagedMenuFiles) {
+  struct Damaged {
+    const char* what;
+    std::string bytes;
+    int result;
+    int count;
+  };
+  const Damaged cases[] = {
+      {"empty", "", 2, 0},
+      {"one byte", "\x05", 2, 0},
+      {"header length past the end", std::string("\x10\x00" "2Title", 8), 2, 0},
+      {"header of 65535 bytes missing", std::string("\xFF\xFF" "0", 3), 2, 0},
+      {"empty header", Record(""), 0, 0},
+      {"header only", Record("1Title"), 0, 0},
+      {"record without field mark", Record("0T") + Record("just text"), 0, 1},
+      {"truncated last record", Record("0T") + Record("a\xF9" "b") + std::string("\x09\x00" "ab", 4),
+       0, 1},
+      {"odd byte at the end", Record("0T") + Record("a\xF9" "b") + "\x01", 0, 1},
+  };
+  for (const auto& c : cases) {
+    menus::MenuTitle = "previous";
+    menus::SelectionCount = 5;
+    menus::IdType = 1;
+    Put("BAD.MNU", c.bytes);
+    EXPECT_EQ(Load("BAD"), c.result) << c.what;
+    if (c.result == 0) {
+      EXPECT_EQ(menus::SelectionCount, c.count) << c.what;
+    } else {
+      ExpectTableUnchanged();
+    }
+  }
+  Put("BAD.MNU", Record("0T") + Record("just text"));
+  ASSERT_EQ(Load("BAD"), 0);
+  EXPECT_EQ(menus::SelectionDescriptions[1], "just text");
+  EXPECT_EQ(menus::SelectionCommands[1], "");
+}
+
+TEST_F(MenuFileTest, IdTypeOutsideTheThreeReadsAsAlphaNumeric) {
+  const std::pair<std::string, int> headers[] = {
+      {"0t", 0}, {"1t", 1}, {"2t", 2}, {"3t", 0}, {"9t", 0}, {"xt", 0}, {"-1", 0}, {"", 0}};
+  for (const auto& [header, type] : headers) {
+    Put("ID.MNU", Record(header));
+    ASSERT_EQ(Load("ID"), 0) << header;
+    EXPECT_EQ(menus::IdType, type) << header;
+    EXPECT_EQ(menus::MenuTitle, header.empty() ? "" : header.substr(1));
+  }
+}
+
+TEST_F(MenuFileTest, DamagedProtectedHeaderDoesNotOpen) {
+  // A protected header whose plain text has no password end.
+  Put("BAD.MNU", Record("\xAF" + dialogs::Scramble(dialogs::MenuKey, "OPEN0T")));
+  startup::CreatorPassword = "\xAF" + dialogs::Scramble(dialogs::SelectionKey, "BOSS\xAE");
+  EXPECT_EQ(Load("BAD", "OPEN"), 1);
+  EXPECT_EQ(Load("BAD", "BOSS"), 1);
+  Put("BAD.MNU", Record("\xAF"));
+  EXPECT_EQ(Load("BAD", "X"), 1);
+  ExpectTableUnchanged();
+}
+
+TEST_F(MenuFileTest, RandomBytesNeverBreakTheReader) {
+  std::mt19937 random(1234);
+  for (int round = 0; round < 300; ++round) {
+    std::string bytes(random() % 600, '\0');
+    for (auto& b : bytes) b = static_cast<char>(random());
+    if (round % 3 == 0 && bytes.size() > 2) bytes[1] = 0;  // short first record
+    Put("RND.MNU", bytes);
+    int result = Load("RND");
+    EXPECT_TRUE(result == 0 || result == 1 || result == 2);
+    if (result == 0) {
+      EXPECT_LE(menus::SelectionCount, 99);
+      EXPECT_GE(menus::IdType, 0);
+      EXPECT_LE(menus::IdType, 2);
+    }
+    Put("QUADRANT.KYS", bytes);
+    EXPECT_EQ(Load(menus::KeysFileName), 0);
+  }
+}
+
+TEST_F(MenuFileTest, RamCopyIsByteIdenticalAndUsedAfterwards) {
+  startup::RamCopy = -1;
+  startup::RamMenuDir = "D:\\";
+  for (const char* text : {ToolsText, SecretText}) {
+    std::string bytes = Mnu(text);
+    Put("COPY.MNU", bytes);
+    fs::remove(root + "/d/copy.mnu");
+    ASSERT_EQ(Load("COPY", "OPEN"), 0);
+    ASSERT_TRUE(fs::exists(root + "/d/copy.mnu"));
+    EXPECT_EQ(ReadHost(root + "/d/copy.mnu"), bytes);
+  }
+  // The copy now serves every load, and is not copied again.
+  std::string other = Mnu("type: alpha\ntitle: From RAM\n");
+  WriteHost(root + "/d/copy.mnu", other);
+  fs::remove(root + "/c/menus/COPY.MNU");
+  ASSERT_EQ(Load("COPY"), 0);
+  EXPECT_EQ(menus::MenuTitle, "From RAM");
+  EXPECT_EQ(ReadHost(root + "/d/copy.mnu"), other);
+}
+
+TEST_F(MenuFileTest, RamCopyOfAMenuWithMoreThan99Records) {
+  startup::RamCopy = -1;
+  startup::RamMenuDir = "D:\\";
+  Put("MANY.MNU", Mnu(ManySelections(120)));
+  ASSERT_EQ(Load("MANY"), 0);
+  // The copy holds what was read: the header and 99 selections.
+  EXPECT_EQ(ReadHost(root + "/d/many.mnu"), Mnu(ManySelections(99)));
+}
+
+TEST_F(MenuFileTest, NoRamCopyWhenThePasswordIsNotGivenOrRamCopyIsOff) {
+  startup::RamMenuDir = "D:\\";
+  Put("SECRET.MNU", Mnu(SecretText));
+  startup::RamCopy = -1;
+  EXPECT_EQ(Load("SECRET", "NO"), 1);
+  EXPECT_FALSE(fs::exists(root + "/d/secret.mnu"));
+  startup::RamCopy = 0;
+  EXPECT_EQ(Load("SECRET", "OPEN"), 0);
+  EXPECT_FALSE(fs::exists(root + "/d/secret.mnu"));
+}
+
+TEST_F(MenuFileTest, MissingRamDirectoryIsReportedAndIgnored) {
+  screen::InitWindows();
+  startup::RamCopy = -1;
+  startup::RamMenuDir = "D:\\NOPE\\";
+  Put("TOOLS.MNU", Mnu(ToolsText));
+  int beeps = platform::headless::BeepCount();
+  platform::headless::PushKeys(" ");
+  ASSERT_EQ(Load("TOOLS"), 0);
+  EXPECT_EQ(menus::SelectionCount, 2);
+  EXPECT_TRUE(platform::headless::ScriptDone());  // the message waited for its key
+  EXPECT_EQ(platform::headless::BeepCount(), beeps + 1);
+  EXPECT_FALSE(fs::exists(root + "/d/nope"));
+}
+
+TEST(RamCopySpaceTest, NeedsRoomToSpareOnTheBatchDrive) {
+  struct Case {
+    int64_t freeBytes, size;
+    const char* ramDir;
+    bool copy;
+  };
+  const Case cases[] = {
+      {13000, 10000, "D:\\", true},   // F - 3000 >= S
+      {12999, 10000, "D:\\", true},   // other drive: F >= S is enough
+      {12999, 10000, "C:\\RAM\\", false},  // same drive as the batch directory
+      {12999, 10000, "c:\\ram\\", false},
+      {13000, 10000, "C:\\RAM\\", true},
+      {10000, 10000, "D:\\", true},
+      {9999, 10000, "D:\\", false},
+      {-1, 10, "D:\\", false},
+      {int64_t(1) << 40, 10, "C:\\", true},  // a modern disk never looks full
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(menus::RamCopyFits(c.freeBytes, c.size, c.ramDir, "C:\\BATCH\\"), c.copy)
+        << c.freeBytes << " " << c.size << " " << c.ramDir;
+}
+
+TEST(RecordTest, SplitAndJoin) {
+  std::string data = menus::JoinRecord("ab") + menus::JoinRecord("") + menus::JoinRecord("xyz");
+  EXPECT_EQ(data.substr(0, 4), std::string("\x02\x00" "ab", 4));
+  std::string records[4];
+  int count = 0;
+  EXPECT_TRUE(menus::SplitRecords(data, records, 3, count));
+  ASSERT_EQ(count, 3);
+  EXPECT_EQ(records[1], "ab");
+  EXPECT_EQ(records[2], "");
+  EXPECT_EQ(records[3], "xyz");
+  std::string two[3];
+  EXPECT_TRUE(menus::SplitRecords(data, two, 2, count));  // stops after the maximum
+  EXPECT_EQ(count, 2);
+  EXPECT_FALSE(menus::SplitRecords(data.substr(0, data.size() - 1), records, 3, count));
+  EXPECT_EQ(count, 2);
+  EXPECT_FALSE(menus::SplitRecords(menus::JoinRecord("ab") + "\x05", records, 3, count));
+  EXPECT_EQ(count, 1);
+  std::string big(300, 'q');
+  EXPECT_EQ(menus::JoinRecord(big).substr(0, 2), std::string("\x2C\x01", 2));
+  EXPECT_EQ(menus::JoinRecord(std::string(70000, 'z')).size(), 65537u);
+}
+
+}  // namespace
