@@ -15,6 +15,11 @@ void StopConsole();
 void SuspendConsole();
 void ResumeConsole();
 
+// Called when the terminal goes away (hang-up, end of input) or SIGTERM asks the
+// program to end, from inside PollKey or WaitForInput. The terminal is restored
+// and the process exits with status 0 once it returns, or at once when none is set.
+inline void (*HangupHandler)() = nullptr;
+
 // A key string if one is ready (one character, or 0 + scan code), without waiting.
 bool PollKey(std::string& key);
 // Sleeps until input may be ready or timeoutMs have passed (-1 = no limit).

@@ -3,6 +3,8 @@
 #include <cstdint>
 #include <string>
 
+#include "platform/keydecoder.h"
+#include "platform/render.h"
 #include "platform/video.h"
 
 namespace platform::tty {
@@ -22,5 +24,33 @@ void Render(const Cell* cells, int cursorRow, int cursorCol, bool cursorVisible,
             int cursorStart, int cursorEnd);
 void Invalidate();
 void PrintLine(const std::string& utf8);
+
+// Shared by the backend's own files.
+inline bool Active = false;  // raw mode and the alternate screen are on
+inline int TermRows = ScreenRows, TermCols = ScreenCols;
+inline RenderState Screen;
+inline KeyDecoder Keys;
+
+// Writes all of bytes to the terminal (gives up when the terminal is gone).
+void WriteOut(const std::string& bytes);
+int64_t NowMs();
+void UpdateTermSize();
+// Handles what the signal handlers noted: an end request (never returns then)
+// and a resize (repaints in full).
+void HandleSignals();
+// True once after a resize was signalled.
+bool TakeResize();
+// The read end of the pipe the signal handlers write to (-1 before Start).
+int SignalPipe();
+// Input has ended (the terminal hung up); noticed by HandleSignals.
+void NoteInputEnded();
+// The renderer changed the cursor shape, so the restore must reset it.
+void NoteCursorShapeSet();
+
+// Linux virtual console extras (false / 0 elsewhere).
+bool OpenLinuxConsole();  // detects the console on standard input
+bool OnLinuxConsole();
+int ConsoleShiftFlags();
+bool ConsoleTone(int hertz, int ms);  // false when the console cannot sound
 
 }  // namespace platform::tty

@@ -1,0 +1,73 @@
+// Keyboard input: reads what the terminal sends, decodes it, and sleeps in poll()
+// until there is something to do.
+#include <errno.h>
+#include <poll.h>
+#include <unistd.h>
+
+#include "platform/tty.h"
+
+namespace platform::tty {
+
+namespace {
+
+constexpr int In = 0;
+
+// Reads what is waiting on standard input into the decoder.
+void ReadInput() {
+  char buffer[256];
+  ssize_t n = read(In, buffer, sizeof buffer);
+  if (n > 0) {
+    FeedDecoder(Keys, buffer, static_cast<size_t>(n), NowMs());
+  } else if (n == 0 || (errno != EINTR && errno != EAGAIN && errno != EWOULDBLOCK)) {
+    NoteInputEnded();  // the terminal hung up
+  }
+}
+
+// One poll on standard input and the signal pipe.
+void PollOnce(int timeoutMs) {
+  pollfd fds[2] = {{In, POLLIN, 0}, {SignalPipe(), POLLIN, 0}};
+  int count = SignalPipe() >= 0 ? 2 : 1;
+  int ready = poll(fds, count, timeoutMs);
+  if (ready <= 0) return;  // timeout or a signal: the caller looks at both
+  if (fds[0].revents & POLLIN)
+    ReadInput();
+  else if (fds[0].revents & (POLLHUP | POLLERR | POLLNVAL))
+    NoteInputEnded();
+}
+
+}  // namespace
+
+bool PollKey(std::string& key) {
+  if (!Active) return false;
+  HandleSignals();
+  if (Keys.keys.empty()) {
+    PollOnce(0);
+    ExpireDecoder(Keys, NowMs());
+    HandleSignals();
+  }
+  if (Keys.rejected > 0) {
+    Keys.rejected = 0;
+    Chirp();
+  }
+  return TakeKey(Keys, key);
+}
+
+void WaitForInput(int timeoutMs) {
+  if (!Active) return;
+  HandleSignals();
+  if (!Keys.keys.empty()) return;
+  int64_t now = NowMs();
+  ExpireDecoder(Keys, now);
+  if (!Keys.keys.empty()) return;
+  int wait = timeoutMs;
+  if (Keys.deadline >= 0) {
+    int64_t left = Keys.deadline - now;
+    if (left < 0) left = 0;
+    if (wait < 0 || left < wait) wait = static_cast<int>(left);
+  }
+  PollOnce(wait);
+  ExpireDecoder(Keys, NowMs());
+  HandleSignals();
+}
+
+}  // namespace platform::tty
