@@ -46,7 +46,7 @@ void StepNext(std::string& text, int options, const std::string& separators) {
 void StepPrevious(std::string& text, int options, const std::string& separators) {
   for (;;) {
     E = S;
-    if (E > 0) {
+    if (E > 0 && !text.empty()) {  // an empty text has no items, not one empty one
       S = E - 1;
       while (S > 0 && !IsSeparator(text, S, separators)) --S;
       if ((options & ScanSkipEmpty) && E - S - 1 == 0) continue;
