@@ -30,7 +30,6 @@ struct Field {
 };
 
 constexpr int FieldCount = 42;
-constexpr int EntryModeField = 29;
 constexpr int CreatorPasswordField = 41;
 
 // The 42 fields in record order, 1-based.

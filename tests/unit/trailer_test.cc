@@ -466,6 +466,27 @@ TEST_F(TrailerTest, ReinitialisationResetsAndSaves) {
   EXPECT_NE(got[290], '*');
 }
 
+TEST_F(TrailerTest, RefusedReinitialisationChangesNothing) {
+  std::string record = SavedRecord("Office");
+  record.replace(418, 10, common::TextField("\xAF" "secret\xAE", 10));
+  std::string host = MakeProgram("prog", record);
+  std::string before = ReadHost(host);
+  platform::headless::SetProgramFile(host);
+  bool reinit = false;
+  LoadSetupDefaults(reinit);
+  ExeDir = "C:\\";
+  ExeName = "PROG";
+  SystemDir = "C:\\";
+  std::string values = BuildSetupRecord();
+  platform::headless::PushKey(27);  // Esc at the password question
+  reinit = true;
+  LoadSetupDefaults(reinit);
+  EXPECT_FALSE(reinit);
+  EXPECT_EQ(BuildSetupRecord(), values);
+  EXPECT_EQ(ReadHost(host), before);
+  EXPECT_FALSE(fs::exists(Host("quadranx.set")));
+}
+
 // ---- the personal setup file ----
 
 TEST_F(TrailerTest, PersonalSetupFileIsRead) {
