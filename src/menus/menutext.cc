@@ -420,8 +420,9 @@ struct Parser {
     std::string value;
     if (!Value(raw, value)) return false;
     if (isKey) {
-      if (value.size() < 5 || value.compare(0, 4, "Alt-") != 0)
+      if (value.size() < 5 || common::UCase(value.substr(0, 4)) != "ALT-")
         return Fail("a key starts with Alt- and its letter");
+      value.replace(0, 4, "Alt-");
       char letter = common::UCaseChar(value[4]);
       if (letter < 'A' || letter > 'Z') return Fail("a key starts with Alt- and its letter");
       if (value.size() > 5 && value[5] != ' ')
