@@ -15,7 +15,6 @@ namespace startup {
 
 namespace {
 
-using common::Left;
 using common::Len;
 using common::NumberField;
 using common::RTrim;
