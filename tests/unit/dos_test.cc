@@ -1,6 +1,7 @@
 // The drive table, DOS path mapping, find-first/find-next and whole-file access
 // over temporary host directories.
 #include "platform/dos.h"
+#include "platform/process.h"
 
 #include <fcntl.h>
 #include <stdlib.h>
@@ -244,6 +245,23 @@ TEST_F(DosTest, DefaultTableWithoutTheVariable) {
   // The program file is on drive C:.
   std::string self = platform::ProgramFile();
   EXPECT_EQ(self.substr(0, 3), "C:\\");
+}
+
+TEST_F(DosTest, EnvironmentSeesPathAndHomeAsDosPaths) {
+  const char* path = getenv("PATH");
+  const char* home = getenv("HOME");
+  std::string savedPath = path ? path : "", savedHome = home ? home : "";
+  setenv("PATH", (root + "/MENUS:/outside/bin::" + other + "/Bin").c_str(), 1);
+  setenv("HOME", (root + "/Sub").c_str(), 1);
+  EXPECT_EQ(platform::GetEnv("PATH"), "C:\\MENUS;D:\\BIN");
+  EXPECT_EQ(platform::GetEnv("HOME"), "C:\\SUB");
+  setenv("HOME", "/outside", 1);
+  EXPECT_EQ(platform::GetEnv("HOME"), "");
+  setenv("PATH", savedPath.c_str(), 1);
+  if (home)
+    setenv("HOME", savedHome.c_str(), 1);
+  else
+    unsetenv("HOME");
 }
 
 // ---- attributes and find ----
