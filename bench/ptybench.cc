@@ -442,7 +442,8 @@ std::string End(Session& session, const Target& target, const Options& options) 
     }
     return false;
   };
-  if (!target.quit.empty()) {
+  if (Exited(session)) how = "exited by itself";
+  if (how.empty() && !target.quit.empty()) {
     for (const auto& step : target.quit) {
       if (Exited(session) || session.closed) break;
       WaitQuiet(session, options.quietMs, Now(), Now() + 2);
@@ -460,9 +461,10 @@ std::string End(Session& session, const Target& target, const Options& options) 
   }
   kill(-session.pid, SIGKILL);  // anything it left behind in its session
   Reap(session, true);
-  if (how == "quit" && WIFEXITED(session.status) && WEXITSTATUS(session.status) != 0)
+  bool byItself = how == "quit" || how == "exited by itself";
+  if (byItself && WIFEXITED(session.status) && WEXITSTATUS(session.status) != 0)
     how += " (status " + std::to_string(WEXITSTATUS(session.status)) + ")";
-  if (how == "quit" && WIFSIGNALED(session.status))
+  if (byItself && WIFSIGNALED(session.status))
     how += " (signal " + std::to_string(WTERMSIG(session.status)) + ")";
   close(session.fd);
   session.fd = -1;
@@ -586,6 +588,13 @@ void MeasureDetail(const Target& target, const Options& options, Results& result
                  vt::Dump(session.screen).c_str());
 
   WaitQuiet(session, options.quietMs, Now(), Now() + 2);
+  if (options.idleSeconds <= 0) {
+    results.peakRssKb = StatusField("/proc/" + std::to_string(session.pid) + "/status", "VmHWM:");
+    results.ended = End(session, target, options);
+    if (session.reaped) results.maxRssKb = session.usage.ru_maxrss;
+    results.detailed = true;
+    return;
+  }
   long long bytesBefore = session.bytes;
   double cpuBefore = CpuNs(session.pid);
   long long switchesBefore = ContextSwitches(session.pid);
@@ -666,6 +675,7 @@ std::vector<Row> BuildRows(const Options& options, const std::vector<Results>& a
       {"peak_rss_kib", "peak RSS, VmHWM (KiB)", {}},
       {"maxrss_kib", "peak RSS, wait4 ru_maxrss (KiB)", {}},
       {"idle_cpu_ms", "idle CPU over " + Format(options.idleSeconds, 0) + " s (ms)", {}},
+      {"idle_cpu_ms_per_s", "idle CPU (ms per s)", {}},
       {"idle_bytes_per_s", "idle output (bytes/s)", {}},
       {"idle_wakeups_per_s", "idle wake-ups (per s)", {}},
       {"ended", "ended by", {}},
@@ -696,6 +706,7 @@ std::vector<Row> BuildRows(const Options& options, const std::vector<Results>& a
         Format(r.peakRssKb),
         Format(r.maxRssKb),
         Format(r.idleCpuMs, 3),
+        Format(r.idleCpuMs / options.idleSeconds, 4),
         Format(r.idleBytesPerSecond, 1),
         Format(r.idleWakeupsPerSecond, 1),
         r.ended.empty() ? "-" : r.ended,
