@@ -1,0 +1,330 @@
+#include "platform/keydecoder.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "common/keys.h"
+
+namespace {
+
+using platform::tty::EscWaitMs;
+using platform::tty::ExpireDecoder;
+using platform::tty::FeedDecoder;
+using platform::tty::KeyDecoder;
+using platform::tty::TakeKey;
+
+std::string X(int scan) { return common::ExtendedKey(scan); }
+std::string Alt(char letter) { return X(common::LetterScanCodes[letter - 'A']); }
+
+// All keys decoded so far, joined; extended keys keep their 0 byte.
+std::string Drain(KeyDecoder& d) {
+  std::string all, key;
+  while (TakeKey(d, key)) all += key;
+  return all;
+}
+
+// Bytes arriving in one read, then nothing for as long as a lone Esc waits.
+std::string Decode(const std::string& bytes) {
+  KeyDecoder d;
+  FeedDecoder(d, bytes.data(), bytes.size(), 1000);
+  ExpireDecoder(d, 1000 + EscWaitMs);
+  return Drain(d);
+}
+
+std::string Printable(const std::string& keys) {
+  std::string out;
+  for (unsigned char c : keys) {
+    if (c >= 0x20 && c < 0x7F) {
+      out += static_cast<char>(c);
+    } else {
+      out += '<' + std::to_string(c) + '>';
+    }
+  }
+  return out;
+}
+
+struct Case {
+  const char* name;
+  std::string bytes;
+  std::string keys;
+};
+
+void Check(const std::vector<Case>& cases) {
+  for (const auto& c : cases)
+    EXPECT_EQ(Printable(Decode(c.bytes)), Printable(c.keys)) << c.name;
+}
+
+TEST(KeyDecoder, OrdinaryKeys) {
+  Check({
+      {"letter", "a", "a"},
+      {"text", "Hello 1!", "Hello 1!"},
+      {"backspace DEL", "\x7f", "\x08"},
+      {"backspace BS", "\x08", "\x08"},
+      {"enter CR", "\r", "\r"},
+      {"enter LF", "\n", "\r"},
+      {"tab", "\t", "\t"},
+      {"ctrl-c is a key", "\x03", "\x03"},
+      {"ctrl-z is a key", "\x1a", "\x1a"},
+      {"ctrl-backslash is a key", "\x1c", "\x1c"},
+      {"ctrl-s and ctrl-q reach the program", "\x13\x11", "\x13\x11"},
+      {"ctrl-@ as the BIOS gives it", std::string(1, '\0'), X(3)},
+  });
+}
+
+TEST(KeyDecoder, Xterm) {
+  Check({
+      {"up", "\x1b[A", X(72)},
+      {"down", "\x1b[B", X(80)},
+      {"right", "\x1b[C", X(77)},
+      {"left", "\x1b[D", X(75)},
+      {"home", "\x1b[H", X(71)},
+      {"end", "\x1b[F", X(79)},
+      {"app up", "\x1bOA", X(72)},
+      {"app home", "\x1bOH", X(71)},
+      {"app end", "\x1bOF", X(79)},
+      {"F1", "\x1bOP", X(59)},
+      {"F4", "\x1bOS", X(62)},
+      {"F5", "\x1b[15~", X(63)},
+      {"F6", "\x1b[17~", X(64)},
+      {"F10", "\x1b[21~", X(68)},
+      {"ins", "\x1b[2~", X(82)},
+      {"del", "\x1b[3~", X(83)},
+      {"pgup", "\x1b[5~", X(73)},
+      {"pgdn", "\x1b[6~", X(81)},
+      {"ctrl-left", "\x1b[1;5D", X(115)},
+      {"ctrl-right", "\x1b[1;5C", X(116)},
+      {"ctrl-home", "\x1b[1;5H", X(119)},
+      {"ctrl-end", "\x1b[1;5F", X(117)},
+      {"ctrl-pgup", "\x1b[5;5~", X(132)},
+      {"ctrl-pgdn", "\x1b[6;5~", X(118)},
+      {"old xterm ctrl-left", "\x1b[5D", X(115)},
+      {"shift-up is up", "\x1b[1;2A", X(72)},
+      {"ctrl-shift-left is ctrl-left", "\x1b[1;6D", X(115)},
+      {"shift-F1", "\x1b[1;2P", X(84)},
+      {"ctrl-F2", "\x1b[1;5Q", X(95)},
+      {"alt-F10", "\x1b[21;3~", X(113)},
+      {"shift-F5", "\x1b[15;2~", X(88)},
+      {"shift-tab", "\x1b[Z", X(15)},
+      {"keypad enter", "\x1bOM", "\r"},
+      {"keypad digit", "\x1bOq", "1"},
+  });
+}
+
+TEST(KeyDecoder, Vt220) {
+  Check({
+      {"F1", "\x1b[11~", X(59)},
+      {"F2", "\x1b[12~", X(60)},
+      {"F3", "\x1b[13~", X(61)},
+      {"F4", "\x1b[14~", X(62)},
+      {"F5", "\x1b[15~", X(63)},
+      {"F7", "\x1b[18~", X(65)},
+      {"F8", "\x1b[19~", X(66)},
+      {"F9", "\x1b[20~", X(67)},
+      {"F10", "\x1b[21~", X(68)},
+      {"ins", "\x1b[2~", X(82)},
+      {"del", "\x1b[3~", X(83)},
+      {"home", "\x1b[1~", X(71)},
+      {"end", "\x1b[4~", X(79)},
+      {"ctrl-home", "\x1b[1;5~", X(119)},
+      {"ctrl-end", "\x1b[4;5~", X(117)},
+  });
+}
+
+TEST(KeyDecoder, Rxvt) {
+  Check({
+      {"home", "\x1b[7~", X(71)},
+      {"end", "\x1b[8~", X(79)},
+      {"shift-up", "\x1b[a", X(72)},
+      {"shift-left", "\x1b[d", X(75)},
+      {"ctrl-up", "\x1bOa", X(141)},
+      {"ctrl-down", "\x1bOb", X(145)},
+      {"ctrl-right", "\x1bOc", X(116)},
+      {"ctrl-left", "\x1bOd", X(115)},
+      {"ctrl-home", "\x1b[7^", X(119)},
+      {"ctrl-end", "\x1b[8^", X(117)},
+      {"ctrl-pgup", "\x1b[5^", X(132)},
+      {"ctrl-pgdn", "\x1b[6^", X(118)},
+      {"ctrl-F1", "\x1b[11^", X(94)},
+      {"shift-del", "\x1b[3$", X(83)},
+      {"shift-F3", "\x1b[25~", X(86)},
+      {"shift-F10", "\x1b[34~", X(93)},
+      {"ctrl-shift-home", "\x1b[7@", X(119)},
+      {"alt-up (ESC + sequence)", "\x1b\x1b[A", X(152)},
+      {"alt-F1 (ESC + SS3)", "\x1b\x1bOP", X(104)},
+  });
+}
+
+TEST(KeyDecoder, TmuxAndScreen) {
+  Check({
+      {"home", "\x1b[1~", X(71)},
+      {"end", "\x1b[4~", X(79)},
+      {"up", "\x1bOA", X(72)},
+      {"ctrl-left", "\x1b[1;5D", X(115)},
+      {"pgdn", "\x1b[6~", X(81)},
+  });
+}
+
+TEST(KeyDecoder, LinuxConsole) {
+  Check({
+      {"F1", "\x1b[[A", X(59)},
+      {"F2", "\x1b[[B", X(60)},
+      {"F5", "\x1b[[E", X(63)},
+      {"F6", "\x1b[17~", X(64)},
+      {"home", "\x1b[1~", X(71)},
+      {"end", "\x1b[4~", X(79)},
+      {"unknown [[ form swallowed", "\x1b[[Zx", "x"},
+  });
+}
+
+TEST(KeyDecoder, AltLetterAndDigit) {
+  Check({
+      {"alt-a", "\x1b" "a", Alt('A')},
+      {"alt-A", "\x1b" "A", Alt('A')},
+      {"alt-z", "\x1bz", Alt('Z')},
+      {"alt-m", "\x1bm", Alt('M')},
+      {"alt-o alone", "\x1bO", Alt('O')},
+      {"alt-O then a control key", "\x1bO\r", Alt('O') + "\r"},
+      {"alt-1", "\x1b" "1", X(120)},
+      {"alt-0", "\x1b" "0", X(129)},
+      {"alt + punctuation is no key", "\x1b,k", "k"},
+      {"alt + non-ASCII is no key", "\x1b\xC3\xA9k", "k"},
+  });
+  for (int i = 0; i < 26; ++i) {
+    std::string lower = std::string("\x1b") + static_cast<char>('a' + i);
+    EXPECT_EQ(Decode(lower), X(common::LetterScanCodes[i])) << i;
+  }
+}
+
+TEST(KeyDecoder, LoneEscWaitsThenIsEsc) {
+  KeyDecoder d;
+  FeedDecoder(d, "\x1b", 1, 1000);
+  std::string key;
+  EXPECT_FALSE(TakeKey(d, key));
+  EXPECT_EQ(d.deadline, 1000 + EscWaitMs);
+  ExpireDecoder(d, 1000 + EscWaitMs - 1);
+  EXPECT_FALSE(TakeKey(d, key));
+  ExpireDecoder(d, 1000 + EscWaitMs);
+  ASSERT_TRUE(TakeKey(d, key));
+  EXPECT_EQ(key, "\x1b");
+  EXPECT_EQ(d.deadline, -1);
+}
+
+TEST(KeyDecoder, EscThenKeyAfterTheWaitAreTwoKeys) {
+  KeyDecoder d;
+  FeedDecoder(d, "\x1b", 1, 1000);
+  // The caller did not expire in between: the late "a" still does not join.
+  FeedDecoder(d, "a", 1, 1000 + EscWaitMs + 5);
+  EXPECT_EQ(Drain(d), "\x1b" "a");
+}
+
+TEST(KeyDecoder, EscBeforeControlKeysAndTwoEscs) {
+  Check({
+      {"esc then enter", "\x1b\r", "\x1b\r"},
+      {"esc esc", "\x1b\x1b", "\x1b\x1b"},
+      {"esc esc letter", "\x1b\x1bx", "\x1b" + Alt('X')},
+      {"three escs", "\x1b\x1b\x1b", "\x1b\x1b\x1b"},
+  });
+}
+
+TEST(KeyDecoder, SplitAcrossReadsDecodesTheSame) {
+  const std::string streams[] = {"\x1b[1;5D", "\x1b[21~", "\x1bOP", "\x1b[[A",
+                                 "\x1b\x1b[A", "a\x1b[5^b", "\xE2\x94\x80", "\x1bq"};
+  for (const auto& s : streams) {
+    std::string whole = Decode(s);
+    for (size_t cut = 1; cut < s.size(); ++cut) {
+      KeyDecoder d;
+      FeedDecoder(d, s.data(), cut, 1000);
+      FeedDecoder(d, s.data() + cut, s.size() - cut, 1000 + EscWaitMs - 1);
+      ExpireDecoder(d, 5000);
+      EXPECT_EQ(Printable(Drain(d)), Printable(whole)) << Printable(s) << " cut " << cut;
+    }
+    // Byte by byte.
+    KeyDecoder d;
+    for (size_t i = 0; i < s.size(); ++i) FeedDecoder(d, s.data() + i, 1, 1000 + int64_t(i));
+    ExpireDecoder(d, 5000);
+    EXPECT_EQ(Printable(Drain(d)), Printable(whole)) << Printable(s);
+  }
+}
+
+TEST(KeyDecoder, UnknownSequencesAreSwallowedWhole) {
+  Check({
+      {"unknown CSI final", "\x1b[99zq", "q"},
+      {"unknown tilde code", "\x1b[99~q", "q"},
+      {"private parameters (mouse)", "\x1b[<0;12;5Mq", "q"},
+      {"focus in", "\x1b[Iq", "q"},
+      {"cursor position report", "\x1b[12;40Rq", "q"},
+      {"intermediate byte", "\x1b[1 qz", "z"},
+      {"keypad five", "\x1b[Eq", "q"},
+      {"unknown SS3", "\x1bOzq", "q"},
+      {"modifyOtherKeys", "\x1b[27;5;9~q", "q"},
+      {"incomplete CSI at the wait", "\x1b[1;5", ""},
+      {"CSI cut by a control byte", "\x1b[12\rq", "\rq"},
+      {"CSI cut by ESC", "\x1b[1\x1b[Aq", X(72) + "q"},
+  });
+}
+
+TEST(KeyDecoder, OverlongSequenceIsBoundedAndSwallowed) {
+  KeyDecoder d;
+  std::string s = "\x1b[" + std::string(10000, '1');
+  FeedDecoder(d, s.data(), s.size(), 1000);
+  EXPECT_LE(d.held.size(), platform::tty::MaxSequence + 2);
+  FeedDecoder(d, "~x", 2, 1001);
+  EXPECT_EQ(Drain(d), "x");
+  EXPECT_TRUE(d.held.empty());
+}
+
+TEST(KeyDecoder, Utf8Input) {
+  Check({
+      {"e acute", "\xC3\xA9", "\x82"},
+      {"box drawing", "\xE2\x94\x80", "\xC4"},
+      {"pound", "\xC2\xA3", "\x9C"},
+      {"no-break space", "\xC2\xA0", "\xFF"},
+      {"invalid byte taken as CP437", "\xFF", "\xFF"},
+      {"lone lead byte at the wait", "\xC3", "\xC3"},
+      {"lead byte then ASCII", "\xC3(", "\xC3("},
+  });
+}
+
+TEST(KeyDecoder, CharacterCp437LacksIsDroppedAndCounted) {
+  KeyDecoder d;
+  std::string s = "a\xE2\x82\xAC" "b\xF0\x9F\x98\x80";  // euro sign, emoji
+  FeedDecoder(d, s.data(), s.size(), 0);
+  EXPECT_EQ(Drain(d), "ab");
+  EXPECT_EQ(d.rejected, 2);
+}
+
+TEST(KeyDecoder, NoKeyIsEverALoneZeroOrEmpty) {
+  // Every key string is one non-zero byte or 0 + scan code.
+  std::string soup;
+  for (int i = 0; i < 256; ++i) soup += static_cast<char>(i);
+  soup += "\x1b[\x1bO\x1b\x1b\x1b[[\x1b[1;\x1bO5";
+  for (int start = 0; start < 2; ++start) {
+    KeyDecoder d;
+    FeedDecoder(d, soup.data() + start, soup.size() - start, 0);
+    ExpireDecoder(d, 1000);
+    std::string key;
+    while (TakeKey(d, key)) {
+      ASSERT_FALSE(key.empty());
+      if (key[0] == '\0')
+        EXPECT_EQ(key.size(), 2u);
+      else
+        EXPECT_EQ(key.size(), 1u);
+    }
+  }
+}
+
+TEST(KeyDecoder, BiosShiftFlagsFromLinuxConsole) {
+  struct Case {
+    int shift, locks, bios;
+  } cases[] = {
+      {0, 0, 0x00},       {1 | 16, 0, 0x02},  {1 | 32, 0, 0x01}, {1, 0, 0x02},
+      {4, 0, 0x04},       {4 | 64, 0, 0x04},  {8, 0, 0x08},      {2, 0, 0x08},
+      {0, 1, 0x10},       {0, 2, 0x20},       {0, 4, 0x40},      {1 | 16 | 32 | 4 | 8, 7, 0x7F},
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(platform::tty::BiosShiftFlags(c.shift, c.locks), c.bios) << c.shift << "/" << c.locks;
+}
+
+}  // namespace

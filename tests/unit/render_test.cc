@@ -1,0 +1,500 @@
+#include "platform/render.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <random>
+#include <string>
+
+#include "common/cp437.h"
+
+namespace {
+
+using platform::Cell;
+using platform::ScreenCols;
+using platform::ScreenRows;
+using platform::state::DirtyRange;
+using platform::tty::ColourMode;
+using platform::tty::CursorState;
+using platform::tty::RenderFrame;
+using platform::tty::RenderState;
+using platform::tty::StyleOf;
+using platform::tty::StyleParameters;
+
+// A 25 x 80 screen with its damage ranges, as the video memory keeps them.
+struct Screen {
+  Cell cells[ScreenRows * ScreenCols];
+  DirtyRange dirty[ScreenRows];
+  CursorState cursor;
+
+  explicit Screen(uint8_t attr = 0x07) {
+    for (auto& c : cells) c = Cell{' ', attr};
+  }
+  void Put(int row, int col, const std::string& text, uint8_t attr) {
+    for (size_t i = 0; i < text.size(); ++i) {
+      int c = col + static_cast<int>(i);
+      cells[(row - 1) * ScreenCols + (c - 1)] = Cell{static_cast<uint8_t>(text[i]), attr};
+    }
+    auto& d = dirty[row - 1];
+    int last = col + static_cast<int>(text.size()) - 1;
+    if (d.from > d.to) {
+      d.from = col;
+      d.to = last;
+    } else {
+      d.from = std::min(d.from, col);
+      d.to = std::max(d.to, last);
+    }
+  }
+  void Fill(int row, int col, int width, char ch, uint8_t attr) {
+    Put(row, col, std::string(width, ch), attr);
+  }
+};
+
+std::string Render(RenderState& st, Screen& s, int rows = 25, int cols = 80) {
+  std::string out;
+  RenderFrame(st, s.cells, s.dirty, s.cursor, rows, cols, out);
+  for (auto& d : s.dirty) d = DirtyRange{};
+  return out;
+}
+
+RenderState Fresh(ColourMode mode) {
+  RenderState st;
+  st.mode = mode;
+  return st;
+}
+
+// A minimal terminal: enough of ECMA-48 to replay what the renderer sends.
+struct Terminal {
+  struct Pen {
+    int fg = -1, bg = -1;  // SGR colour code, or 0x1000000 + RGB for 24-bit
+    bool bold = false, underline = false, reverse = false, blink = false;
+  };
+  struct Glyph {
+    char32_t ch = U' ';
+    Pen pen;
+  };
+  Glyph grid[ScreenRows][ScreenCols];
+  int row = 1, col = 1;
+  bool cursorShown = true;
+  Pen pen;
+  std::string error;
+
+  void Sgr(const std::vector<int>& p) {
+    if (p.empty()) pen = Pen{};
+    for (size_t i = 0; i < p.size(); ++i) {
+      int v = p[i];
+      if (v == 0) pen = Pen{};
+      else if (v == 1) pen.bold = true;
+      else if (v == 22) pen.bold = false;
+      else if (v == 4) pen.underline = true;
+      else if (v == 24) pen.underline = false;
+      else if (v == 5) pen.blink = true;
+      else if (v == 25) pen.blink = false;
+      else if (v == 7) pen.reverse = true;
+      else if (v == 27) pen.reverse = false;
+      else if ((v >= 30 && v <= 37) || (v >= 90 && v <= 97)) pen.fg = v;
+      else if (v == 39) pen.fg = -1;
+      else if (v >= 40 && v <= 47) pen.bg = v;
+      else if (v == 49) pen.bg = -1;
+      else if ((v == 38 || v == 48) && i + 4 < p.size() && p[i + 1] == 2) {
+        int rgb = 0x1000000 | (p[i + 2] << 16) | (p[i + 3] << 8) | p[i + 4];
+        (v == 38 ? pen.fg : pen.bg) = rgb;
+        i += 4;
+      } else error += "bad SGR " + std::to_string(v) + "; ";
+    }
+  }
+
+  void Feed(const std::string& bytes) {
+    const auto* s = reinterpret_cast<const unsigned char*>(bytes.data());
+    size_t n = bytes.size(), i = 0;
+    while (i < n) {
+      unsigned char b = s[i];
+      if (b == 0x1b) {
+        if (i + 1 >= n || s[i + 1] != '[') {
+          error += "bad escape; ";
+          return;
+        }
+        size_t j = i + 2;
+        std::string params;
+        while (j < n && s[j] >= 0x20 && s[j] <= 0x3F) params += static_cast<char>(s[j++]);
+        if (j >= n) {
+          error += "cut sequence; ";
+          return;
+        }
+        char final = static_cast<char>(s[j]);
+        i = j + 1;
+        if (!params.empty() && params[0] == '?') {
+          if (params == "?25" && final == 'h') cursorShown = true;
+          if (params == "?25" && final == 'l') cursorShown = false;
+          continue;
+        }
+        if (final == 'q') continue;  // cursor shape
+        std::vector<int> p;
+        std::string cur;
+        bool any = false;
+        for (char c : params + ";") {
+          if (c == ';') {
+            p.push_back(any ? std::stoi(cur) : 0);
+            cur.clear();
+            any = false;
+          } else if (c >= '0' && c <= '9') {
+            cur += c;
+            any = true;
+          } else {
+            error += "odd parameter; ";
+          }
+        }
+        if (params.empty()) p.clear();
+        auto arg = [&](size_t k, int def) { return k < p.size() && p[k] > 0 ? p[k] : def; };
+        switch (final) {
+          case 'H': row = arg(0, 1); col = arg(1, 1); break;
+          case 'G': col = arg(0, 1); break;
+          case 'C': col += arg(0, 1); break;
+          case 'J':
+            for (auto& r : grid)
+              for (auto& g : r) g = Glyph{U' ', Pen{}};
+            break;
+          case 'm': Sgr(p); break;
+          default: error += std::string("unknown final ") + final + "; ";
+        }
+        if (row < 1 || row > ScreenRows || col < 1 || col > ScreenCols) {
+          error += "cursor off screen; ";
+          row = std::clamp(row, 1, ScreenRows);
+          col = std::clamp(col, 1, ScreenCols);
+        }
+        continue;
+      }
+      if (b == '\r') { col = 1; ++i; continue; }
+      if (b == '\n') { ++row; ++i; continue; }
+      if (b < 0x20) { error += "control byte; "; ++i; continue; }
+      char32_t cp = 0;
+      int len = common::Utf8SequenceLength(s + i, n - i, &cp);
+      if (len <= 0) { error += "bad UTF-8; "; return; }
+      i += len;
+      grid[row - 1][col - 1] = Glyph{cp, pen};
+      if (col < ScreenCols) ++col;  // no automatic wrap
+    }
+  }
+};
+
+constexpr int Ansi[8] = {0, 4, 2, 6, 1, 5, 3, 7};
+constexpr int Vga[16] = {0x000000, 0x0000AA, 0x00AA00, 0x00AAAA, 0xAA0000, 0xAA00AA,
+                         0xAA5500, 0xAAAAAA, 0x555555, 0x5555FF, 0x55FF55, 0x55FFFF,
+                         0xFF5555, 0xFF55FF, 0xFFFF55, 0xFFFFFF};
+
+// What a cell must look like on the terminal, worked out independently.
+Terminal::Glyph Expected(const Cell& c, ColourMode mode) {
+  Terminal::Glyph g;
+  g.ch = common::Cp437Glyph[c.ch];
+  if (mode == ColourMode::Monochrome) {
+    if ((c.attr & 0x77) == 0) {
+      g.ch = U' ';
+      return g;
+    }
+    g.pen.reverse = (c.attr & 0x77) == 0x70;
+    g.pen.underline = !g.pen.reverse && (c.attr & 7) == 1;
+    g.pen.bold = c.attr & 8;
+    g.pen.blink = c.attr & 0x80;
+    return g;
+  }
+  int fg = c.attr & 15, bg = (c.attr >> 4) & 7;
+  if (mode == ColourMode::TrueColour) {
+    g.pen.fg = 0x1000000 | Vga[fg];
+    g.pen.bg = 0x1000000 | Vga[bg];
+  } else {
+    g.pen.fg = (fg & 8 ? 90 : 30) + Ansi[fg & 7];
+    g.pen.bg = 40 + Ansi[bg];
+  }
+  g.pen.blink = c.attr & 0x80;
+  return g;
+}
+
+// Compares what the terminal shows with the screen; a blank's colour and
+// blinking do not show, so only its background (and underline, reverse) count.
+std::string Differences(const Terminal& t, const Screen& s, ColourMode mode) {
+  std::string diff;
+  for (int r = 0; r < ScreenRows; ++r) {
+    for (int c = 0; c < ScreenCols; ++c) {
+      Terminal::Glyph want = Expected(s.cells[r * ScreenCols + c], mode);
+      const Terminal::Glyph& got = t.grid[r][c];
+      bool blank = want.ch == U' ' || want.ch == 0xA0;
+      bool same = got.ch == want.ch && got.pen.bg == want.pen.bg &&
+                  got.pen.underline == want.pen.underline && got.pen.reverse == want.pen.reverse;
+      if (!blank || want.pen.reverse)
+        same = same && got.pen.fg == want.pen.fg && got.pen.bold == want.pen.bold;
+      if (!blank) same = same && got.pen.blink == want.pen.blink;
+      if (!same && diff.size() < 400)
+        diff += "(" + std::to_string(r + 1) + "," + std::to_string(c + 1) + ") ";
+    }
+  }
+  return diff;
+}
+
+TEST(Render, FirstFrameRepaintsAllThenUnchangedFrameSendsNothing) {
+  RenderState st = Fresh(ColourMode::Colour16);
+  Screen s(0x1F);
+  s.Put(3, 5, "Hello", 0x1E);
+  std::string first = Render(st, s);
+  EXPECT_EQ(first.rfind("\x1b[0m\x1b[2J", 0), 0u);
+  EXPECT_GT(first.size(), 2000u);
+  EXPECT_EQ(Render(st, s), "");
+  // Even when every row claims damage, identical cells send nothing.
+  for (int r = 1; r <= ScreenRows; ++r) s.dirty[r - 1] = DirtyRange{1, ScreenCols};
+  EXPECT_EQ(Render(st, s), "");
+}
+
+TEST(Render, OneChangedCellIsAMoveAColourAndTheGlyph) {
+  RenderState st = Fresh(ColourMode::Colour16);
+  Screen s(0x07);
+  Render(st, s);
+  s.Put(5, 10, "X", 0x1E);
+  EXPECT_EQ(Render(st, s), "\x1b[5;10H\x1b[93;44mX");
+  s.Put(5, 11, "Y", 0x1E);  // right after the last one: no move, no colour
+  EXPECT_EQ(Render(st, s), "Y");
+}
+
+TEST(Render, DamageRangesLimitTheComparison) {
+  RenderState st = Fresh(ColourMode::Colour16);
+  Screen s(0x07);
+  Render(st, s);
+  s.cells[0] = Cell{'Z', 0x07};  // changed without damage: not looked at
+  EXPECT_EQ(Render(st, s), "");
+  s.Put(1, 1, "Z", 0x07);
+  EXPECT_EQ(Render(st, s), "\x1b[1HZ");
+}
+
+// A menu as the program draws it: a double frame, identifiers and descriptions,
+// and the highlight bar on one of them.
+void DrawMenu(Screen& s, int barRow) {
+  s.Put(1, 1, std::string("\xC9") + std::string(78, '\xCD') + "\xBB", 0x1F);
+  for (int r = 2; r <= 23; ++r) {
+    s.Put(r, 1, "\xBA", 0x1F);
+    s.Put(r, 80, "\xBA", 0x1F);
+  }
+  s.Put(24, 1, std::string("\xC8") + std::string(78, '\xCD') + "\xBC", 0x1F);
+  const char* items[] = {"Word processing", "Spreadsheet", "Electronic mail", "Backup the disk",
+                         "Games", "Leave to DOS for a moment", "Utilities", "Print the logs"};
+  for (int i = 0; i < 8; ++i) {
+    int r = 4 + i;
+    bool bar = r == barRow;
+    std::string id = " " + std::to_string(i + 1) + " ";
+    std::string text = std::string(items[i]);
+    text += std::string(60 - text.size(), ' ');
+    s.Put(r, 8, id, bar ? 0x70 : 0x1E);
+    s.Put(r, 11, text, bar ? 0x70 : 0x1F);
+  }
+  s.Put(25, 1, " 9:41:07 AM  Wednesday  Jan  4, 1989", 0x30);
+}
+
+TEST(Render, MovingTheBarCostsAFewHundredBytes) {
+  const ColourMode modes[] = {ColourMode::Colour16, ColourMode::TrueColour,
+                              ColourMode::Monochrome};
+  for (ColourMode mode : modes) {
+    RenderState st = Fresh(mode);
+    Screen s(0x1F);
+    DrawMenu(s, 5);
+    Render(st, s);
+    for (auto& d : s.dirty) d = DirtyRange{};
+    DrawMenu(s, 6);  // redraws every row; only two rows really change
+    std::string out = Render(st, s);
+    EXPECT_LT(out.size(), mode == ColourMode::TrueColour ? 400u : 300u) << int(mode);
+    EXPECT_GT(out.size(), 100u) << int(mode);
+  }
+}
+
+TEST(Render, ClockTickIsCheap) {
+  RenderState st = Fresh(ColourMode::Colour16);
+  Screen s(0x1F);
+  DrawMenu(s, 5);
+  s.cursor = CursorState{10, 20, true, 6};  // an editor's cursor elsewhere
+  Render(st, s);
+  s.Put(25, 1, " 9:59:59 AM", 0x30);
+  Render(st, s);
+  s.Put(25, 1, "10:00:00 AM", 0x30);  // eight characters change at once
+  std::string out = Render(st, s);
+  EXPECT_LT(out.size(), 40u) << out;
+  s.Put(25, 1, "10:00:01 AM", 0x30);
+  EXPECT_LT(Render(st, s).size(), 25u);
+}
+
+TEST(Render, ReplayedOutputShowsTheScreen) {
+  const ColourMode modes[] = {ColourMode::Colour16, ColourMode::TrueColour,
+                              ColourMode::Monochrome};
+  for (ColourMode mode : modes) {
+    std::mt19937 rng(1234 + static_cast<int>(mode));
+    RenderState st = Fresh(mode);
+    Terminal t;
+    Screen s(0x07);
+    for (int frame = 0; frame < 300; ++frame) {
+      int edits = 1 + static_cast<int>(rng() % 6);
+      for (int e = 0; e < edits; ++e) {
+        int row = 1 + static_cast<int>(rng() % ScreenRows);
+        int col = 1 + static_cast<int>(rng() % ScreenCols);
+        int len = 1 + static_cast<int>(rng() % (ScreenCols - col + 1));
+        std::string text;
+        uint8_t attr = static_cast<uint8_t>(rng() % 4 == 0 ? rng() % 256 : (rng() % 4) * 0x10 + 7);
+        for (int i = 0; i < len; ++i) {
+          int pick = static_cast<int>(rng() % 10);
+          text += pick < 5 ? ' ' : pick < 8 ? static_cast<char>('a' + rng() % 26)
+                                            : static_cast<char>(rng() % 256);
+        }
+        s.Put(row, col, text, attr);
+      }
+      s.cursor = CursorState{1 + static_cast<int>(rng() % 25), 1 + static_cast<int>(rng() % 80),
+                             rng() % 2 == 0, static_cast<int>(rng() % 2) * 6};
+      if (frame % 97 == 50) platform::tty::ForgetScreen(st);
+      t.Feed(Render(st, s));
+      ASSERT_EQ(t.error, "") << "frame " << frame;
+      ASSERT_EQ(Differences(t, s, mode), "") << "mode " << int(mode) << " frame " << frame;
+      if (s.cursor.visible) {
+        ASSERT_TRUE(t.cursorShown);
+        ASSERT_EQ(t.row, s.cursor.row);
+        ASSERT_EQ(t.col, s.cursor.col);
+      } else {
+        ASSERT_FALSE(t.cursorShown);
+      }
+    }
+  }
+}
+
+TEST(Render, ColourParameters) {
+  struct Case {
+    ColourMode mode;
+    int attr;
+    const char* params;
+    bool invisible;
+  } cases[] = {
+      {ColourMode::Colour16, 0x07, "37;40", false},
+      {ColourMode::Colour16, 0x1F, "97;44", false},
+      {ColourMode::Colour16, 0x4E, "93;41", false},
+      {ColourMode::Colour16, 0x06, "33;40", false},   // brown
+      {ColourMode::Colour16, 0x03, "36;40", false},   // cyan
+      {ColourMode::Colour16, 0x25, "35;42", false},   // magenta on green
+      {ColourMode::Colour16, 0x08, "90;40", false},   // dark grey
+      {ColourMode::Colour16, 0x8F, "5;97;40", false}, // bit 7 blinks
+      {ColourMode::Colour16, 0xF0, "5;30;47", false}, // no bright background
+      {ColourMode::TrueColour, 0x1F, "38;2;255;255;255;48;2;0;0;170", false},
+      {ColourMode::TrueColour, 0x06, "38;2;170;85;0;48;2;0;0;0", false},
+      {ColourMode::TrueColour, 0xE9, "5;38;2;85;85;255;48;2;170;85;0", false},
+      {ColourMode::Monochrome, 0x07, "", false},
+      {ColourMode::Monochrome, 0x0F, "1", false},
+      {ColourMode::Monochrome, 0x01, "4", false},
+      {ColourMode::Monochrome, 0x09, "1;4", false},
+      {ColourMode::Monochrome, 0x70, "7", false},
+      {ColourMode::Monochrome, 0x78, "1;7", false},
+      {ColourMode::Monochrome, 0xF0, "5;7", false},
+      {ColourMode::Monochrome, 0x87, "5", false},
+      {ColourMode::Monochrome, 0x00, "", true},
+      {ColourMode::Monochrome, 0x08, "", true},
+      {ColourMode::Monochrome, 0x80, "", true},
+      {ColourMode::Monochrome, 0x88, "", true},
+  };
+  for (const auto& c : cases) {
+    bool invisible = false;
+    auto style = StyleOf(static_cast<uint8_t>(c.attr), c.mode, invisible);
+    EXPECT_EQ(StyleParameters(style, c.mode), c.params) << std::hex << c.attr;
+    EXPECT_EQ(invisible, c.invisible) << std::hex << c.attr;
+  }
+}
+
+TEST(Render, MonochromeBlackOnBlackIsBlank) {
+  RenderState st = Fresh(ColourMode::Monochrome);
+  Screen s(0x07);
+  Render(st, s);
+  s.Put(2, 2, "secret", 0x00);
+  EXPECT_EQ(Render(st, s), "");  // blanks already: nothing to send
+  s.Put(2, 2, "shown!", 0x07);
+  EXPECT_EQ(Render(st, s), "\x1b[2;2Hshown!");
+}
+
+TEST(Render, GlyphsAreUtf8) {
+  RenderState st = Fresh(ColourMode::Colour16);
+  Screen s(0x07);
+  Render(st, s);
+  s.Put(1, 1, "\xC9\xCD\xBB", 0x07);
+  EXPECT_EQ(Render(st, s), "\x1b[1H\xE2\x95\x94\xE2\x95\x90\xE2\x95\x97");
+  s.Put(3, 1, std::string("\x11\x00\xFE", 3), 0x07);
+  std::string out = Render(st, s);
+  EXPECT_NE(out.find("\xE2\x97\x84"), std::string::npos);  // 11h: the triangle
+  EXPECT_NE(out.find("\xE2\x96\xA0"), std::string::npos);  // FEh: the square
+}
+
+TEST(Render, CursorIsPlacedLastWithItsShape) {
+  RenderState st = Fresh(ColourMode::Colour16);
+  Screen s(0x07);
+  Render(st, s);
+  s.cursor = CursorState{10, 20, true, 0};  // insert: block
+  s.Put(5, 5, "a", 0x07);
+  std::string out = Render(st, s);
+  std::string tail = "\x1b[10;20H\x1b[1 q\x1b[?25h";
+  ASSERT_GE(out.size(), tail.size());
+  EXPECT_EQ(out.substr(out.size() - tail.size()), tail);
+  s.cursor = CursorState{10, 21, true, 6};  // overwrite: underline
+  EXPECT_EQ(Render(st, s), " \x1b[3 q");  // the blank under the cursor costs one byte
+  s.cursor.visible = false;
+  EXPECT_EQ(Render(st, s), "\x1b[?25l");
+  EXPECT_EQ(Render(st, s), "");
+}
+
+TEST(Render, LinuxConsoleCursorShape) {
+  RenderState st = Fresh(ColourMode::Colour16);
+  st.linuxConsole = true;
+  Screen s(0x07);
+  s.cursor = CursorState{1, 1, true, 0};
+  std::string out = Render(st, s);
+  EXPECT_NE(out.find("\x1b[?6c"), std::string::npos);
+  EXPECT_EQ(out.find(" q"), std::string::npos);
+}
+
+TEST(Render, SmallTerminalShowsANoticeOnce) {
+  RenderState st = Fresh(ColourMode::Colour16);
+  Screen s(0x1F);
+  std::string out = Render(st, s, 20, 60);
+  EXPECT_NE(out.find("Quadrant needs a terminal of at least 80 x 25 (this one is 60 x 20)"),
+            std::string::npos);
+  EXPECT_EQ(Render(st, s, 20, 60), "");
+  EXPECT_NE(Render(st, s, 24, 80).find("(this one is 80 x 24)"), std::string::npos);
+  // Big enough again: everything is drawn.
+  out = Render(st, s, 25, 80);
+  EXPECT_EQ(out.rfind("\x1b[0m\x1b[2J", 0), 0u);
+  EXPECT_GT(out.size(), 2000u);
+}
+
+TEST(Render, LargerTerminalShowsTheScreenTopLeft) {
+  RenderState a = Fresh(ColourMode::Colour16), b = Fresh(ColourMode::Colour16);
+  Screen s(0x1F);
+  DrawMenu(s, 4);
+  Screen copy = s;
+  EXPECT_EQ(Render(a, s, 60, 200), Render(b, copy, 25, 80));
+}
+
+TEST(Render, ChooseColourMode) {
+  struct Case {
+    const char* term;
+    const char* noColor;
+    const char* colorTerm;
+    ColourMode mode;
+  } cases[] = {
+      {"xterm-256color", nullptr, nullptr, ColourMode::Colour16},
+      {"xterm", nullptr, nullptr, ColourMode::Colour16},
+      {"screen", nullptr, nullptr, ColourMode::Colour16},
+      {"tmux-256color", nullptr, nullptr, ColourMode::Colour16},
+      {"linux", nullptr, nullptr, ColourMode::Colour16},
+      {"rxvt-unicode", nullptr, nullptr, ColourMode::Colour16},
+      {"vt220-color", nullptr, nullptr, ColourMode::Colour16},
+      {"xterm-256color", nullptr, "truecolor", ColourMode::TrueColour},
+      {"xterm", nullptr, "24bit", ColourMode::TrueColour},
+      {"xterm", "1", "truecolor", ColourMode::Monochrome},
+      {"xterm", "", nullptr, ColourMode::Colour16},  // an empty NO_COLOR does not count
+      {"dumb", nullptr, nullptr, ColourMode::Monochrome},
+      {"vt100", nullptr, nullptr, ColourMode::Monochrome},
+      {"vt220", nullptr, nullptr, ColourMode::Monochrome},
+      {"xterm-mono", nullptr, nullptr, ColourMode::Monochrome},
+      {nullptr, nullptr, nullptr, ColourMode::Monochrome},
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(platform::tty::ChooseColourMode(c.term, c.noColor, c.colorTerm), c.mode)
+        << (c.term ? c.term : "(unset)");
+}
+
+}  // namespace
