@@ -200,31 +200,37 @@ void HeaderLines(const std::string& header, std::string& text, bool& protectedMe
 }  // namespace
 
 std::string EncodeTextValue(const std::string& s) {
-  std::string out;
+  // Each byte as a token first: a backslash is doubled only where the next token
+  // would otherwise read as part of an escape.
+  std::vector<std::string> tokens;
+  tokens.reserve(s.size());
   for (size_t i = 0; i < s.size(); ++i) {
     unsigned char b = static_cast<unsigned char>(s[i]);
     bool last = i + 1 == s.size();
-    if (b == '\\') {
-      char next = last ? '\0' : s[i + 1];
-      out += (next == '\\' || next == 'x') ? "\\\\" : "\\";
-      continue;
-    }
     bool escape = b < 0x20 || b == 0x7F || b == 0xFF || (b == ' ' && last);
+    std::string token;
     if (!escape && b >= 0x80) {
       char32_t glyph = common::Cp437Glyph[b];
-      if (common::Cp437FromCodePoint(glyph) == b) {
-        common::AppendUtf8(out, glyph);
-        continue;
-      }
-      escape = true;
+      if (common::Cp437FromCodePoint(glyph) == b)
+        common::AppendUtf8(token, glyph);
+      else
+        escape = true;
     }
     if (escape) {
-      out += "\\x";
-      out += HexDigits[b >> 4];
-      out += HexDigits[b & 15];
-    } else {
-      out += static_cast<char>(b);
+      token = "\\x";
+      token += HexDigits[b >> 4];
+      token += HexDigits[b & 15];
+    } else if (token.empty()) {
+      token = std::string(1, static_cast<char>(b));
     }
+    tokens.push_back(token);
+  }
+  std::string out;
+  for (size_t i = 0; i < tokens.size(); ++i) {
+    out += tokens[i];
+    if (tokens[i] == "\\" && i + 1 < tokens.size() &&
+        (tokens[i + 1][0] == '\\' || tokens[i + 1][0] == 'x'))
+      out += '\\';
   }
   return out;
 }

@@ -255,6 +255,8 @@ TEST(MenuTextTest, ValueNotation) {
       {"\\x41", "\\\\x41"},
       {"tab\there", "tab\\x09here"},
       {"end ", "end\\x20"},
+      {"a\\ ", "a\\\\\\x20"},
+      {"\\\x01", "\\\\\\x01"},
       {"  ", " \\x20"},
       {"\x82\xC9\xFF\x7F", "\xC3\xA9\xE2\x95\x94\\xFF\\x7F"},
       {std::string(1, '\0'), "\\x00"},

@@ -1,0 +1,78 @@
+// libFuzzer target: any bytes as a menu file and as the keys file, read by
+// LoadMenuFile and converted to the text form and back; and any bytes as text.
+#include <cstdint>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <random>
+#include <string>
+
+#include "menus/keys.h"
+#include "menus/menufile.h"
+#include "menus/menutext.h"
+#include "platform/dos.h"
+#include "platform/headless.h"
+#include "startup/setup.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+std::string Root;
+
+void Setup() {
+  platform::headless::Enable();
+  Root = (fs::temp_directory_path() /
+          ("fuzz_menureader_" + std::to_string(std::random_device{}())))
+             .string();
+  fs::create_directories(Root + "/menus");
+  platform::ClearDrives();
+  platform::SetDrive('C', Root);
+  platform::SelectDrive('C');
+  startup::UserMenuDirs = "C:\\MENUS\\";
+  startup::RamMenuDir = "";
+  startup::RamCopy = 0;
+  std::atexit([] {
+    std::error_code ignored;
+    fs::remove_all(Root, ignored);
+  });
+}
+
+void Put(const std::string& name, const std::string& bytes) {
+  std::ofstream(Root + "/menus/" + name, std::ios::binary | std::ios::trunc) << bytes;
+}
+
+// File -> text -> file gives back every byte.
+void CheckRoundTrip(const std::string& bytes, bool keys) {
+  std::string text, back, error;
+  menus::MenuFileToText(bytes, keys, text);
+  if (!menus::TextToMenuFile(text, keys, back, error) || back != bytes) std::abort();
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  static bool ready = (Setup(), true);
+  (void)ready;
+  const std::string bytes(reinterpret_cast<const char*>(data), size);
+
+  Put("FUZZ.MNU", bytes);
+  std::string password = "OPEN";
+  int result = 0;
+  menus::LoadMenuFile("FUZZ", password, result);
+  if (result == 0 && (menus::SelectionCount < 0 || menus::SelectionCount > menus::MaxSelections ||
+                      menus::IdType < 0 || menus::IdType > 2))
+    std::abort();
+
+  Put("QUADRANT.KYS", bytes);
+  menus::LoadMenuFile(menus::KeysFileName, password, result);
+
+  CheckRoundTrip(bytes, false);
+  CheckRoundTrip(bytes, true);
+
+  for (bool keys : {false, true}) {
+    std::string file, error;
+    if (menus::TextToMenuFile(bytes, keys, file, error)) CheckRoundTrip(file, keys);
+  }
+  return 0;
+}
