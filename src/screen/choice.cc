@@ -218,10 +218,7 @@ void ListKey(int key, int& cur, int& choice, bool& leave, int moveExit,
         next = 1;
       } else {
         next = cur + r;
-        if (next > n) {
-          int row = rowOf(cur) + 1;
-          next = (next == p || row > r) ? 1 : row;
-        }
+        if (next > n) next = next == p ? 1 : rowOf(cur) + 1;
       }
       break;
     case common::KeyPgUp:
