@@ -555,14 +555,14 @@ class MenuBar : public Choice {
     screen::OpenWindow(1, 1, 4, 80, startup::Colours[startup::SystemWindow], 2, 0, 0, 1);
     screen::ChoiceMenuBegin("System", 3, 6, 3, item);
   }
-  const int title = startup::Colours[startup::SystemTitle];
+  static int Title() { return startup::Colours[startup::SystemTitle]; }
 };
 
 TEST_F(MenuBar, EntriesStandOneAfterAnother) {
   Begin(2);
   EXPECT_EQ(Text(1, 1, 1), "\xDA");  // top edge redrawn single
   EXPECT_EQ(Text(1, 37, 8), " System ");
-  EXPECT_EQ(hl::AttrAt(1, 37), title);
+  EXPECT_EQ(hl::AttrAt(1, 37), Title());
   EXPECT_EQ(Text(2, 3, 3), "Add");
   EXPECT_EQ(Text(2, 9, 6), "Update");
   EXPECT_EQ(Text(2, 18, 6), "Delete");
@@ -570,7 +570,7 @@ TEST_F(MenuBar, EntriesStandOneAfterAnother) {
   EXPECT_EQ(hl::AttrAt(2, 4), startup::Colours[startup::SystemDescription]);
   EXPECT_EQ(hl::AttrAt(2, 9), startup::Colours[startup::SystemBar]);
   EXPECT_EQ(Text(3, 3, 76), common::TextField("Update the highlighted selection", 76));
-  EXPECT_EQ(hl::AttrAt(3, 3), title);
+  EXPECT_EQ(hl::AttrAt(3, 3), Title());
   EXPECT_EQ(Text(3, 79, 2), " \xBA");
 }
 
