@@ -1,0 +1,73 @@
+// The key decoder on arbitrary bytes in arbitrary chunks and pauses. Every key
+// must be one non-zero character or 0 + scan code, the held bytes stay bounded,
+// and bytes that arrive within the Esc wait decode as if they came in one read.
+#include <cstddef>
+#include <cstdint>
+#include <cstdlib>
+#include <string>
+
+#include "platform/keydecoder.h"
+
+namespace {
+
+using platform::tty::KeyDecoder;
+
+void CheckState(const KeyDecoder& d) {
+  if (d.held.size() > platform::tty::MaxSequence + 2) std::abort();
+  if (d.held.empty() != (d.deadline < 0)) std::abort();
+}
+
+std::string Drain(KeyDecoder& d) {
+  std::string all, key;
+  while (platform::tty::TakeKey(d, key)) {
+    bool ordinary = key.size() == 1 && key[0] != '\0';
+    bool extended = key.size() == 2 && key[0] == '\0';
+    if (!ordinary && !extended) std::abort();
+    all += key;
+  }
+  return all;
+}
+
+}  // namespace
+
+// Input: records of one control byte and up to 31 payload bytes. The control
+// byte gives the chunk length (low 5 bits) and the pause before it (high 3 bits).
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  KeyDecoder quick, paused, whole;
+  std::string payload, quickKeys, pausedKeys;
+  int64_t quickNow = 0, pausedNow = 0;
+  size_t i = 0;
+  while (i < size) {
+    unsigned ctl = data[i++];
+    size_t len = ctl & 0x1F;
+    if (len > size - i) len = size - i;
+    const char* chunk = reinterpret_cast<const char*>(data + i);
+    i += len;
+    payload.append(chunk, len);
+
+    // Pauses shorter than the Esc wait: no sequence is cut by time.
+    if (len > 0) quickNow += ((ctl >> 5) & 3) * 12;
+    platform::tty::ExpireDecoder(quick, quickNow);
+    platform::tty::FeedDecoder(quick, chunk, len, quickNow);
+    CheckState(quick);
+    quickKeys += Drain(quick);
+
+    // Any pause: sequences may be cut; only the invariants must hold.
+    pausedNow += (ctl >> 5) * 20;
+    platform::tty::ExpireDecoder(paused, pausedNow);
+    platform::tty::FeedDecoder(paused, chunk, len, pausedNow);
+    CheckState(paused);
+    pausedKeys += Drain(paused);
+  }
+  platform::tty::ExpireDecoder(quick, quickNow + platform::tty::EscWaitMs);
+  platform::tty::ExpireDecoder(paused, pausedNow + platform::tty::EscWaitMs);
+  quickKeys += Drain(quick);
+  pausedKeys += Drain(paused);
+  if (!quick.held.empty() || !paused.held.empty()) std::abort();
+
+  platform::tty::FeedDecoder(whole, payload.data(), payload.size(), 0);
+  platform::tty::ExpireDecoder(whole, platform::tty::EscWaitMs);
+  if (Drain(whole) != quickKeys) std::abort();
+  if (whole.rejected != quick.rejected) std::abort();
+  return 0;
+}
