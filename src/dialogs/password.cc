@@ -1,14 +1,31 @@
-// The record scrambler, its keys and the password check.
+// The record scrambler, its keys, and asking for and comparing passwords.
 #include "dialogs/password.h"
 
+#include "common/keys.h"
 #include "common/markers.h"
+#include "common/text.h"
+#include "dialogs/status.h"
 #include "platform/process.h"
+#include "screen/editor.h"
+#include "screen/windows.h"
+#include "startup/setup.h"
 
 namespace dialogs {
 
 namespace {
 
 constexpr int ScrambleKeyLength = 9;
+
+// A password is at most this long; stored with its marker and end it takes 10.
+constexpr int PasswordLength = 8;
+
+bool IsProtected(const std::string& stored) {
+  return !stored.empty() && stored[0] == common::ProtectedMark;
+}
+
+bool BeginsWith(const std::string& s, const std::string& prefix) {
+  return s.compare(0, prefix.size(), prefix) == 0;
+}
 
 bool IsScrambleKey(const std::string& key) {
   if (key.size() != ScrambleKeyLength) return false;
@@ -50,10 +67,75 @@ bool InitScrambleKeys(std::string& error) {
   return true;
 }
 
-bool CheckPassword(const std::string& /*prompt*/, const std::string& stored) {
-  if (stored.empty() || stored[0] != common::ProtectedMark) return true;
-  // The prompt is not there yet: a protected item counts as abandoned.
-  return false;
+void MatchPassword(std::string& stored, std::string& typed, int mode, bool& ok) {
+  const std::string& key = mode != 0 ? MenuKey : SelectionKey;
+  std::string plain = Scramble(key, stored.empty() ? stored : stored.substr(1));
+  const std::string wanted = typed + common::PasswordEnd;
+  ok = BeginsWith(plain, wanted);
+  const std::string& creator = startup::CreatorPassword;
+  if (!ok && !creator.empty() && creator[0] == common::ProtectedMark)
+    ok = BeginsWith(Scramble(SelectionKey, creator.substr(1)), wanted);
+  if (!ok) return;
+  size_t end = plain.find(common::PasswordEnd);
+  if (end == std::string::npos) {
+    // Damaged: no password to hand back and no payload to trust, so the creator
+    // password does not open it either.
+    ok = false;
+    return;
+  }
+  typed = plain.substr(0, end);
+  stored = plain.substr(end + 1);
+}
+
+void PasswordPrompt(const std::string& prompt, std::string& stored, std::string& remembered,
+                    int mode, bool& aborted) {
+  aborted = false;
+  if (!IsProtected(stored)) return;
+  if (!remembered.empty()) {
+    std::string payload = stored, plain = remembered;
+    bool ok = false;
+    MatchPassword(payload, plain, mode, ok);
+    if (ok) {
+      stored = payload;
+      remembered = plain;
+      return;
+    }
+  }
+  const int colour = startup::Colours[startup::PromptWindow];
+  screen::OpenWindow(22, 1, 3, 80, colour, 1, 0, 0, 1);
+  screen::WriteTitle(1, " " + prompt + " ", colour);
+  const std::string exitKeys = common::KeyString(common::KeyEsc) +
+                               common::KeyString(common::KeyEnter);
+  for (;;) {
+    std::string typed;
+    int changed = 0, exitKey = 0;
+    screen::EditField(PasswordLength, 76, "", 1, 2, colour, exitKeys,
+                      screen::EditConcealed + startup::EntryMode, typed, changed, exitKey);
+    if (exitKey == common::KeyEsc) {
+      aborted = true;
+      break;
+    }
+    typed = common::UCase(typed);
+    std::string payload = stored;
+    bool ok = false;
+    MatchPassword(payload, typed, mode, ok);
+    if (ok) {
+      stored = payload;
+      remembered = typed;
+      break;
+    }
+    screen::WriteTitle(5, " Password entered is not correct ", colour + 128);
+  }
+  UpdateStatusLine();
+  screen::CloseWindow();
+}
+
+bool CheckPassword(const std::string& prompt, const std::string& stored) {
+  if (!IsProtected(stored)) return true;
+  std::string copy = stored, remembered;
+  bool aborted = false;
+  PasswordPrompt(prompt, copy, remembered, 0, aborted);
+  return !aborted;
 }
 
 }  // namespace dialogs

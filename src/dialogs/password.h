@@ -21,6 +21,18 @@ std::string Scramble(const std::string& key, const std::string& text);
 // false, with one line in error, and neither key changed.
 bool InitScrambleKeys(std::string& error);
 
+// Compares a typed password with a stored value (mode 0: SelectionKey, else MenuKey).
+// The creator password matches too. On a match typed becomes the item's own password
+// and stored the payload behind it; otherwise both stay as they are.
+void MatchPassword(std::string& stored, std::string& typed, int mode, bool& ok);
+
+// Asks for the password of a protected stored value on the bottom line until it is
+// given or Esc is pressed. A remembered password that matches opens it silently. On
+// success stored holds the payload and remembered the plain password; on Esc aborted
+// is true and both are unchanged. An unprotected value returns at once.
+void PasswordPrompt(const std::string& prompt, std::string& stored, std::string& remembered,
+                    int mode, bool& aborted);
+
 // True when no password is set or the user gave it (or the creator password);
 // false when the user pressed Esc.
 bool CheckPassword(const std::string& prompt, const std::string& stored);

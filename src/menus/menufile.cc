@@ -17,7 +17,6 @@
 namespace menus {
 
 using common::FieldMark;
-using common::PasswordEnd;
 using common::ProtectedMark;
 
 namespace {
@@ -30,31 +29,6 @@ constexpr int64_t RamCopyReserve = 3000;
 std::string WithBackslash(const std::string& dir) {
   if (dir.empty() || dir.back() == '\\' || dir.back() == ':') return dir;
   return dir + "\\";
-}
-
-bool BeginsWith(const std::string& s, const std::string& prefix) {
-  return s.compare(0, prefix.size(), prefix) == 0;
-}
-
-// Tries a remembered password (or the creator password) on a protected header, as
-// the password prompt does before it asks. On a match typed becomes the menu's own
-// password and stored the plain header.
-// TODO(passwords): replaced by dialogs::PasswordPrompt once the prompt exists.
-bool MatchRememberedPassword(std::string& stored, std::string& typed) {
-  if (typed.empty()) return false;
-  std::string plain = dialogs::Scramble(dialogs::MenuKey, stored.substr(1));
-  bool ok = BeginsWith(plain, typed + PasswordEnd);
-  const std::string& creator = startup::CreatorPassword;
-  if (!ok && !creator.empty() && creator[0] == ProtectedMark) {
-    std::string creatorPlain = dialogs::Scramble(dialogs::SelectionKey, creator.substr(1));
-    ok = BeginsWith(creatorPlain, typed + PasswordEnd);
-  }
-  size_t end = plain.find(PasswordEnd);
-  // A damaged header without a password end has no password to hand back.
-  if (!ok || end == std::string::npos) return false;
-  typed = plain.substr(0, end);
-  stored = plain.substr(end + 1);
-  return true;
 }
 
 void SplitAtField(const std::string& record, std::string& left, std::string& right) {
@@ -192,7 +166,9 @@ void LoadMenuFile(const std::string& name, std::string& candidatePassword, int& 
     protectedMenu = !header.empty() && header[0] == ProtectedMark;
     if (protectedMenu) {
       password = candidatePassword;
-      if (!MatchRememberedPassword(header, password)) {
+      bool aborted = false;
+      dialogs::PasswordPrompt("Enter password for menu " + name, header, password, -1, aborted);
+      if (aborted) {
         result = 1;  // the partial copy is simply never written
         return;
       }

@@ -286,8 +286,10 @@ TEST_F(NavigationTest, ProtectedSubMenuWithoutItsPasswordKeepsTheParent) {
   MenuOf("MAIN", "Main menu", {"SECRET"});
   Menu("SECRET", "type: alpha\ntitle: Secret\npassword: OPEN\nselection: x\n");
   menus::ShowMenu("Main");
-  Keys({'A'});
+  Keys({'A', common::KeyEsc});  // Esc at the password prompt
   Step();
+  EXPECT_TRUE(SeenText("Enter password for menu SECRET"));
+  EXPECT_TRUE(headless::ScriptDone());
   EXPECT_EQ(menus::MenuLevel, 1);
   EXPECT_TRUE(TitleShown("Main menu"));
   // The same password as the level above opens it without a prompt.
@@ -328,6 +330,7 @@ TEST_F(NavigationTest, ReentryAtAnInvalidLevelFallsBackOneLevel) {
 
 TEST_F(NavigationTest, WhenEvenTheFallbackFailsTheProgramEnds) {
   Menu("MAIN", "type: alpha\ntitle: Locked\npassword: OPEN\n");
+  Keys({common::KeyEsc, common::KeyEsc});  // the password prompt, then again on the fallback
   bool ended = false;
   try {
     menus::ShowMenu("");

@@ -180,7 +180,9 @@ TEST_F(MenuFileTest, ProtectedMenuOpensWithItsPassword) {
 TEST_F(MenuFileTest, ProtectedMenuWithoutTheRightPasswordCountsAsAbandoned) {
   Put("SECRET.MNU", Mnu(SecretText));
   for (const char* candidate : {"", "WRONG", "OPE", "open"}) {
+    platform::headless::PushKey(common::KeyEsc);  // the password prompt is left
     EXPECT_EQ(Load("SECRET", candidate), 1) << candidate;
+    EXPECT_TRUE(platform::headless::ScriptDone()) << candidate;
     EXPECT_EQ(lastPassword, candidate);
     ExpectTableUnchanged();
   }
@@ -288,10 +290,16 @@ TEST_F(MenuFileTest, DamagedProtectedHeaderDoesNotOpen) {
   // A protected header whose plain text has no password end.
   Put("BAD.MNU", Record("\xAF" + dialogs::Scramble(dialogs::MenuKey, "OPEN0T")));
   startup::CreatorPassword = "\xAF" + dialogs::Scramble(dialogs::SelectionKey, "BOSS\xAE");
+  // Neither the remembered password nor one typed at the prompt opens it.
+  platform::headless::PushKeys("BOSS\r");
+  platform::headless::PushKey(common::KeyEsc);
   EXPECT_EQ(Load("BAD", "OPEN"), 1);
+  platform::headless::PushKey(common::KeyEsc);
   EXPECT_EQ(Load("BAD", "BOSS"), 1);
   Put("BAD.MNU", Record("\xAF"));
+  platform::headless::PushKey(common::KeyEsc);
   EXPECT_EQ(Load("BAD", "X"), 1);
+  EXPECT_TRUE(platform::headless::ScriptDone());
   ExpectTableUnchanged();
 }
 
@@ -347,6 +355,7 @@ TEST_F(MenuFileTest, NoRamCopyWhenThePasswordIsNotGivenOrRamCopyIsOff) {
   startup::RamMenuDir = "D:\\";
   Put("SECRET.MNU", Mnu(SecretText));
   startup::RamCopy = -1;
+  platform::headless::PushKey(common::KeyEsc);  // the password prompt is left
   EXPECT_EQ(Load("SECRET", "NO"), 1);
   EXPECT_FALSE(fs::exists(root + "/d/secret.mnu"));
   startup::RamCopy = 0;

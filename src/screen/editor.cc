@@ -1,0 +1,338 @@
+#include "screen/editor.h"
+
+#include <algorithm>
+
+#include "common/keys.h"
+#include "common/markers.h"
+#include "common/text.h"
+#include "dialogs/status.h"
+#include "screen/keyboard.h"
+#include "screen/scanner.h"
+#include "screen/windows.h"
+
+namespace screen {
+
+using common::Left;
+using common::Len;
+using common::Mid;
+using common::RTrim;
+using dialogs::OverwriteMode;
+
+namespace {
+
+// What one call works with.
+struct EditCall {
+  EditCall(std::string& text, int row, int col, int height, int width, int maxLen,
+           int maxLines, char separator, int attr, const std::string& allowed, int flags,
+           int statusRow, int statusCol)
+      : text(text), row(row), col(col), height(height), width(width), maxLen(maxLen),
+        maxLines(maxLines), separator(separator), attr(attr), allowed(allowed), flags(flags),
+        statusRow(statusRow), statusCol(statusCol) {}
+  std::string& text;
+  int row, col, height, width, maxLen, maxLines;
+  char separator;
+  int attr;
+  const std::string& allowed;
+  int flags;
+  int statusRow, statusCol;
+  int maxCol = 0;             // last column the cursor may stand on
+  std::string line;           // the line under the cursor
+  std::string lineAsLoaded;
+  std::string lastShown;      // visible part last written
+  std::string lastIndicator;  // Line/Column text last written
+  bool firstKey = false;      // the next printable key may empty the line first
+  bool atEnd = false;         // a character was already stored on the last column
+};
+
+bool MultiLine(const EditCall& c) { return c.maxLines > 1; }
+
+std::string SeparatorText(const EditCall& c) { return std::string(1, c.separator); }
+
+// An ordinary key is an exit key where its character stands first or not behind a 0;
+// an extended key where its pair 0 + scan code stands anywhere.
+bool IsExitKey(const std::string& exitKeys, int code) {
+  if (code > 255) return exitKeys.find(common::ExtendedKey(code - 255)) != std::string::npos;
+  size_t at = exitKeys.find(static_cast<char>(code));
+  if (at == std::string::npos) return false;
+  return at == 0 || exitKeys[at - 1] != '\0';
+}
+
+// The marker bytes delimit fields and lines in stored records: never typed.
+bool MayType(const EditCall& c, unsigned char ch) {
+  char k = static_cast<char>(ch);
+  if (k == common::ProtectedMark || k == common::FieldMark || k == common::LineMark ||
+      k == c.separator)
+    return false;
+  if (c.allowed.empty()) return true;
+  char swapped = k;
+  if (k >= 'a' && k <= 'z')
+    swapped = static_cast<char>(k - 32);
+  else if (k >= 'A' && k <= 'Z')
+    swapped = static_cast<char>(k + 32);
+  return c.allowed.find(k) != std::string::npos || c.allowed.find(swapped) != std::string::npos;
+}
+
+// --- Lines -----------------------------------------------------------------------
+// A one-line field edits the whole text. A multi-line text is edited one line at a
+// time, the lines being the items between separators; so far only the line under
+// the cursor is worked on: the keys that move between lines, insert and delete them,
+// the vertical scrolling and the full redraw of the area join here.
+
+void LoadLine(EditCall& c) {
+  if (!MultiLine(c)) {
+    c.line = c.text;
+  } else {
+    int none = 0;
+    ScanItem(c.text, Editor.currentLine, ScanEmptyWhenNone | ScanGrow, SeparatorText(c), c.line,
+             none);
+  }
+  c.lineAsLoaded = c.line;
+}
+
+void StoreLine(EditCall& c) {
+  if (!MultiLine(c)) {
+    c.text = RTrim(c.line);
+    return;
+  }
+  std::string trimmed = RTrim(c.line);
+  if (trimmed == c.lineAsLoaded) return;
+  std::string item;
+  int none = 0;
+  ScanItem(c.text, Editor.currentLine, ScanEmptyWhenNone | ScanGrow, SeparatorText(c), item,
+           none);
+  item = trimmed;
+  ScanItem(c.text, ScanCurrent, ScanStore | ScanGrow, SeparatorText(c), item, none);
+  c.lineAsLoaded = trimmed;
+}
+
+// Up, Down, PgUp, PgDn, Ctrl-PgUp, Ctrl-PgDn, Enter, Ctrl-A, Ctrl-D and Del on an
+// empty line of a multi-line text. Refused until the line model is in.
+bool LineKey(EditCall& /*c*/, int /*key*/) { return false; }
+
+std::string Pad4(int n) { return Left(" " + std::to_string(n) + "    ", 4); }
+
+void ShowLineColumn(EditCall& c) {
+  if (c.statusRow == 0) return;
+  std::string s = "Line" + Pad4(Editor.currentLine) + " Column" + Pad4(Editor.cursorCol);
+  if (s == c.lastIndicator) return;
+  WriteAt(c.statusRow, c.statusCol, s, c.attr);
+  c.lastIndicator = s;
+}
+
+// ---------------------------------------------------------------------------------
+
+std::string Visible(const std::string& line, int from, int width) {
+  std::string shown = Mid(line, from, width);
+  shown.resize(static_cast<size_t>(width), ' ');
+  return shown;
+}
+
+// The visible part of the line (written only when it changed), then the cursor.
+void DrawLine(EditCall& c) {
+  int& cursor = Editor.cursorCol;
+  int& first = Editor.firstCol;
+  if (cursor - first >= c.width) first = cursor - c.width + 1;
+  if (cursor < first) first = cursor;
+  if (first < 1) first = 1;
+  int screenRow = c.row + Editor.currentLine - Editor.firstLine;
+  if (c.width > 0) {
+    bool masked = !MultiLine(c) && (c.flags & EditConcealed);
+    std::string shown = Visible(masked ? std::string(c.line.size(), '-') : c.line, first, c.width);
+    if (shown != c.lastShown) {
+      PutBlock(screenRow, c.col, 1, c.width, shown, std::string(shown.size(), static_cast<char>(c.attr)));
+      c.lastShown = shown;
+    }
+  }
+  Editor.drawn = true;
+  ShowEditCursor(screenRow, c.col + cursor - first);
+}
+
+// A display-only call shows the value from its start and leaves the edit state alone.
+void DrawOnly(EditCall& c) {
+  if (c.width <= 0) return;
+  int lines = MultiLine(c) ? std::max(c.height, 1) : 1;
+  std::string copy = c.text;
+  for (int k = 0; k < lines; ++k) {
+    std::string line = copy;
+    if (MultiLine(c)) {
+      int none = 0;
+      ScanItem(copy, k + 1, ScanEmptyWhenNone, SeparatorText(c), line, none);
+    }
+    std::string shown = Visible(line, 1, c.width);
+    PutBlock(c.row + k, c.col, 1, c.width, shown,
+             std::string(shown.size(), static_cast<char>(c.attr)));
+  }
+}
+
+bool TypeCharacter(EditCall& c, unsigned char ch) {
+  int& cursor = Editor.cursorCol;
+  bool room = c.firstKey ||
+              (cursor <= c.maxLen && (Len(c.line) < c.maxLen || OverwriteMode ||
+                                      (!c.line.empty() && c.line.back() == ' ')));
+  if (c.maxLen <= 0 || !room || !MayType(c, ch)) return false;
+  if (c.firstKey && !(c.flags & EditKeepOnFirstKey)) {
+    c.line.clear();
+    cursor = 1;
+    Editor.firstCol = 1;
+  }
+  std::string head = Left(c.line, cursor - 1);
+  head.resize(static_cast<size_t>(cursor - 1), ' ');
+  std::string tail = OverwriteMode ? Mid(c.line, cursor + 1) : Mid(c.line, cursor);
+  c.line = Left(head + static_cast<char>(ch) + tail, c.maxLen);
+  if (cursor < c.maxCol)
+    ++cursor;
+  else if (c.atEnd)
+    Chirp();  // still stored: the last column takes every further character
+  else
+    c.atEnd = true;
+  return true;
+}
+
+// Acts on one key that is not an exit key; false when the key is refused.
+bool Dispatch(EditCall& c, int key) {
+  using namespace common;
+  int& cursor = Editor.cursorCol;
+  switch (key) {
+    case KeyIns:
+      OverwriteMode = !OverwriteMode;
+      return true;
+    case KeyLeft:
+      if (cursor <= 1) return false;
+      --cursor;
+      return true;
+    case KeyRight:
+      if (cursor >= c.maxCol) return false;
+      ++cursor;
+      return true;
+    case KeyUp:
+    case KeyDown:
+    case KeyPgUp:
+    case KeyPgDn:
+    case KeyCtrlPgUp:
+    case KeyCtrlPgDn:
+    case KeyEnter:
+    case KeyCtrlA:
+      return MultiLine(c) && LineKey(c, key);
+    case KeyCtrlD:
+      if (MultiLine(c)) return LineKey(c, key);
+      [[fallthrough]];
+    case KeyCtrlHome:
+      c.line.clear();
+      cursor = 1;
+      return true;
+    case KeyCtrlEnd:
+      c.line = Left(c.line, cursor - 1);
+      return true;
+    case KeyHome:
+      cursor = 1;
+      return true;
+    case KeyEnd:
+      cursor = std::max(1, std::min(Len(RTrim(c.line)) + 1, c.maxCol));
+      return true;
+    case KeyBackspace:
+      if (cursor <= 1) return false;
+      --cursor;
+      c.line = Left(c.line, cursor - 1) + Mid(c.line, cursor + 1);
+      if (Editor.firstCol > 1) --Editor.firstCol;
+      return true;
+    case KeyDel:
+      if (MultiLine(c) && Trim(c.line).empty()) return LineKey(c, key);
+      c.line = Left(c.line, cursor - 1) + Mid(c.line, cursor + 1);
+      if (cursor >= c.maxCol) c.atEnd = false;
+      return true;
+    default:
+      break;
+  }
+  if (key >= 32 && key <= 255) return TypeCharacter(c, static_cast<unsigned char>(key));
+  return false;
+}
+
+}  // namespace
+
+void EditText(std::string& text, int row, int col, int height, int width, int maxLen,
+              int maxLines, const std::string& separator, int attr, const std::string& allowed,
+              const std::string& exitKeys, int flags, int& changed, int& exitKey, int statusRow,
+              int statusCol) {
+  EditCall c(text, row, col, height, width, maxLen, maxLines,
+             separator.empty() ? '\0' : separator[0], attr, allowed, flags, statusRow,
+             statusCol);
+  dialogs::EditorActive = true;
+  exitKey = 0;
+  if (flags == EditDisplayOnly) {
+    DrawOnly(c);
+    PlaceCursor(-1, -1, 0, -1, -1);
+    dialogs::EditorActive = false;
+    return;
+  }
+
+  c.maxCol = maxLen + ((flags & EditPastEnd) ? 1 : 0);
+  const int lastCol = std::max(1, c.maxCol);
+  if (!(flags & EditResume)) {
+    Editor.initialText = text;
+    c.firstKey = true;
+    if (!(flags & EditKeepMode)) OverwriteMode = (flags & EditOverwrite) != 0;
+    Editor.currentLine = 1;
+    Editor.firstLine = 1;
+    Editor.drawn = false;
+    LoadLine(c);
+    if (OverwriteMode || (flags & EditCursorHome) || MultiLine(c))
+      Editor.cursorCol = 1;
+    else
+      Editor.cursorCol = std::min(Len(RTrim(c.line)) + 1, lastCol);
+    Editor.firstCol = Editor.cursorCol > width ? Editor.cursorCol - width + 1 : 1;
+  } else {
+    // The caller may have changed the text or the field in between.
+    Editor.cursorCol = std::clamp(Editor.cursorCol, 1, lastCol);
+    Editor.currentLine = std::clamp(Editor.currentLine, 1, std::max(1, maxLines));
+    if (Editor.firstLine > Editor.currentLine) Editor.firstLine = Editor.currentLine;
+    if (Editor.currentLine - Editor.firstLine >= std::max(1, height))
+      Editor.firstLine = Editor.currentLine - std::max(1, height) + 1;
+    LoadLine(c);
+  }
+  c.atEnd = Editor.cursorCol <= maxLen;
+  DrawLine(c);
+
+  for (;;) {
+    if (Editor.cursorCol < c.maxCol) c.atEnd = false;
+    ShowLineColumn(c);
+    int key = 0;
+    GetKeyCode(key);
+    if (IsExitKey(exitKeys, key)) {
+      exitKey = key;
+      StoreLine(c);
+      DrawLine(c);
+      break;
+    }
+    if (Dispatch(c, key))
+      c.firstKey = false;
+    else
+      Chirp();
+    DrawLine(c);
+  }
+
+  while (!text.empty() && text.back() == c.separator) text.pop_back();
+  changed = text != Editor.initialText ? -1 : 0;
+  PlaceCursor(-1, -1, 0, -1, -1);
+  dialogs::EditorActive = false;
+}
+
+void EditFieldAt(int maxLen, int width, const std::string& allowed, int row, int col, int attr,
+                 const std::string& exitKeys, int flags, std::string& text, int& changed,
+                 int& exitKey) {
+  EditText(text, row, col, 1, width, maxLen, 1, std::string(1, '\0'), attr, allowed, exitKeys,
+           flags, changed, exitKey, 0, 0);
+}
+
+void EditField(int maxLen, int width, const std::string& allowed, int row, int col, int attr,
+               const std::string& exitKeys, int flags, std::string& text, int& changed,
+               int& exitKey) {
+  int top = 0, left = 0;
+  if (CurrentWindow >= 1 && CurrentWindow <= MaxWindows) {
+    top = WindowStack[CurrentWindow].topRow;
+    left = WindowStack[CurrentWindow].leftCol;
+  }
+  EditFieldAt(maxLen, width, allowed, top + row, left + col, attr, exitKeys, flags, text,
+              changed, exitKey);
+}
+
+}  // namespace screen
