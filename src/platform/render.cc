@@ -226,7 +226,11 @@ void RenderFrame(RenderState& st, const Cell* cells, const state::DirtyRange* di
   if (termRows < ScreenRows || termCols < ScreenCols) {
     if (st.noticeRows != termRows || st.noticeCols != termCols) {
       out += "\x1b[0m\x1b[?25l\x1b[H\x1b[2J\x1b[?7h";  // wrap on: the notice may be long
-      out += SizeNotice(termRows, termCols);
+      std::string notice = SizeNotice(termRows, termCols);
+      size_t cut = notice.find(" (");
+      if (static_cast<int>(notice.size()) > termCols && cut != std::string::npos)
+        notice.replace(cut, 1, "\r\n");  // the size on a line of its own
+      out += notice;
       out += "\x1b[?7l";
       st.noticeRows = termRows;
       st.noticeCols = termCols;

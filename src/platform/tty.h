@@ -42,6 +42,7 @@ void HandleSignals();
 bool TakeResize();
 // The read end of the pipe the signal handlers write to (-1 before Start).
 int SignalPipe();
+void DrainSignalPipe();
 // Input has ended (the terminal hung up); noticed by HandleSignals.
 void NoteInputEnded();
 // The renderer changed the cursor shape, so the restore must reset it.

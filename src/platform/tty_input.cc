@@ -29,6 +29,7 @@ void PollOnce(int timeoutMs) {
   int count = SignalPipe() >= 0 ? 2 : 1;
   int ready = poll(fds, count, timeoutMs);
   if (ready <= 0) return;  // timeout or a signal: the caller looks at both
+  if (count == 2 && fds[1].revents) DrainSignalPipe();  // the flags say what happened
   if (fds[0].revents & POLLIN)
     ReadInput();
   else if (fds[0].revents & (POLLHUP | POLLERR | POLLNVAL))

@@ -340,12 +340,14 @@ void NoteInputEnded() { InputEnded = 1; }
 
 void NoteCursorShapeSet() { ShapeSet = 1; }
 
-void HandleSignals() {
-  if (PipeFds[0] >= 0) {
-    char drain[64];
-    while (read(PipeFds[0], drain, sizeof drain) > 0) {
-    }
+void DrainSignalPipe() {
+  if (PipeFds[0] < 0) return;
+  char drain[64];
+  while (read(PipeFds[0], drain, sizeof drain) > 0) {
   }
+}
+
+void HandleSignals() {
   if (EndRequested || InputEnded) {
     EndRequested = 0;
     EndCleanly();

@@ -450,10 +450,12 @@ TEST(Render, SmallTerminalShowsANoticeOnce) {
   RenderState st = Fresh(ColourMode::Colour16);
   Screen s(0x1F);
   std::string out = Render(st, s, 20, 60);
-  EXPECT_NE(out.find("Quadrant needs a terminal of at least 80 x 25 (this one is 60 x 20)"),
+  EXPECT_NE(out.find("Quadrant needs a terminal of at least 80 x 25\r\n(this one is 60 x 20)"),
             std::string::npos);
+  EXPECT_EQ(platform::tty::SizeNotice(20, 60),
+            "Quadrant needs a terminal of at least 80 x 25 (this one is 60 x 20)");
   EXPECT_EQ(Render(st, s, 20, 60), "");
-  EXPECT_NE(Render(st, s, 24, 80).find("(this one is 80 x 24)"), std::string::npos);
+  EXPECT_NE(Render(st, s, 24, 80).find("80 x 25 (this one is 80 x 24)"), std::string::npos);
   // Big enough again: everything is drawn.
   out = Render(st, s, 25, 80);
   EXPECT_EQ(out.rfind("\x1b[0m\x1b[2J", 0), 0u);
