@@ -13,8 +13,9 @@ namespace platform::headless {
 namespace {
 
 struct Step {
-  std::string key;  // empty: a pause
+  std::string key;  // empty: a pause or a check
   int64_t pauseMs = 0;
+  std::function<void()> check;
 };
 
 struct Machine {
@@ -58,7 +59,21 @@ void PushKeys(const std::string& keys) {
 
 void PushKey(int code) { M().script.push_back(Step{common::KeyString(code)}); }
 
-void PushPause(int seconds) { M().script.push_back(Step{"", int64_t(seconds) * 1000}); }
+void PushPause(int seconds) { M().script.push_back(Step{"", int64_t(seconds) * 1000, {}}); }
+
+void PushCall(std::function<void()> check) { M().script.push_back(Step{"", 0, std::move(check)}); }
+
+namespace {
+// Runs the checks standing at the front of the script.
+void RunChecks() {
+  auto& s = M().script;
+  while (!s.empty() && s.front().check) {
+    auto check = std::move(s.front().check);
+    s.pop_front();
+    check();
+  }
+}
+}  // namespace
 
 bool ScriptDone() { return M().script.empty(); }
 
@@ -98,6 +113,7 @@ int ChirpCount() { return M().chirps; }
 
 // The platform calls below are the headless halves of console.h.
 bool PollKey(std::string& key) {
+  RunChecks();
   auto& s = M().script;
   if (s.empty() || s.front().key.empty()) return false;
   key = s.front().key;
@@ -106,6 +122,7 @@ bool PollKey(std::string& key) {
 }
 
 void WaitForInput(int timeoutMs) {
+  RunChecks();
   auto& s = M().script;
   if (s.empty()) throw ScriptExhausted{};
   Step& step = s.front();

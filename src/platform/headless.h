@@ -2,6 +2,7 @@
 // clock, the screen read back as text and attributes, captured output, and ending
 // the process as an exception.
 #pragma once
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -18,6 +19,9 @@ bool Enabled();
 void PushKeys(const std::string& keys);  // each byte an ordinary key
 void PushKey(int code);                  // an ordinary or extended key code
 void PushPause(int seconds);
+// A check run when the program reaches this point of the script (it next reads
+// the keyboard), so a test can look at the screen between keys.
+void PushCall(std::function<void()> check);
 bool ScriptDone();
 
 void SetClock(const DateTime& now);

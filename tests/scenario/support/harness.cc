@@ -1,0 +1,179 @@
+#include "harness.h"
+
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "dialogs/message.h"
+#include "dialogs/status.h"
+#include "exec/substitute.h"
+#include "menus/keys.h"
+#include "menus/menufile.h"
+#include "menus/menutext.h"
+#include "menus/navigation.h"
+#include "platform/process.h"
+#include "screen/choice.h"
+#include "screen/keyboard.h"
+#include "screen/windows.h"
+#include "startup/dirs.h"
+#include "startup/main.h"
+#include "startup/setup.h"
+
+namespace harness {
+
+namespace {
+std::string ProgramFile;  // of the current installation
+}
+
+Installation::Installation() {
+  char tmpl[] = "/tmp/quadrant-scenario.XXXXXX";
+  dir_ = mkdtemp(tmpl);
+  // Stands for the program file: a few bytes and the fresh setup block behind them.
+  WriteFile("quadrant", "#!/bin/sh\n" + startup::SetupBlockOf(startup::FreshSetupRecord()));
+  std::string drives = "C=" + dir_ + ",Z=/";
+  setenv("QUADRANT_DRIVES", drives.c_str(), 1);
+  ProgramFile = HostPath("quadrant");
+  ResetProgram();
+  if (chdir(dir_.c_str()) != 0) std::abort();
+}
+
+Installation::~Installation() {
+  if (chdir("/") != 0) std::abort();
+  std::error_code ec;
+  std::filesystem::remove_all(dir_, ec);
+}
+
+void Installation::WriteFile(const std::string& name, const std::string& bytes) const {
+  std::ofstream out(HostPath(name), std::ios::binary | std::ios::trunc);
+  out << bytes;
+}
+
+std::string Installation::ReadFile(const std::string& name) const {
+  std::ifstream in(HostPath(name), std::ios::binary);
+  std::stringstream ss;
+  ss << in.rdbuf();
+  return ss.str();
+}
+
+bool Installation::Exists(const std::string& name) const {
+  return std::filesystem::exists(HostPath(name));
+}
+
+void Installation::WriteMenu(const std::string& fileName, const std::string& text) const {
+  std::string bytes, error;
+  if (!menus::TextToMenuFile(text, fileName == menus::KeysFileName, bytes, error)) {
+    std::fprintf(stderr, "bad menu text for %s: %s\n", fileName.c_str(), error.c_str());
+    std::abort();
+  }
+  WriteFile(fileName, bytes);
+}
+
+void ResetProgram() {
+  platform::headless::Enable();
+  platform::headless::SetProgramFile(ProgramFile);
+  // start-up
+  startup::DosVersion.clear();
+  startup::StartMenu.clear();
+  startup::CallerBatch = "MENU.BAT";
+  startup::InitRequested = false;
+  startup::RestartRequested = false;
+  startup::ExeDir.clear();
+  startup::ExeName = "QUADRANT.EXE";
+  startup::ChosenItem = 0;
+  startup::KeyCode = 255;
+  startup::TempBase.clear();
+  startup::SetupFileDir.clear();
+  startup::PersonalSetup = false;
+  // screen and dialogs
+  screen::PendingKeys.clear();
+  screen::LastKey.clear();
+  screen::InitWindows();
+  screen::ChoiceLevelCount = 0;
+  screen::CurrentChoiceLevel = 0;
+  screen::ChoiceLayout = {};
+  dialogs::HelpContext = -1;
+  dialogs::StatusColourDrawn = 0;
+  dialogs::EditorActive = false;
+  dialogs::OverwriteMode = false;
+  dialogs::Cancelled = false;
+  // menus
+  for (int i = 0; i <= menus::MaxSelections; ++i) {
+    menus::SelectionDescriptions[i].clear();
+    menus::SelectionCommands[i].clear();
+  }
+  menus::SelectionCount = 0;
+  menus::MenuTitle.clear();
+  menus::IdType = 0;
+  menus::MenuPassword.clear();
+  menus::DescriptionWidth = 0;
+  menus::MenuLevel = 0;
+  for (int i = 0; i <= menus::MaxLevels; ++i) {
+    menus::MenuNames[i].clear();
+    menus::LevelSelection[i] = 0;
+    menus::LevelPassword[i].clear();
+  }
+  menus::MenuShown = false;
+  menus::KeysListShown = false;
+  menus::KeysListSelection = 1;
+  for (int i = 0; i <= 26; ++i) {
+    menus::KeyLabels[i].clear();
+    menus::KeyActions[i].clear();
+  }
+  menus::KeyLabelWidth = 0;
+  // exec
+  for (int i = 0; i <= 10; ++i) {
+    exec::Parameters[i].clear();
+    exec::Variables[i].clear();
+  }
+  exec::ParameterLine.clear();
+  exec::PasswordInForce.clear();
+  exec::DirCache.clear();
+  exec::DriveCache.clear();
+}
+
+int RunProgram(const std::vector<std::string>& args) {
+  std::vector<std::string> words = {"quadrant"};
+  words.insert(words.end(), args.begin(), args.end());
+  std::vector<char*> argv;
+  for (auto& w : words) argv.push_back(w.data());
+  argv.push_back(nullptr);
+  platform::SetCommandLine(static_cast<int>(words.size()), argv.data());
+  try {
+    startup::Run();
+  } catch (const platform::headless::ProcessEnded& e) {
+    return e.status;
+  } catch (const platform::headless::ScriptExhausted&) {
+    return -1;
+  }
+}
+
+std::string Row(int row) { return platform::headless::RowText(row); }
+
+bool ScreenHas(const std::string& text) {
+  return platform::headless::ScreenText().find(text) != std::string::npos;
+}
+
+int Attr(int row, int col) { return platform::headless::AttrAt(row, col); }
+
+}  // namespace harness
+
+namespace harness {
+
+bool BarOn(const std::string& text) {
+  for (int row = 1; row <= 25; ++row) {
+    std::string line = Row(row);
+    auto at = line.find(text);
+    if (at == std::string::npos) continue;
+    // Column of the byte offset: count UTF-8 lead bytes before it.
+    int col = 1;
+    for (size_t i = 0; i < at; ++i)
+      if ((static_cast<unsigned char>(line[i]) & 0xC0) != 0x80) ++col;
+    return Attr(row, col) == startup::Colours[startup::UserBar];
+  }
+  return false;
+}
+
+}  // namespace harness

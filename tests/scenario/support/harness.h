@@ -1,0 +1,45 @@
+// Runs the whole program through the headless platform: a temporary installation
+// mapped as drive C:, scripted keys, the screen read back.
+#pragma once
+#include <string>
+#include <vector>
+
+#include "platform/headless.h"
+
+namespace harness {
+
+// A temporary directory mapped as C: holding the program file and its menus.
+class Installation {
+ public:
+  Installation();
+  ~Installation();
+  Installation(const Installation&) = delete;
+  Installation& operator=(const Installation&) = delete;
+
+  const std::string& Dir() const { return dir_; }
+  std::string HostPath(const std::string& name) const { return dir_ + "/" + name; }
+  void WriteFile(const std::string& name, const std::string& bytes) const;
+  std::string ReadFile(const std::string& name) const;
+  bool Exists(const std::string& name) const;
+  // A menu file from the readable text form (see menus/menutext.h).
+  void WriteMenu(const std::string& fileName, const std::string& text) const;
+
+ private:
+  std::string dir_;
+};
+
+// Every global back to its value at process start; the headless platform on.
+void ResetProgram();
+
+// Runs start-up and the main loop with these command words until the program ends
+// (returns its status) or waits for a key the script does not have (returns -1).
+int RunProgram(const std::vector<std::string>& args = {});
+
+// Screen helpers.
+std::string Row(int row);           // UTF-8 text of a screen row
+bool ScreenHas(const std::string& text);
+int Attr(int row, int col);
+// The text stands on the screen in the user menus' bar colour.
+bool BarOn(const std::string& text);
+
+}  // namespace harness
