@@ -54,7 +54,12 @@ bool PollKey(std::string& key) {
 }
 
 void WaitForInput(int timeoutMs) {
-  if (!Active) return;
+  if (!Active) {
+    // The terminal is not ours: no keys come, but the wait must still be a wait.
+    pollfd fd{SignalPipe(), POLLIN, 0};
+    if (poll(&fd, SignalPipe() >= 0 ? 1 : 0, timeoutMs) > 0) DrainSignalPipe();
+    return;
+  }
   HandleSignals();
   if (!Keys.keys.empty()) return;
   int64_t now = NowMs();
