@@ -57,6 +57,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const std::string bytes(reinterpret_cast<const char*>(data), size);
 
   Put("FUZZ.MNU", bytes);
+  // A protected header asks for its password: Esc gives up at the prompt.
+  platform::headless::Enable();
+  platform::headless::PushKey(27);
   std::string password = "OPEN";
   int result = 0;
   menus::LoadMenuFile("FUZZ", password, result);
