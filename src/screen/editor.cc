@@ -166,11 +166,14 @@ void DrawOnly(EditCall& c) {
 
 bool TypeCharacter(EditCall& c, unsigned char ch) {
   int& cursor = Editor.cursorCol;
-  bool room = c.firstKey ||
+  // The first key finds room because it empties the line; where it does not empty
+  // it, a full line would lose its last character, so it needs room like any other.
+  bool emptiesLine = c.firstKey && !(c.flags & EditKeepOnFirstKey);
+  bool room = emptiesLine ||
               (cursor <= c.maxLen && (Len(c.line) < c.maxLen || OverwriteMode ||
                                       (!c.line.empty() && c.line.back() == ' ')));
   if (c.maxLen <= 0 || !room || !MayType(c, ch)) return false;
-  if (c.firstKey && !(c.flags & EditKeepOnFirstKey)) {
+  if (emptiesLine) {
     c.line.clear();
     cursor = 1;
     Editor.firstCol = 1;
