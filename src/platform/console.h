@@ -36,6 +36,7 @@ struct DateTime {
   int year, month, day;  // month 1..12, day 1..31
   int weekday;           // 0 = Sunday
   int hour, minute, second;
+  int millisecond = 0;
 };
 DateTime Now();
 // Seconds on a clock that never jumps back (the screen saver's deadline).

@@ -727,6 +727,38 @@ int ReadWholeFile(const std::string& path, std::string& data) {
   return Ok;
 }
 
+int ReadFileTail(const std::string& path, int maxBytes, std::string& data) {
+  EnsureDrives();
+  std::string host;
+  int status = HostPath(path, host);
+  if (status != Ok) return status;
+  int fd = open(host.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+  if (fd < 0) return ErrnoToDos(errno);
+  struct stat st;
+  if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+    close(fd);
+    return AccessDenied;
+  }
+  off_t from = st.st_size > maxBytes ? st.st_size - maxBytes : 0;
+  std::string buffer(static_cast<size_t>(st.st_size - from), '\0');
+  size_t got = 0;
+  while (got < buffer.size()) {
+    ssize_t n = pread(fd, buffer.data() + got, buffer.size() - got, from + static_cast<off_t>(got));
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) {
+      int e = errno;
+      close(fd);
+      return ErrnoToDos(e);
+    }
+    if (n == 0) break;  // it shrank while we read
+    got += static_cast<size_t>(n);
+  }
+  close(fd);
+  buffer.resize(got);
+  data = std::move(buffer);
+  return Ok;
+}
+
 int64_t FileSize(const std::string& path) {
   EnsureDrives();
   std::string host;

@@ -45,6 +45,8 @@ std::string ProgramFile();
 
 // Whole-file access. Reads never follow past the end; writes replace.
 int ReadWholeFile(const std::string& path, std::string& data);
+// The last maxBytes bytes of a file (all of a shorter one).
+int ReadFileTail(const std::string& path, int maxBytes, std::string& data);
 int64_t FileSize(const std::string& path);  // -1 when it does not exist
 // Writes a sibling temporary file and renames it over path, keeping the old file's
 // mode (or 0644 for a new file). Either the old or the new file survives a crash.

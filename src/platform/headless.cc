@@ -54,10 +54,10 @@ void Enable() {
 bool Enabled() { return M().enabled; }
 
 void PushKeys(const std::string& keys) {
-  for (char c : keys) M().script.push_back(Step{std::string(1, c)});
+  for (char c : keys) M().script.push_back(Step{std::string(1, c), 0, {}});
 }
 
-void PushKey(int code) { M().script.push_back(Step{common::KeyString(code)}); }
+void PushKey(int code) { M().script.push_back(Step{common::KeyString(code), 0, {}}); }
 
 void PushPause(int seconds) { M().script.push_back(Step{"", int64_t(seconds) * 1000, {}}); }
 
@@ -148,6 +148,7 @@ DateTime Now() {
   t.hour = static_cast<int>(secs / 3600);
   t.minute = static_cast<int>(secs / 60 % 60);
   t.second = static_cast<int>(secs % 60);
+  t.millisecond = static_cast<int>(m.clockMs % 1000);
   for (int64_t i = 0; i < days; ++i) {
     t.weekday = (t.weekday + 1) % 7;
     if (++t.day > DaysInMonth(t.year, t.month)) {

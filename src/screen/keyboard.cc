@@ -13,47 +13,8 @@ namespace screen {
 
 namespace {
 
-// The status clock shows whole seconds, but the wall clock gives no fractions: the
-// moment its second turns over is found on the monotonic clock by looking closely
-// once, and then each wait ends right at the next turnover.
-constexpr int FineStepMs = 50;
-constexpr int64_t PhaseLifeMs = 60000;  // looked for again now and then (clock steps)
-int64_t SecondPhase = 0;
-int64_t PhaseFoundAt = 0;
-bool PhaseKnown = false;
-int LastSecond = -1;
-int64_t LastLookMs = 0;
-
-int SecondOfDay(const platform::DateTime& t) {
-  return t.hour * 3600 + t.minute * 60 + t.second;
-}
-
-int64_t Turnovers(int64_t ms) {
-  int64_t d = ms - SecondPhase;
-  return d >= 0 ? d / 1000 : -((-d + 999) / 1000);
-}
-
-int MsToNextSecond() {
-  int64_t now = platform::MonotonicMs();
-  int second = SecondOfDay(platform::Now());
-  if (now < LastLookMs || now - PhaseFoundAt > PhaseLifeMs) PhaseKnown = false;
-  if (second != LastSecond) {
-    if (LastSecond >= 0 && now - LastLookMs <= FineStepMs) {
-      SecondPhase = now;
-      PhaseFoundAt = now;
-      PhaseKnown = true;
-    }
-    LastSecond = second;
-  } else if (PhaseKnown && Turnovers(now) != Turnovers(LastLookMs)) {
-    // A predicted turnover passed and the second stayed: the phase has moved.
-    PhaseKnown = false;
-  }
-  LastLookMs = now;
-  if (!PhaseKnown) return FineStepMs;
-  int64_t into = (now - SecondPhase) % 1000;
-  if (into < 0) into += 1000;
-  return static_cast<int>(1000 - into);
-}
+// The status clock shows whole seconds: each wait ends right at the next one.
+int MsToNextSecond() { return 1000 - platform::Now().millisecond; }
 
 int64_t SaverDeadline() {
   return platform::MonotonicMs() + static_cast<int64_t>(startup::ScreenSave) * 1000;

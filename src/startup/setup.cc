@@ -158,8 +158,10 @@ bool FindSetupBlock(const std::string& file, int distance, int& recordOffset) {
 bool ReadProgramRecord(std::string& record) {
   std::string path = platform::ProgramFile();
   if (path.empty()) return false;
+  // The search only ever looks this far back from the end: read no more.
+  constexpr int tail = SetupSearchDistance + SetupSearchWindow + SetupBlockLength;
   std::string file;
-  if (platform::ReadWholeFile(path, file) != 0) return false;
+  if (platform::ReadFileTail(path, tail, file) != 0) return false;
   int offset = 0;
   if (!FindSetupBlock(file, SetupSearchDistance, offset)) return false;
   record = file.substr(offset, SetupRecordLength);
