@@ -688,18 +688,26 @@ std::string ProgramFile() {
 
 // ---- whole files ----
 
-int ReadWholeFile(const std::string& path, std::string& data) {
+// Opens an ordinary file for reading: pipes and devices are refused, never waited on.
+static int OpenRegularFile(const std::string& path, int& fd, struct stat& st) {
   EnsureDrives();
   std::string host;
   int status = HostPath(path, host);
   if (status != Ok) return status;
-  int fd = open(host.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+  fd = open(host.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
   if (fd < 0) return ErrnoToDos(errno);
-  struct stat st;
   if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
     close(fd);
     return AccessDenied;
   }
+  return Ok;
+}
+
+int ReadWholeFile(const std::string& path, std::string& data) {
+  int fd = -1;
+  struct stat st;
+  int status = OpenRegularFile(path, fd, st);
+  if (status != Ok) return status;
   if (st.st_size > ReadLimit) {
     close(fd);
     return NotEnoughMemory;
@@ -728,17 +736,10 @@ int ReadWholeFile(const std::string& path, std::string& data) {
 }
 
 int ReadFileTail(const std::string& path, int maxBytes, std::string& data) {
-  EnsureDrives();
-  std::string host;
-  int status = HostPath(path, host);
-  if (status != Ok) return status;
-  int fd = open(host.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-  if (fd < 0) return ErrnoToDos(errno);
+  int fd = -1;
   struct stat st;
-  if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
-    close(fd);
-    return AccessDenied;
-  }
+  int status = OpenRegularFile(path, fd, st);
+  if (status != Ok) return status;
   off_t from = st.st_size > maxBytes ? st.st_size - maxBytes : 0;
   std::string buffer(static_cast<size_t>(st.st_size - from), '\0');
   size_t got = 0;
