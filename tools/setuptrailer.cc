@@ -2,28 +2,246 @@
 // version text. A file that already ends in a block gets the fresh record in that
 // block instead, so running the tool twice never leaves two blocks.
 //
-//   setuptrailer FILE
+// It also reads and changes single fields of the record, in a program file's block
+// or in a setup file, so that tests can prepare a program and look at what it saved.
 #include <cstdio>
+#include <cstring>
 #include <fstream>
 #include <iterator>
 #include <string>
+#include <vector>
 
+#include "common/text.h"
 #include "startup/setup.h"
 
-int main(int argc, char** argv) {
-  if (argc != 2) {
-    std::fprintf(stderr, "usage: setuptrailer FILE\n");
-    return 2;
-  }
-  const std::string path = argv[1];
-  std::string file;
-  {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
-      std::fprintf(stderr, "setuptrailer: cannot read %s\n", path.c_str());
-      return 1;
+namespace {
+
+const char* const Usage =
+    "usage: setuptrailer FILE\n"
+    "         append the fresh setup block to FILE (or put the fresh record into\n"
+    "         the block FILE already ends in)\n"
+    "       setuptrailer get FILE [FIELD...]\n"
+    "         print the fields named (all when none is) as FIELD=VALUE, one a line\n"
+    "       setuptrailer set FILE FIELD=VALUE... | FIELD:=RAW...\n"
+    "         change fields in place; the file keeps its length and mode\n"
+    "       setuptrailer record FILE\n"
+    "         write the 488-byte record to standard output\n"
+    "\n"
+    "FILE is a program file whose setup block stands in its last bytes, or a\n"
+    "setup file (.SET) without a block, at most 488 bytes long, whose record\n"
+    "starts at its first byte (set writes it back as a whole record).\n"
+    "\n"
+    "Fields, in record order (width):\n"
+    "  colours (3): MenuUpdateBar MenuUpdateDescription MenuUpdateId\n"
+    "    MenuUpdateTitle MenuUpdateWindow SelectionUpdateBar\n"
+    "    SelectionUpdateDescription SelectionUpdateId SelectionUpdateTitle\n"
+    "    SelectionUpdateWindow HelpBar HelpDescription HelpId HelpTitle HelpWindow\n"
+    "    SystemBar SystemDescription SystemId SystemTitle SystemWindow\n"
+    "    WarningWindow PromptWindow UserBar UserDescription UserId UserTitle\n"
+    "    UserWindow StatusLine\n"
+    "  EntryMode (1) ScreenSave (3) RamCopy (2) MainMenu (8)\n"
+    "  SystemDir RamMenuDir UserMenuDirs BatchDir CommandsDir (64 each)\n"
+    "  SystemPassword QuitPassword EntryPassword CreatorPassword (10 each)\n"
+    "  TempFileName (30)\n"
+    "  VersionText (13, program files only: the text behind the record)\n"
+    "\n"
+    "Numbers are printed as their value and set as a decimal value that must fit\n"
+    "the field (\"-1\" in RamCopy). Texts are printed without their trailing\n"
+    "blanks and set padded with blanks; a text longer than its field is refused.\n"
+    "FIELD:=RAW puts RAW into any field as it is, padded with blanks or cut at\n"
+    "the width, for records a program would not write. Bytes below 20h, 7Fh and\n"
+    "from 80h on are printed as \\xHH, and \\xHH in a value is that byte.\n";
+
+struct FieldInfo {
+  const char* name;
+  int width;
+  bool number;
+};
+
+constexpr FieldInfo FieldTable[] = {
+    {"MenuUpdateBar", 3, true},
+    {"MenuUpdateDescription", 3, true},
+    {"MenuUpdateId", 3, true},
+    {"MenuUpdateTitle", 3, true},
+    {"MenuUpdateWindow", 3, true},
+    {"SelectionUpdateBar", 3, true},
+    {"SelectionUpdateDescription", 3, true},
+    {"SelectionUpdateId", 3, true},
+    {"SelectionUpdateTitle", 3, true},
+    {"SelectionUpdateWindow", 3, true},
+    {"HelpBar", 3, true},
+    {"HelpDescription", 3, true},
+    {"HelpId", 3, true},
+    {"HelpTitle", 3, true},
+    {"HelpWindow", 3, true},
+    {"SystemBar", 3, true},
+    {"SystemDescription", 3, true},
+    {"SystemId", 3, true},
+    {"SystemTitle", 3, true},
+    {"SystemWindow", 3, true},
+    {"WarningWindow", 3, true},
+    {"PromptWindow", 3, true},
+    {"UserBar", 3, true},
+    {"UserDescription", 3, true},
+    {"UserId", 3, true},
+    {"UserTitle", 3, true},
+    {"UserWindow", 3, true},
+    {"StatusLine", 3, true},
+    {"EntryMode", 1, true},
+    {"ScreenSave", 3, true},
+    {"RamCopy", 2, true},
+    {"MainMenu", 8, false},
+    {"SystemDir", 64, false},
+    {"RamMenuDir", 64, false},
+    {"UserMenuDirs", 64, false},
+    {"BatchDir", 64, false},
+    {"CommandsDir", 64, false},
+    {"SystemPassword", 10, false},
+    {"QuitPassword", 10, false},
+    {"EntryPassword", 10, false},
+    {"CreatorPassword", 10, false},
+    {"TempFileName", 30, false},
+};
+constexpr int RecordWidth() {
+  int total = 0;
+  for (const FieldInfo& f : FieldTable) total += f.width;
+  return total;
+}
+static_assert(RecordWidth() == startup::SetupRecordLength, "the field table must fill the record");
+
+const char* const VersionField = "VersionText";
+const int VersionLength = static_cast<int>(startup::VersionText.size());
+const int MarkerLength = static_cast<int>(startup::SetupMarker.size());
+
+// Where a field lives: offset from the start of the record (the version text lies
+// right behind it), its width and kind. False for an unknown name.
+bool FindField(const std::string& name, int& offset, int& width, bool& number) {
+  offset = 0;
+  for (const FieldInfo& f : FieldTable) {
+    if (name == f.name) {
+      width = f.width;
+      number = f.number;
+      return true;
     }
-    file.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    offset += f.width;
+  }
+  if (name == VersionField) {
+    offset = startup::SetupRecordLength;
+    width = VersionLength;
+    number = false;
+    return true;
+  }
+  return false;
+}
+
+bool ReadFile(const std::string& path, std::string& bytes) {
+  std::ifstream in(path, std::ios::binary);
+  if (!in) return false;
+  bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  return !in.bad();
+}
+
+// The file's record: where it starts and whether it sits in a program's block. The
+// block is looked for by its marker in the last bytes only, where the program's own
+// search can reach: the marker text also stands inside the program's code.
+bool LocateRecord(const std::string& file, int& recordOffset, bool& inBlock) {
+  const long size = static_cast<long>(file.size());
+  const long block = MarkerLength + startup::SetupRecordLength + VersionLength;
+  const long lowest = size - (startup::SetupSearchDistance + startup::SetupSearchWindow + block);
+  for (long p = size - block; p >= 0 && p >= lowest; --p) {
+    if (file.compare(static_cast<size_t>(p), MarkerLength, startup::SetupMarker) == 0) {
+      recordOffset = static_cast<int>(p + MarkerLength);
+      inBlock = true;
+      return true;
+    }
+  }
+  if (size <= startup::SetupRecordLength) {
+    recordOffset = 0;
+    inBlock = false;
+    return true;
+  }
+  return false;
+}
+
+std::string Escape(const std::string& text) {
+  std::string out;
+  for (unsigned char c : text) {
+    if (c < 0x20 || c >= 0x7F) {
+      char hex[8];
+      std::snprintf(hex, sizeof hex, "\\x%02X", c);
+      out += hex;
+    } else {
+      out += static_cast<char>(c);
+    }
+  }
+  return out;
+}
+
+int HexDigit(char c) {
+  if (c >= '0' && c <= '9') return c - '0';
+  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+  return -1;
+}
+
+std::string Unescape(const std::string& text) {
+  std::string out;
+  for (size_t i = 0; i < text.size(); ++i) {
+    if (text[i] == '\\' && i + 3 < text.size() && text[i + 1] == 'x' &&
+        HexDigit(text[i + 2]) >= 0 && HexDigit(text[i + 3]) >= 0) {
+      out += static_cast<char>(HexDigit(text[i + 2]) * 16 + HexDigit(text[i + 3]));
+      i += 3;
+    } else {
+      out += text[i];
+    }
+  }
+  return out;
+}
+
+// A field's piece as printed: numbers by value (the program's reading, with the
+// writer's zeros in front of a minus sign skipped), texts without trailing blanks.
+std::string Shown(const std::string& piece, bool number) {
+  if (!number) return Escape(common::RTrim(piece));
+  size_t i = 0;
+  while (i < piece.size() && piece[i] == '0') ++i;
+  long value = common::Val(i < piece.size() && piece[i] == '-' ? piece.substr(i) : piece);
+  return std::to_string(value);
+}
+
+// The field text for a value, or false with a reason.
+bool Encoded(const std::string& value, int width, bool number, bool raw, std::string& piece,
+             std::string& why) {
+  if (raw) {
+    piece = common::TextField(value, width);
+    return true;
+  }
+  if (number) {
+    char* end = nullptr;
+    long n = std::strtol(value.c_str(), &end, 10);
+    if (value.empty() || *end != '\0') {
+      why = "not a number";
+      return false;
+    }
+    piece = common::NumberField(n, width);
+    if (static_cast<int>(piece.size()) != width) {
+      why = "does not fit in " + std::to_string(width) + " characters";
+      return false;
+    }
+    return true;
+  }
+  if (static_cast<int>(value.size()) > width) {
+    why = "longer than " + std::to_string(width) + " characters";
+    return false;
+  }
+  piece = common::TextField(value, width);
+  return true;
+}
+
+int AppendBlock(const std::string& path) {
+  std::string file;
+  if (!ReadFile(path, file)) {
+    std::fprintf(stderr, "setuptrailer: cannot read %s\n", path.c_str());
+    return 1;
   }
   const std::string block = startup::SetupBlockOf(startup::FreshSetupRecord());
   int offset = 0;
@@ -46,4 +264,125 @@ int main(int argc, char** argv) {
     return 1;
   }
   return 0;
+}
+
+// Reads the file and finds its record; prints why not.
+bool Open(const std::string& path, std::string& file, int& recordOffset, bool& inBlock) {
+  if (!ReadFile(path, file)) {
+    std::fprintf(stderr, "setuptrailer: cannot read %s\n", path.c_str());
+    return false;
+  }
+  if (!LocateRecord(file, recordOffset, inBlock)) {
+    std::fprintf(stderr, "setuptrailer: %s has no setup block and is too long for a setup file\n",
+                 path.c_str());
+    return false;
+  }
+  return true;
+}
+
+// The record and what follows it, padded with blanks where a short setup file ends.
+std::string RecordArea(const std::string& file, int recordOffset, bool inBlock) {
+  int length = startup::SetupRecordLength + (inBlock ? VersionLength : 0);
+  return common::TextField(file.substr(static_cast<size_t>(recordOffset)), length);
+}
+
+int Get(const std::string& path, const std::vector<std::string>& names) {
+  std::string file;
+  int recordOffset = 0;
+  bool inBlock = false;
+  if (!Open(path, file, recordOffset, inBlock)) return 1;
+  const std::string area = RecordArea(file, recordOffset, inBlock);
+  std::vector<std::string> wanted = names;
+  if (wanted.empty()) {
+    for (const FieldInfo& f : FieldTable) wanted.push_back(f.name);
+    if (inBlock) wanted.push_back(VersionField);
+  }
+  for (const std::string& name : wanted) {
+    int offset = 0, width = 0;
+    bool number = false;
+    if (!FindField(name, offset, width, number)) {
+      std::fprintf(stderr, "setuptrailer: no field %s\n", name.c_str());
+      return 2;
+    }
+    if (name == VersionField && !inBlock) {
+      std::fprintf(stderr, "setuptrailer: a setup file has no %s\n", VersionField);
+      return 2;
+    }
+    std::string line = name + "=" + Shown(area.substr(offset, width), number);
+    std::printf("%s\n", line.c_str());
+  }
+  return 0;
+}
+
+int Set(const std::string& path, const std::vector<std::string>& assignments) {
+  std::string file;
+  int recordOffset = 0;
+  bool inBlock = false;
+  if (!Open(path, file, recordOffset, inBlock)) return 1;
+  if (assignments.empty()) {
+    std::fputs(Usage, stderr);
+    return 2;
+  }
+  std::string area = RecordArea(file, recordOffset, inBlock);
+  for (const std::string& assignment : assignments) {
+    size_t equals = assignment.find('=');
+    if (equals == std::string::npos || equals == 0) {
+      std::fprintf(stderr, "setuptrailer: %s is not FIELD=VALUE\n", assignment.c_str());
+      return 2;
+    }
+    bool raw = assignment[equals - 1] == ':';
+    std::string name = assignment.substr(0, raw ? equals - 1 : equals);
+    std::string value = Unescape(assignment.substr(equals + 1));
+    int offset = 0, width = 0;
+    bool number = false;
+    if (!FindField(name, offset, width, number) || (name == VersionField && !inBlock)) {
+      std::fprintf(stderr, "setuptrailer: no field %s here\n", name.c_str());
+      return 2;
+    }
+    std::string piece, why;
+    if (!Encoded(value, width, number, raw, piece, why)) {
+      std::fprintf(stderr, "setuptrailer: %s: %s\n", assignment.c_str(), why.c_str());
+      return 2;
+    }
+    area.replace(static_cast<size_t>(offset), static_cast<size_t>(width), piece);
+  }
+  std::fstream out(path, std::ios::binary | std::ios::in | std::ios::out);
+  if (!out) {
+    std::fprintf(stderr, "setuptrailer: cannot write %s\n", path.c_str());
+    return 1;
+  }
+  out.seekp(recordOffset);
+  out.write(area.data(), static_cast<std::streamsize>(area.size()));
+  out.close();
+  if (!out) {
+    std::fprintf(stderr, "setuptrailer: writing %s failed\n", path.c_str());
+    return 1;
+  }
+  return 0;
+}
+
+int Record(const std::string& path) {
+  std::string file;
+  int recordOffset = 0;
+  bool inBlock = false;
+  if (!Open(path, file, recordOffset, inBlock)) return 1;
+  std::string record = RecordArea(file, recordOffset, inBlock).substr(0, startup::SetupRecordLength);
+  std::fwrite(record.data(), 1, record.size(), stdout);
+  return std::fflush(stdout) == 0 ? 0 : 1;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  std::vector<std::string> args(argv + 1, argv + argc);
+  if (args.size() == 1 && args[0] != "get" && args[0] != "set" && args[0] != "record" &&
+      args[0] != "--help" && args[0] != "-h")
+    return AppendBlock(args[0]);
+  if (args.size() >= 2 && args[0] == "get")
+    return Get(args[1], std::vector<std::string>(args.begin() + 2, args.end()));
+  if (args.size() >= 3 && args[0] == "set")
+    return Set(args[1], std::vector<std::string>(args.begin() + 2, args.end()));
+  if (args.size() == 2 && args[0] == "record") return Record(args[1]);
+  std::fputs(Usage, stderr);
+  return 2;
 }
