@@ -90,7 +90,8 @@ bool ParsePacked(const std::string& packed, Selection& sel) {
   if (!plain.empty() && plain[0] == ProtectedMark) {
     plain = dialogs::Scramble(dialogs::SelectionKey, plain.substr(1));
     size_t end = plain.find(PasswordEnd);
-    if (end == std::string::npos || end == 0) return false;
+    // A password holding the field mark has no readable form: the record stays raw.
+    if (end == std::string::npos || end == 0 || plain.find(FieldMark) < end) return false;
     sel.password = plain.substr(0, end);
     plain = plain.substr(end + 1);
   }
@@ -182,7 +183,7 @@ void HeaderLines(const std::string& header, std::string& text, bool& protectedMe
   if (protectedMenu) {
     plain = dialogs::Scramble(dialogs::MenuKey, header.substr(1));
     size_t end = plain.find(PasswordEnd);
-    if (end == std::string::npos || end == 0) plain.clear();
+    if (end == std::string::npos || end == 0 || plain.find(FieldMark) < end) plain.clear();
     else {
       password = plain.substr(0, end);
       plain = plain.substr(end + 1);
