@@ -63,6 +63,8 @@ bool MayType(const EditCall& c, unsigned char ch) {
   if (k == common::ProtectedMark || k == common::FieldMark || k == common::LineMark ||
       k == c.separator)
     return false;
+  // A password ends at its first "«" when stored, so a concealed field never takes one.
+  if ((c.flags & EditConcealed) && k == common::PasswordEnd) return false;
   if (c.allowed.empty()) return true;
   char swapped = k;
   if (k >= 'a' && k <= 'z')

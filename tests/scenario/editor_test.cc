@@ -230,6 +230,11 @@ TEST_F(EditorTest, ConcealedEntryShowsOnlyDashes) {
   ASSERT_FALSE(Polls.empty());
   EXPECT_EQ(Polls.back().field, "-----               ");
   for (const Poll& p : Polls) EXPECT_EQ(p.field.find_first_of("abcde"), std::string::npos);
+  // A password cannot hold the character that ends it in its stored form.
+  r = Edit("", 64 + 2, 8, Typed("a\xAE" "b"));
+  EXPECT_EQ(r.text, "ab");
+  EXPECT_EQ(r.chirps, 1);
+  EXPECT_EQ(Edit("", 2, 8, Typed("a\xAE" "b")).text, "a\xAE" "b");
   // A value it starts with is hidden as well.
   Polls.clear();
   Edit("SECRET", 64 + 1, 8, {});
