@@ -1,6 +1,19 @@
+// The restart file that carries the menu state across an exit-mode run, and the
+// one orderly end of the program.
 #include "exec/restart.h"
 
+#include <algorithm>
+#include <vector>
+
+#include "common/text.h"
+#include "dialogs/message.h"
+#include "dialogs/password.h"
+#include "dialogs/prompt.h"
+#include "exec/batch.h"
 #include "exec/fileutil.h"
+#include "exec/substitute.h"
+#include "menus/keys.h"
+#include "menus/menufile.h"
 #include "platform/console.h"
 #include "platform/dos.h"
 #include "platform/process.h"
@@ -10,19 +23,195 @@
 
 namespace exec {
 
-void ReadRestartFile() {}
+using common::Left;
+using common::Len;
+using common::Mid;
+
+namespace {
+
+constexpr int HistoryLineLength = 250;
+constexpr int FirstVariableLine = 4;  // 1-based line numbers of the file
+constexpr int FirstLevelLine = 14;
+
+// A line break inside a value would shift every line after it.
+std::string OneLine(std::string value) {
+  for (char& c : value)
+    if (c == '\r' || c == '\n') c = ' ';
+  return value;
+}
+
+std::string Hex(const std::string& bytes) {
+  static const char digits[] = "0123456789ABCDEF";
+  std::string out;
+  for (unsigned char c : bytes) {
+    out += digits[c >> 4];
+    out += digits[c & 15];
+  }
+  return out;
+}
+
+int HexDigit(char c) {
+  if (c >= '0' && c <= '9') return c - '0';
+  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+  return -1;
+}
+
+// False when the text is not whole pairs of hex digits.
+bool FromHex(const std::string& text, std::string& bytes) {
+  bytes.clear();
+  if (text.size() % 2) return false;
+  for (size_t i = 0; i < text.size(); i += 2) {
+    int hi = HexDigit(text[i]), lo = HexDigit(text[i + 1]);
+    if (hi < 0 || lo < 0) return false;
+    bytes += static_cast<char>(hi * 16 + lo);
+  }
+  return true;
+}
+
+// Lines end at CR LF, CR or LF; a last line without an end still counts.
+std::vector<std::string> SplitLines(const std::string& text) {
+  std::vector<std::string> lines;
+  std::string line;
+  for (size_t i = 0; i < text.size(); ++i) {
+    char c = text[i];
+    if (c == '\r' || c == '\n') {
+      if (c == '\r' && i + 1 < text.size() && text[i + 1] == '\n') ++i;
+      lines.push_back(line);
+      line.clear();
+    } else {
+      line += c;
+    }
+  }
+  if (!line.empty()) lines.push_back(line);
+  return lines;
+}
+
+// The comma-separated items of a line: a quoted item runs to its closing quote
+// (anything up to the next comma after it is ignored), a plain one to the comma.
+std::vector<std::string> SplitItems(const std::string& line) {
+  std::vector<std::string> items;
+  size_t i = 0;
+  while (i <= line.size()) {
+    std::string item;
+    while (i < line.size() && line[i] == ' ') ++i;
+    if (i < line.size() && line[i] == '"') {
+      size_t close = line.find('"', i + 1);
+      if (close == std::string::npos) close = line.size();
+      item = line.substr(i + 1, close - i - 1);
+      i = close;
+      size_t comma = line.find(',', i);
+      i = comma == std::string::npos ? line.size() + 1 : comma + 1;
+    } else {
+      size_t comma = line.find(',', i);
+      if (comma == std::string::npos) comma = line.size();
+      item = line.substr(i, comma - i);
+      i = comma + 1;
+    }
+    items.push_back(item);
+  }
+  return items;
+}
+
+long ClampedNumber(const std::string& text, long low, long high) {
+  return std::clamp(common::Val(text), low, high);
+}
+
+void ReportRefused(const std::string& path) {
+  dialogs::ShowMessage(FileRefusedMessage, "Could not write file " + path);
+}
+
+}  // namespace
+
+std::string RestartFilePath() { return startup::BatchDir + startup::TempBase + ".RST"; }
+
+std::string RestartFileText() {
+  std::vector<std::string> lines;
+  lines.push_back((menus::KeysListShown ? "-1" : "0") + std::string(",") +
+                  std::to_string(menus::KeysListSelection));
+  const std::string history = OneLine(dialogs::EntryHistory);
+  lines.push_back(Left(history, HistoryLineLength));
+  lines.push_back(Mid(history, HistoryLineLength + 1));
+  for (int i = 0; i <= 9; ++i) lines.push_back(OneLine(Variables[i]));
+  int levels = std::clamp(menus::MenuLevel, 0, menus::MaxLevels);
+  for (int i = 1; i <= levels; ++i) {
+    std::string password = Hex(dialogs::Scramble(dialogs::MenuKey, menus::LevelPassword[i]));
+    lines.push_back("\"" + OneLine(menus::MenuNames[i]) + "\"," +
+                    std::to_string(menus::LevelSelection[i]) + ",\"" + password + "\"");
+  }
+  std::string text;
+  for (const auto& line : lines) text += line + "\r\n";
+  return text;
+}
+
+bool WriteRestartFile() {
+  const std::string path = RestartFilePath();
+  if (platform::WritePrivateFile(path, RestartFileText()) == 0) return true;
+  ReportRefused(path);
+  return false;
+}
+
+void ParseRestartFile(const std::string& text) {
+  const std::vector<std::string> lines = SplitLines(text);
+  auto line = [&](int number) {
+    return number <= static_cast<int>(lines.size()) ? lines[number - 1] : std::string();
+  };
+
+  std::vector<std::string> state = SplitItems(line(1));
+  menus::KeysListShown = !state.empty() && common::Val(state[0]) != 0;
+  long selection = state.size() > 1 ? common::Val(state[1]) : 1;
+  menus::KeysListSelection = selection >= 1 && selection <= 26 ? static_cast<int>(selection) : 1;
+
+  dialogs::EntryHistory = Left(line(2) + line(3), dialogs::EntryHistoryLimit);
+  for (int i = 0; i <= 9; ++i)
+    Variables[i] = Left(line(FirstVariableLine + i), RestartValueLimit);
+
+  menus::MenuLevel = 0;
+  for (int n = FirstLevelLine;
+       n <= static_cast<int>(lines.size()) && menus::MenuLevel < menus::MaxLevels; ++n) {
+    std::vector<std::string> items = SplitItems(lines[n - 1]);
+    std::string name = Left(items[0], RestartNameLimit);
+    if (name.empty()) break;  // not a level: the path ends here
+    int level = ++menus::MenuLevel;
+    menus::MenuNames[level] = name;
+    menus::LevelSelection[level] =
+        items.size() > 1 ? static_cast<int>(ClampedNumber(items[1], 0, menus::MaxSelections))
+                         : 1;
+    std::string scrambled;
+    if (items.size() > 2 && FromHex(Left(items[2], 2 * RestartNameLimit), scrambled))
+      menus::LevelPassword[level] = dialogs::Scramble(dialogs::MenuKey, scrambled);
+    else
+      menus::LevelPassword[level].clear();
+  }
+}
+
+void ReadRestartFile() {
+  const std::string path = RestartFilePath();
+  std::string content;
+  if (startup::OpenForReading(path, content)) return;
+  ParseRestartFile(content);
+  platform::DeleteFile(path);
+}
 
 void ExitProgram(const std::string& message, bool writeRestart, bool writeEmptyBatch,
                  bool clearScreen) {
-  (void)writeRestart;
-  if (writeEmptyBatch)
-    platform::WritePrivateFile(startup::BatchDir + startup::TempBase + ".BAT", "");
+  if (writeRestart) WriteRestartFile();
+  if (writeEmptyBatch) {
+    BatchToRun.clear();
+    if (platform::WritePrivateFile(CommandBatchPath(), "") != 0) ReportRefused(CommandBatchPath());
+  }
   if (!OnPath(startup::BatchDir)) ChangeDirectory(startup::BatchDir);
   if (clearScreen) {
     platform::ClearScreen(7);
     platform::Present();
   }
   if (!message.empty()) platform::PrintLine(message);
+  if (!BatchToRun.empty()) {
+    std::string error;
+    platform::ReplaceWithCommandProcessor(BatchToRun, ActiveDialect() == Dialect::Dos, error);
+    platform::PrintLine(error);
+    platform::EndProcess(1);
+  }
   platform::EndProcess(0);
 }
 

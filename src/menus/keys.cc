@@ -1,7 +1,10 @@
 // The programmable keys: loading them once and showing their list.
 #include "menus/keys.h"
 
+#include "common/keys.h"
+#include "common/text.h"
 #include "dialogs/message.h"
+#include "exec/batch.h"
 #include "menus/menufile.h"
 #include "menus/navigation.h"
 #include "platform/dos.h"
@@ -56,9 +59,22 @@ void ShowKeysList(int selection) {
   KeysListShown = true;
 }
 
-void RunProgrammableKey(const std::string& /*scanCode*/) {
-  // Running a key's action comes with the batch builder.
-  screen::Beep();
+void RunProgrammableKey(const std::string& scanCode) {
+  int k = 0;
+  if (common::Len(scanCode) == 1)
+    for (int i = 1; i <= 26; ++i)
+      if (static_cast<unsigned char>(scanCode[0]) == common::LetterScanCodes[i - 1]) k = i;
+  if (k == 0) {
+    screen::Beep();
+    return;
+  }
+  if (LoadKeys() != 0) return;
+  if (KeyActions[k].empty()) {
+    dialogs::ShowMessage(301, "No action defined for programmable key: " +
+                                  common::Mid(KeyLabels[k], 2));
+    return;
+  }
+  exec::RunSelection(KeyActions[k]);
 }
 
 }  // namespace menus

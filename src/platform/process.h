@@ -18,4 +18,35 @@ std::string GetEnv(const std::string& name);
 // headless::ProcessEnded instead, so tests can catch it.
 [[noreturn]] void EndProcess(int status);
 
+// ---- Running the command processor (spawn.cc) ----
+
+// The command processor: the host COMSPEC when set, else /bin/sh (CP437).
+std::string CommandProcessor();
+// The running program's own file as a host path (CP437), the caller that the
+// command batch starts again; "MENU.BAT" when it cannot be found.
+std::string DefaultCallerBatch();
+// Host path (CP437) of a DOS path, "" when no drive holds it.
+std::string HostPathText(const std::string& dosPath);
+// Keys the terminal backend has already read and decoded but nobody has taken:
+// they would be lost when the program replaces itself.
+std::string TakeBufferedKeys();
+
+// Runs the command processor on the batch file (a DOS path) as a child with the
+// terminal handed over, and waits. The status of the child, or -1 when it could
+// not be started. The DOS dialect's processors get "/C" before the file.
+int RunCommandProcessor(const std::string& batchPath, bool dosDialect);
+// Restores the terminal and replaces the process by the command processor on the
+// batch file. Returns only when that is impossible (false, with the reason); the
+// headless platform records the call and ends as EndProcess(0) does.
+bool ReplaceWithCommandProcessor(const std::string& batchPath, bool dosDialect,
+                                 std::string& error);
+
+// What the headless platform was asked to start, in order (host text): the
+// processor's argument vector, and whether the program was to be replaced.
+struct ProcessCall {
+  std::vector<std::string> argv;
+  bool replacing = false;
+};
+std::vector<ProcessCall>& HeadlessProcessCalls();
+
 }  // namespace platform

@@ -6,6 +6,7 @@
 #include "dialogs/message.h"
 #include "dialogs/password.h"
 #include "dialogs/status.h"
+#include "exec/batch.h"
 #include "exec/fileutil.h"
 #include "exec/restart.h"
 #include "exec/substitute.h"
@@ -104,26 +105,6 @@ void ParseCommandLine(const std::string& commandTail) {
   }
 }
 
-// Until selections run their commands, choosing one follows its sub-menu.
-void RunSelectionStub(const std::string& packedSelection) {
-  if (!packedSelection.empty() && packedSelection[0] == common::ProtectedMark) {
-    screen::Beep();
-    return;
-  }
-  std::string packed = packedSelection, field;
-  int none = 0;
-  screen::ScanItem(packed, 4, screen::ScanEmptyWhenNone, std::string(1, common::FieldMark),
-                   field, none);
-  std::string sub = common::Left(exec::Substitute(field, true), 8);
-  if (sub.empty()) {
-    screen::Beep();
-    return;
-  }
-  exec::PasswordInForce = menus::LevelPassword[menus::MenuLevel];
-  menus::ShowMenu(sub);
-  exec::PasswordInForce.clear();
-}
-
 void QuitProcedure() {
   if (!dialogs::CheckPassword("Enter password required when quiting Quadrant", QuitPassword))
     return;
@@ -165,7 +146,7 @@ void QuitProcedure() {
     } else if (ChosenItem != 0 && KeysListShown) {
       RunProgrammableKey(std::string(1, AltScanCodes[ChosenItem - 1]));
     } else if (ChosenItem != 0) {
-      RunSelectionStub(SelectionCommands[ChosenItem]);
+      exec::RunSelection(SelectionCommands[ChosenItem]);
     } else {
       screen::Beep();
     }
@@ -189,7 +170,7 @@ void Run() {
 
   // 4.
   platform::SetBorderColour(0);
-  CallerBatch = "MENU.BAT";
+  CallerBatch = platform::DefaultCallerBatch();  // the program file starts itself again
 
   // 5.
   std::string tail = platform::CommandTail();

@@ -1,0 +1,403 @@
+// Running a selection: unpacking it, asking for its input, writing the command
+// batch and getting it run.
+#include "exec/batch.h"
+
+#include "common/cp437.h"
+#include "common/keys.h"
+#include "common/markers.h"
+#include "common/text.h"
+#include "dialogs/message.h"
+#include "dialogs/password.h"
+#include "dialogs/prompt.h"
+#include "dialogs/status.h"
+#include "exec/fileutil.h"
+#include "exec/restart.h"
+#include "exec/substitute.h"
+#include "menus/keys.h"
+#include "menus/menufile.h"
+#include "menus/navigation.h"
+#include "platform/console.h"
+#include "platform/dos.h"
+#include "platform/process.h"
+#include "platform/video.h"
+#include "screen/keyboard.h"
+#include "screen/scanner.h"
+#include "screen/windows.h"
+#include "startup/dirs.h"
+#include "startup/main.h"
+#include "startup/setup.h"
+
+namespace exec {
+
+using common::CharAt;
+using common::Left;
+using common::Len;
+using common::Mid;
+using common::UCase;
+
+namespace {
+
+constexpr int MaxSubMenuName = 8;
+constexpr int InputWidth = 255;
+constexpr int AllSides = 15;
+constexpr int DoubleBorder = 2;
+
+bool IsDigit(unsigned char c) { return c >= '0' && c <= '9'; }
+
+bool IsWildcard(char c) { return c == '*' || c == '?' || c == '[' || c == ']'; }
+
+std::string EchoOff() { return startup::DosVersion < "3.30" ? "ECHO OFF" : "@ECHO OFF"; }
+
+// The field of a packed selection (1-based); empty fields count.
+std::string FieldOf(std::string& packed, int index) {
+  std::string item;
+  int none = 0;
+  screen::ScanItem(packed, index, screen::ScanEmptyWhenNone, std::string(1, common::FieldMark),
+                   item, none);
+  return none ? std::string() : item;
+}
+
+void ClearParameters() {
+  ParameterLine.clear();
+  SplitParameters();
+}
+
+void Cancel() {
+  ClearParameters();
+  PasswordInForce.clear();
+  dialogs::Cancelled = true;
+}
+
+// Writes the command batch; a file that may not be written is reported.
+bool WriteBatch(const std::vector<std::string>& lines, Dialect dialect) {
+  const std::string path = CommandBatchPath();
+  if (platform::WritePrivateFile(path, BatchBytes(lines, dialect)) == 0) return true;
+  dialogs::ShowMessage(FileRefusedMessage, "Could not write file " + path);
+  return false;
+}
+
+// After a child ran on the plain screen: the frame, the status line and the menu
+// come back.
+void RedrawAfterShell() {
+  DirCache.clear();
+  DriveCache.clear();
+  platform::SetBorderColour(0);
+  platform::ClearScreen(7);
+  screen::RedrawWindowBox(AllSides, startup::Colours[startup::UserWindow], DoubleBorder, 1);
+  dialogs::StatusColourDrawn = 0;
+  dialogs::UpdateStatusLine();
+}
+
+void RunInShell(Dialect dialect) {
+  const bool dos = dialect == Dialect::Dos;
+  platform::Present();
+  platform::SuspendConsole();
+  if (startup::DosVersion < "3.00") {
+    std::string drive = CurrentDrive();
+    std::string remembered = drive + ":" + CurrentDirectory(drive) + "\\";
+    if (startup::BatchDir != remembered && !OnPath(startup::BatchDir))
+      ChangeDirectory(startup::BatchDir);
+    else
+      remembered.clear();
+    platform::RunCommandProcessor(startup::TempBase + ".BAT", dos);
+    if (!remembered.empty()) ChangeDirectory(remembered);
+  } else {
+    platform::RunCommandProcessor(CommandBatchPath(), dos);
+  }
+  platform::ResumeConsole();
+  RedrawAfterShell();
+}
+
+}  // namespace
+
+Dialect DialectOf(const std::string& processor) {
+  int start = 0;
+  for (int i = 1; i <= Len(processor); ++i)
+    if (CharAt(processor, i) == '/' || CharAt(processor, i) == '\\') start = i;
+  std::string base = UCase(Mid(processor, start + 1));
+  return base == "COMMAND.COM" || base == "CMD.EXE" ? Dialect::Dos : Dialect::Sh;
+}
+
+Dialect ActiveDialect() { return DialectOf(platform::CommandProcessor()); }
+
+std::string CommandBatchPath() { return startup::BatchDir + startup::TempBase + ".BAT"; }
+
+// ---- the shell dialect's quoting ----
+
+std::string QuoteArgument(const std::string& value) {
+  std::string out = "'";
+  for (char c : value) {
+    if (c == '\'')
+      out += "'\\''";
+    else
+      out += c;
+  }
+  return out + "'";
+}
+
+std::string QuoteTyped(const std::string& value) {
+  std::string out, run;
+  auto flush = [&] {
+    if (!run.empty()) out += QuoteArgument(run);
+    run.clear();
+  };
+  for (char c : value) {
+    if (IsWildcard(c)) {
+      flush();
+      out += c;
+    } else {
+      run += c;
+    }
+  }
+  flush();
+  return out;
+}
+
+std::string QuoteTypedWords(const std::string& line) {
+  std::string out, word;
+  for (char c : line) {
+    if (c == ' ') {
+      out += QuoteTyped(word);
+      word.clear();
+      out += c;
+    } else {
+      word += c;
+    }
+  }
+  return out + QuoteTyped(word);
+}
+
+std::string SubstituteForShell(const std::string& text) {
+  // The author's text between parameter markers gets the ordinary substitution (its
+  // variables and macros); the typed values are final.
+  std::string out, author;
+  const int n = Len(text);
+  int i = 1;
+  while (i <= n) {
+    unsigned char c = CharAt(text, i);
+    unsigned char next = CharAt(text, i + 1);
+    if (c == '%' && (IsDigit(next) || next == '#')) {
+      out += Substitute(author, false);
+      author.clear();
+      out += next == '#' ? QuoteTypedWords(ParameterLine) : QuoteTyped(Parameters[next - '0']);
+      i += 2;
+      continue;
+    }
+    author += static_cast<char>(c);
+    ++i;
+  }
+  return out + Substitute(author, false);
+}
+
+// ---- batch lines ----
+
+std::string CallPrefix(const std::string& command) {
+  return CallPrefix(command, ActiveDialect());
+}
+
+std::string CallPrefix(const std::string& command, Dialect dialect) {
+  if (dialect == Dialect::Sh) return command;  // every command returns
+  if (startup::DosVersion < "3.30") return "COMMAND /C " + command;
+  return "CALL " + command;
+}
+
+std::string ProcessBatchLine(const std::string& line) {
+  return ProcessBatchLine(line, ActiveDialect());
+}
+
+std::string ProcessBatchLine(const std::string& line, Dialect dialect) {
+  const std::string t = common::LTrim(line);
+  const std::string head = Left(t, 3);
+  const unsigned char second = CharAt(t, 2);
+  const bool assigns = Len(head) == 3 && head[2] == '=';
+  if (assigns && head[0] == '%' && IsDigit(second)) {
+    Parameters[second - '0'] = Substitute(Mid(t, 4), true);
+    return {};
+  }
+  if (assigns && head[0] == '&' && IsDigit(second)) {
+    Variables[second - '0'] = Substitute(Mid(t, 4), true);
+    return {};
+  }
+  if (head == "%#=") {
+    ParameterLine = Substitute(Mid(t, 4), true);
+    SplitParameters();
+    return {};
+  }
+  std::string s = common::LTrim(dialect == Dialect::Sh ? SubstituteForShell(t)
+                                                       : Substitute(t, false));
+  if (Left(s, 1) == "~") return CallPrefix(Mid(s, 2), dialect);
+  int blank = common::InStr(s, " ");
+  std::string first = blank ? Left(s, blank - 1) : s;
+  if (Len(first) > 4 && UCase(common::Right(first, 4)) == ".BAT") return CallPrefix(s, dialect);
+  return s;
+}
+
+// ---- the file ----
+
+std::vector<std::string> HeaderLines(Dialect dialect) {
+  if (dialect == Dialect::Sh) return {"#!/bin/sh"};
+  if (startup::DosVersion < "3.30") return {"ECHO OFF", "CLS"};
+  return {"@ECHO OFF"};
+}
+
+std::string KeysForCommandLine(const std::string& keys, Dialect dialect) {
+  std::string out;
+  for (int i = 1; i <= Len(keys); ++i) {
+    unsigned char c = CharAt(keys, i);
+    if (c == 0) {
+      unsigned char scan = CharAt(keys, i + 1);
+      ++i;
+      int letter = 0;
+      for (int k = 0; k < 26; ++k)
+        if (common::LetterScanCodes[k] == scan) letter = k + 1;
+      if (letter)
+        out += std::string("@") + static_cast<char>('A' + letter - 1);
+      else if (dialect == Dialect::Dos)
+        out += std::string(1, '\0') + static_cast<char>(scan);
+      continue;
+    }
+    if (c == '@')
+      out += "@@";
+    else
+      out += static_cast<char>(c);
+  }
+  return out;
+}
+
+std::vector<std::string> ReturnLines(Dialect dialect) {
+  std::vector<std::string> lines;
+  const std::string& exeDir = startup::ExeDir;
+  const std::string keys = "/K" + KeysForCommandLine(screen::PendingKeys, dialect);
+  const std::string marker(1, common::RestartMark);
+  if (dialect == Dialect::Sh) {
+    lines.push_back("set +v +x");
+    if (!OnPath(exeDir)) {
+      std::string host = platform::HostPathText(exeDir);
+      if (!host.empty()) lines.push_back("cd " + QuoteArgument(host));
+    }
+    lines.push_back("exec " + QuoteArgument(startup::CallerBatch) + " " + QuoteArgument(keys) +
+                    " " + QuoteArgument(marker));
+    return lines;
+  }
+  lines.push_back(EchoOff());
+  if (!OnPath(exeDir)) {
+    lines.push_back(Left(exeDir, 2));
+    std::string dir = Mid(exeDir, 3);
+    if (Len(dir) > 1 && dir.back() == '\\') dir.pop_back();
+    if (dir.empty() || dir[0] != '\\') dir = "\\" + dir;
+    lines.push_back("CD " + dir);
+  }
+  lines.push_back(startup::CallerBatch + " " + keys + " " + marker);
+  return lines;
+}
+
+std::string BatchBytes(const std::vector<std::string>& lines, Dialect dialect) {
+  std::string bytes;
+  for (const auto& line : lines) {
+    if (dialect == Dialect::Sh)
+      bytes += common::Cp437ToUtf8(line) + "\n";
+    else
+      bytes += line + "\r\n";
+  }
+  return bytes;
+}
+
+// ---- the selection ----
+
+void UnpackSelection(const std::string& packedSelection, bool& cancelled) {
+  cancelled = false;
+  int level = menus::MenuLevel;
+  if (level < 0 || level > menus::MaxLevels) level = 0;
+  PasswordInForce = menus::LevelPassword[level];
+  std::string plain = packedSelection;
+  bool aborted = false;
+  dialogs::PasswordPrompt("Enter password for selection", plain, PasswordInForce, 0, aborted);
+  if (aborted) {
+    cancelled = true;
+    return;
+  }
+  InitialInput = FieldOf(plain, 1);
+  InputPrompt = FieldOf(plain, 2);
+  std::string mode = FieldOf(plain, 3);
+  ExecutionMode = mode.empty() ? 0 : static_cast<unsigned char>(mode[0]);
+  BatchCommands = Mid(mode, 2);
+  SubMenuName = FieldOf(plain, 4);
+}
+
+void AskParameters(bool& cancelled) {
+  cancelled = false;
+  InputPrompt = Substitute(InputPrompt, true);
+  if (!InputPrompt.empty()) dialogs::PromptField(ParameterLine, InputPrompt, 0, InputWidth, cancelled);
+  if (!cancelled) SplitParameters();
+}
+
+void RunSelection(const std::string& packedSelection) {
+  dialogs::Cancelled = false;
+  BatchToRun.clear();
+  bool cancelled = false;
+  UnpackSelection(packedSelection, cancelled);
+  if (cancelled) return Cancel();
+  ParameterLine = Substitute(InitialInput, true);
+  SplitParameters();
+  AskParameters(cancelled);
+  if (cancelled) return Cancel();
+
+  const Dialect dialect = ActiveDialect();
+  const int mode = ExecutionMode;
+  std::vector<std::string> lines;
+  bool produced = false;
+  std::string commands = BatchCommands;
+  size_t start = 0;
+  while (!commands.empty() && start <= commands.size()) {
+    size_t end = commands.find(common::LineMark, start);
+    if (end == std::string::npos) end = commands.size();
+    std::string text = ProcessBatchLine(commands.substr(start, end - start), dialect);
+    if (!text.empty()) {
+      if (!produced && !(mode & ModeNoHeader)) {
+        std::vector<std::string> header = HeaderLines(dialect);
+        lines.insert(lines.end(), header.begin(), header.end());
+      }
+      produced = true;
+      lines.push_back(text);
+    }
+    start = end + 1;
+  }
+
+  const std::string sub = Left(Substitute(SubMenuName, true), MaxSubMenuName);
+
+  if (produced && !(mode & ModeShell)) {
+    screen::PendingKeys += platform::TakeBufferedKeys();
+    std::vector<std::string> back = ReturnLines(dialect);
+    lines.insert(lines.end(), back.begin(), back.end());
+    if (!WriteBatch(lines, dialect)) return Cancel();
+    if (!sub.empty()) {
+      if (menus::MenuLevel < menus::MaxLevels) {
+        ++menus::MenuLevel;
+        menus::MenuNames[menus::MenuLevel] = sub;
+        menus::LevelSelection[menus::MenuLevel] = 1;
+        menus::LevelPassword[menus::MenuLevel] = PasswordInForce;
+      } else {
+        dialogs::ShowMessage(201, "Maximum number of menus reached, ignoring " + sub);
+      }
+    }
+    BatchToRun = CommandBatchPath();
+    ExitProgram("", true, false, !(mode & ModeKeepScreen));
+  }
+
+  if (produced) {
+    if (!WriteBatch(lines, dialect)) return Cancel();
+    if (!(mode & ModeKeepScreen)) platform::ClearScreen(7);
+    RunInShell(dialect);
+  }
+
+  ClearParameters();
+  if (!sub.empty())
+    menus::ShowMenu(sub);
+  else if (menus::KeysListShown)
+    menus::ShowKeysList(0);
+  else
+    menus::DrawMenu();
+  PasswordInForce.clear();
+}
+
+}  // namespace exec

@@ -1,0 +1,66 @@
+// Running a selection: the command batch, written in the dialect of the command
+// processor, and the two ways of getting it run.
+#pragma once
+#include <string>
+#include <vector>
+
+namespace exec {
+
+// DOS: the lines as COMMAND.COM reads them (CP437, CR LF). Sh: a POSIX shell
+// script (UTF-8, LF) in which typed parameters stay data.
+enum class Dialect { Dos, Sh };
+
+// Execution mode bits.
+inline constexpr int ModeShell = 1;     // run as a child and come back
+inline constexpr int ModeNoHeader = 2;  // no echo-off header
+inline constexpr int ModeKeepScreen = 4;
+
+// Number of the message that reports a batch or restart file that was refused.
+inline constexpr int FileRefusedMessage = 906;
+
+// The DOS path of the command batch of an exit-mode run, set once it is written
+// whole: ExitProgram hands the process over to it. Empty otherwise.
+inline std::string BatchToRun;
+
+// COMMAND.COM or CMD.EXE (by base name, any case) read the DOS dialect; any other
+// processor the sh dialect.
+Dialect DialectOf(const std::string& processor);
+Dialect ActiveDialect();
+
+// The command batch's file name, BatchDir + TempBase + ".BAT".
+std::string CommandBatchPath();
+
+void RunSelection(const std::string& packedSelection);
+// Checks the selection password and fills InitialInput .. SubMenuName.
+void UnpackSelection(const std::string& packedSelection, bool& cancelled);
+// Lets the user edit ParameterLine under the input prompt.
+void AskParameters(bool& cancelled);
+
+// The text a batch command line produces ("" for assignments and empty results).
+std::string ProcessBatchLine(const std::string& line);
+std::string ProcessBatchLine(const std::string& line, Dialect dialect);
+std::string CallPrefix(const std::string& command);
+std::string CallPrefix(const std::string& command, Dialect dialect);
+
+// Sh dialect: a typed value as shell data; * ? [ ] stay outside the quotes so that
+// patterns still match. An empty value gives nothing, as in DOS.
+std::string QuoteTyped(const std::string& value);
+// Each blank-separated word quoted, the blanks kept as typed.
+std::string QuoteTypedWords(const std::string& line);
+// A whole argument in single quotes, nothing left outside.
+std::string QuoteArgument(const std::string& value);
+// Substitution of a batch line for the sh dialect: Substitute without environment,
+// but %0..%9 and %# inserted quoted and not scanned again.
+std::string SubstituteForShell(const std::string& text);
+
+// The header written before the first produced line (mode bit 2 clear).
+std::vector<std::string> HeaderLines(Dialect dialect);
+// The lines that bring the program back after an exit-mode run (rows 3..6).
+std::vector<std::string> ReturnLines(Dialect dialect);
+// Pending keys as the /K option carries them: "@" + letter for Alt+letter, "@@"
+// for "@"; other extended keys cannot travel in the sh dialect and are dropped.
+std::string KeysForCommandLine(const std::string& keys, Dialect dialect);
+// The file's bytes: lines joined with the dialect's line end and encoding.
+std::string BatchBytes(const std::vector<std::string>& lines, Dialect dialect);
+
+}  // namespace exec
