@@ -272,7 +272,9 @@ std::vector<std::string> ReturnLines(Dialect dialect) {
   if (dialect == Dialect::Sh) {
     lines.push_back("set +v +x");
     if (!OnPath(exeDir)) {
-      std::string host = platform::HostPathText(exeDir);
+      std::string dir = exeDir;
+      if (Len(dir) > 3 && dir.back() == '\\') dir.pop_back();
+      std::string host = platform::HostPathText(dir);
       if (!host.empty()) lines.push_back("cd " + QuoteArgument(host));
     }
     lines.push_back("exec " + QuoteArgument(startup::CallerBatch) + " " + QuoteArgument(keys) +

@@ -1,0 +1,495 @@
+// The command batch: batch lines, call prefixes, both dialects byte for byte, the
+// shell dialect's quoting (also through a real /bin/sh), and refused files.
+#include "exec/batch.h"
+
+#include <stdlib.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <optional>
+#include <sstream>
+
+#include <gtest/gtest.h>
+
+#include "common/cp437.h"
+#include "common/keys.h"
+#include "common/markers.h"
+#include "dialogs/message.h"
+#include "dialogs/password.h"
+#include "exec/fileutil.h"
+#include "exec/restart.h"
+#include "exec/substitute.h"
+#include "menus/keys.h"
+#include "menus/menufile.h"
+#include "platform/dos.h"
+#include "platform/headless.h"
+#include "platform/process.h"
+#include "screen/keyboard.h"
+#include "screen/windows.h"
+#include "startup/dirs.h"
+#include "startup/main.h"
+#include "startup/setup.h"
+
+namespace startup {
+std::string TranslateKeys(const std::string& text);  // the /K notation, read back
+}
+
+namespace {
+
+namespace fs = std::filesystem;
+namespace hl = platform::headless;
+using exec::Dialect;
+
+class EnvVar {
+ public:
+  EnvVar(const char* name, std::optional<std::string> value) : name_(name) {
+    if (const char* old = getenv(name)) old_ = old;
+    Set(value);
+  }
+  void Set(std::optional<std::string> value) {
+    if (value)
+      setenv(name_, value->c_str(), 1);
+    else
+      unsetenv(name_);
+  }
+  ~EnvVar() { Set(old_); }
+
+ private:
+  const char* name_;
+  std::optional<std::string> old_;
+};
+
+std::string ReadHost(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::stringstream ss;
+  ss << in.rdbuf();
+  return ss.str();
+}
+
+// A packed selection: initial input, prompt, mode byte + lines joined by "■", sub-menu.
+std::string Packed(const std::vector<std::string>& lines, int mode = 0,
+                   const std::string& sub = "", const std::string& input = "",
+                   const std::string& prompt = "") {
+  std::string commands;
+  for (size_t i = 0; i < lines.size(); ++i) {
+    if (i) commands += common::LineMark;
+    commands += lines[i];
+  }
+  const std::string f(1, common::FieldMark);
+  return input + f + prompt + f + std::string(1, static_cast<char>(mode)) + commands + f + sub;
+}
+
+class BatchTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    hl::Enable();
+    hl::SetClock({2024, 3, 7, 4, 9, 5, 3});
+    std::string tmpl = (fs::temp_directory_path() / "batch_test_XXXXXX").string();
+    ASSERT_NE(mkdtemp(tmpl.data()), nullptr);
+    root = tmpl;
+    fs::create_directories(root + "/c/menus");
+    platform::ClearDrives();
+    platform::SetDrive('C', root + "/c");
+    ASSERT_EQ(platform::SelectDrive('C'), 0);
+    path.Set("/usr/bin:/bin");
+    comspec.Set("COMMAND.COM");
+    startup::DosVersion = "3.30";
+    startup::ExeDir = "C:\\MENUS\\";
+    startup::CallerBatch = "MENU.BAT";
+    startup::BatchDir = "C:\\";
+    startup::TempBase = "QUADRANX";
+    startup::UserMenuDirs = "C:\\MENUS\\";
+    screen::PendingKeys.clear();
+    screen::InitWindows();
+    screen::OpenWindow(1, 1, 24, 80, 7, 2, 0, 0, 0);
+    for (auto& p : exec::Parameters) p.clear();
+    for (auto& v : exec::Variables) v.clear();
+    exec::ParameterLine.clear();
+    exec::PasswordInForce.clear();
+    exec::BatchToRun.clear();
+    menus::MenuLevel = 1;
+    menus::MenuNames[1] = "MAIN";
+    menus::LevelSelection[1] = 1;
+    menus::LevelPassword[1].clear();
+    menus::SelectionCount = 0;
+    menus::KeysListShown = false;
+    platform::HeadlessProcessCalls().clear();
+  }
+  void TearDown() override {
+    platform::ClearDrives();
+    fs::remove_all(root);
+  }
+
+  // Runs a selection; true when it ended the program (exit mode).
+  bool Run(const std::string& packed) {
+    try {
+      exec::RunSelection(packed);
+    } catch (const hl::ProcessEnded&) {
+      return true;
+    }
+    return false;
+  }
+  std::string BatchFile() const { return root + "/c/quadranx.bat"; }
+  std::string Batch() const { return ReadHost(BatchFile()); }
+
+  std::string root;
+  EnvVar path{"PATH", std::nullopt};
+  EnvVar comspec{"COMSPEC", std::nullopt};
+};
+
+// ---- batch lines ----
+
+struct LineCase {
+  const char* line;
+  const char* dos330;  // DOS dialect, 3.30
+  const char* dos320;  // DOS dialect, 3.20
+  const char* sh;
+};
+
+TEST_F(BatchTest, ProducedLinesInBothDialects) {
+  const LineCase cases[] = {
+      {"COPY %0 %1", "COPY A.TXT B.TXT", "COPY A.TXT B.TXT", "COPY 'A.TXT' 'B.TXT'"},
+      {"ECHO %%1", "ECHO %B.TXT", "ECHO %B.TXT", "ECHO %'B.TXT'"},
+      {"%1", "B.TXT", "B.TXT", "'B.TXT'"},
+      {"%5", "", "", ""},
+      {"   ", "", "", ""},
+      {"  ECHO x", "ECHO x", "ECHO x", "ECHO x"},
+      {"ECHO %PATH%", "ECHO %PATH%", "ECHO %PATH%", "ECHO %PATH%"},
+      {"~FOO /X", "CALL FOO /X", "COMMAND /C FOO /X", "FOO /X"},
+      {"SETUP.BAT 1", "CALL SETUP.BAT 1", "COMMAND /C SETUP.BAT 1", "SETUP.BAT 1"},
+      {"setup.bat", "CALL setup.bat", "COMMAND /C setup.bat", "setup.bat"},
+      {".BAT x", ".BAT x", ".BAT x", ".BAT x"},
+      {"SETUP.BATS", "SETUP.BATS", "SETUP.BATS", "SETUP.BATS"},
+      {"%a=1", "%a=1", "%a=1", "%a=1"},
+      {"cat %#", "cat   A.TXT   B.TXT", "cat   A.TXT   B.TXT", "cat   'A.TXT'   'B.TXT'"},
+      {"%#", "A.TXT   B.TXT", "A.TXT   B.TXT", "'A.TXT'   'B.TXT'"},
+      {"echo &1 &DATEY&", "echo $HOME 2024-03-07", "echo $HOME 2024-03-07",
+       "echo $HOME 2024-03-07"},
+  };
+  for (const auto& c : cases) {
+    for (int variant = 0; variant < 3; ++variant) {
+      exec::ParameterLine = "  A.TXT   B.TXT";
+      exec::SplitParameters();
+      exec::Variables[1] = "$HOME";
+      startup::DosVersion = variant == 1 ? "3.20" : "3.30";
+      Dialect dialect = variant == 2 ? Dialect::Sh : Dialect::Dos;
+      const char* expected = variant == 0 ? c.dos330 : variant == 1 ? c.dos320 : c.sh;
+      EXPECT_EQ(exec::ProcessBatchLine(c.line, dialect), expected)
+          << c.line << " variant " << variant;
+    }
+  }
+}
+
+TEST_F(BatchTest, AssignmentLinesSetValuesAndProduceNothing) {
+  EnvVar prompt("PROMPT", "$p$g");
+  for (Dialect dialect : {Dialect::Dos, Dialect::Sh}) {
+    exec::ParameterLine = "A.TXT B.TXT";
+    exec::SplitParameters();
+    EXPECT_EQ(exec::ProcessBatchLine("%3=&DATEY&", dialect), "");
+    EXPECT_EQ(exec::Parameters[3], "2024-03-07");
+    EXPECT_EQ(exec::ProcessBatchLine("  %0=%PROMPT%", dialect), "");
+    EXPECT_EQ(exec::Parameters[0], "$p$g");
+    // Values are stored as they are, also in the sh dialect.
+    EXPECT_EQ(exec::ProcessBatchLine("&2=x;y %1", dialect), "");
+    EXPECT_EQ(exec::Variables[2], "x;y B.TXT");
+    EXPECT_EQ(exec::ProcessBatchLine("%#=one   two", dialect), "");
+    EXPECT_EQ(exec::ParameterLine, "one   two");
+    EXPECT_EQ(exec::Parameters[1], "two");
+    EXPECT_EQ(exec::Parameters[2], "");
+  }
+  // The stored parameter is quoted where the sh dialect inserts it.
+  exec::Parameters[4] = "a;b";
+  EXPECT_EQ(exec::ProcessBatchLine("echo %4", Dialect::Sh), "echo 'a;b'");
+  EXPECT_EQ(exec::ProcessBatchLine("echo %4", Dialect::Dos), "echo a;b");
+}
+
+TEST_F(BatchTest, ShellDialectDoesNotScanTypedValuesAgain) {
+  exec::Parameters[1] = "%2&1";
+  exec::Parameters[2] = "two";
+  exec::Variables[1] = "one";
+  EXPECT_EQ(exec::ProcessBatchLine("echo %1", Dialect::Sh), "echo '%2&1'");
+  // DOS scans what it inserted: %2 and then &1 are markers again.
+  EXPECT_EQ(exec::ProcessBatchLine("echo %1", Dialect::Dos), "echo twoone");
+  // A value holding its own marker still ends.
+  exec::Parameters[1] = "%1%1";
+  EXPECT_EQ(exec::ProcessBatchLine("x %1", Dialect::Sh), "x '%1%1'");
+  EXPECT_FALSE(exec::ProcessBatchLine("x %1", Dialect::Dos).empty());
+}
+
+TEST_F(BatchTest, DialectFromTheCommandProcessor) {
+  const std::pair<const char*, Dialect> cases[] = {
+      {"COMMAND.COM", Dialect::Dos},   {"C:\\DOS\\command.com", Dialect::Dos},
+      {"cmd.exe", Dialect::Dos},       {"/usr/local/bin/CMD.EXE", Dialect::Dos},
+      {"/bin/sh", Dialect::Sh},        {"/bin/bash", Dialect::Sh},
+      {"COMMAND.COM.sh", Dialect::Sh}, {"xcommand.com", Dialect::Sh},
+  };
+  for (const auto& [processor, dialect] : cases)
+    EXPECT_EQ(exec::DialectOf(processor), dialect) << processor;
+  comspec.Set(std::nullopt);
+  EXPECT_EQ(platform::CommandProcessor(), "/bin/sh");
+  EXPECT_EQ(exec::ActiveDialect(), Dialect::Sh);
+}
+
+// ---- quoting ----
+
+TEST_F(BatchTest, TypedValuesAreQuotedWithWildcardsOutside) {
+  const std::pair<const char*, const char*> cases[] = {
+      {"a;b", "'a;b'"},
+      {"$HOME", "'$HOME'"},
+      {"it's", "'it'\\''s'"},
+      {"say \"hi\"", "'say \"hi\"'"},
+      {"back\\slash\\", "'back\\slash\\'"},
+      {"*.txt", "*'.txt'"},
+      {"[ab]?", "['ab']?"},
+      {"*", "*"},
+      {"", ""},
+      {"$(touch x)", "'$(touch x)'"},
+      {"`id`", "'`id`'"},
+      {">out <in | x & y", "'>out <in | x & y'"},
+      {"~root", "'~root'"},
+  };
+  for (const auto& [value, quoted] : cases) EXPECT_EQ(exec::QuoteTyped(value), quoted) << value;
+
+  const std::pair<const char*, const char*> words[] = {
+      {"a  b", "'a'  'b'"},
+      {"  lead trail  ", "  'lead' 'trail'  "},
+      {"   ", "   "},
+      {"", ""},
+      {"x;y *.c", "'x;y' *'.c'"},
+  };
+  for (const auto& [line, quoted] : words) EXPECT_EQ(exec::QuoteTypedWords(line), quoted) << line;
+
+  EXPECT_EQ(exec::QuoteArgument(""), "''");
+  EXPECT_EQ(exec::QuoteArgument("*'"), "'*'\\'''");
+}
+
+// The quoted lines run through a real shell: shell syntax stays text, patterns match.
+TEST_F(BatchTest, TypedParametersReachTheShellAsData) {
+  const std::string dir = root + "/sh";
+  fs::create_directories(dir);
+  for (const char* name : {"a.txt", "b.txt", "c.log"}) std::ofstream(dir + "/" + name) << "x";
+  const std::string typed[] = {";touch pwned1",  "$(touch pwned2)", "`touch pwned3`",
+                               ">pwned4",        "| touch pwned5",  "&& touch pwned6",
+                               "'; touch pwned7", "\"$(touch pwned8)\"", "$HOME\\n"};
+  std::vector<std::string> lines = {"#!/bin/sh"};
+  for (const auto& value : typed) {
+    exec::Parameters[0] = value;
+    lines.push_back(exec::ProcessBatchLine("printf '<%s>\\n' %0", Dialect::Sh));
+  }
+  exec::Parameters[0] = "*.txt";
+  lines.push_back(exec::ProcessBatchLine("printf '<%s>\\n' %0", Dialect::Sh));
+  exec::Parameters[0] = "[ab]?txt";
+  lines.push_back(exec::ProcessBatchLine("printf '<%s>\\n' %0", Dialect::Sh));
+  exec::ParameterLine = "x;y  *.log";
+  lines.push_back(exec::ProcessBatchLine("printf '<%s>\\n' %#", Dialect::Sh));
+  std::ofstream(dir + "/run.sh", std::ios::binary) << exec::BatchBytes(lines, Dialect::Sh);
+
+  std::string command = "cd '" + dir + "' && /bin/sh run.sh > ../out.txt 2>&1";
+  ASSERT_EQ(std::system(command.c_str()), 0);
+  std::string expected;
+  for (const auto& value : typed) expected += "<" + value + ">\n";
+  expected += "<a.txt>\n<b.txt>\n<a.txt>\n<b.txt>\n<x;y>\n<c.log>\n";
+  EXPECT_EQ(ReadHost(root + "/out.txt"), expected);
+  for (int i = 1; i <= 8; ++i)
+    EXPECT_FALSE(fs::exists(dir + "/pwned" + std::to_string(i))) << i;
+}
+
+// ---- whole batches ----
+
+TEST_F(BatchTest, ExitModeDos330) {
+  screen::PendingKeys = "x@" + common::ExtendedKey(common::LetterScanCodes[1]);
+  exec::ParameterLine.clear();
+  EXPECT_TRUE(Run(Packed({"COPY A B"}, 0, "", "", "")));
+  EXPECT_EQ(Batch(), "@ECHO OFF\r\nCOPY A B\r\n@ECHO OFF\r\nC:\r\nCD \\MENUS\r\n"
+                     "MENU.BAT /Kx@@@B \xFF\r\n");
+  ASSERT_EQ(platform::HeadlessProcessCalls().size(), 1u);
+  const auto& call = platform::HeadlessProcessCalls()[0];
+  EXPECT_TRUE(call.replacing);
+  EXPECT_EQ(call.argv, (std::vector<std::string>{"COMMAND.COM", "/C", BatchFile()}));
+  // The restart file was written for the way back.
+  EXPECT_TRUE(fs::exists(root + "/c/quadranx.rst"));
+}
+
+TEST_F(BatchTest, ExitModeDos320StartsWithEchoOffAndCls) {
+  startup::DosVersion = "3.20";
+  EXPECT_TRUE(Run(Packed({"COPY A B", "DIR"})));
+  EXPECT_EQ(Batch(), "ECHO OFF\r\nCLS\r\nCOPY A B\r\nDIR\r\nECHO OFF\r\nC:\r\nCD \\MENUS\r\n"
+                     "MENU.BAT /K \xFF\r\n");
+}
+
+TEST_F(BatchTest, ExitModeProgramInTheRootAndOnThePath) {
+  startup::ExeDir = "C:\\";
+  EXPECT_TRUE(Run(Packed({"X"})));
+  EXPECT_EQ(Batch(), "@ECHO OFF\r\nX\r\n@ECHO OFF\r\nC:\r\nCD \\\r\nMENU.BAT /K \xFF\r\n");
+
+  startup::ExeDir = "C:\\MENUS\\";
+  path.Set("/usr/bin:" + root + "/c/menus:/bin");
+  EXPECT_TRUE(Run(Packed({"X"})));
+  EXPECT_EQ(Batch(), "@ECHO OFF\r\nX\r\n@ECHO OFF\r\nMENU.BAT /K \xFF\r\n");
+}
+
+TEST_F(BatchTest, ShellModeWithoutHeader) {
+  menus::SelectionCount = 0;
+  EXPECT_FALSE(Run(Packed({"COPY A B", "%1=x", "DIR %1"}, 3)));
+  EXPECT_EQ(Batch(), "COPY A B\r\nDIR x\r\n");
+  ASSERT_EQ(platform::HeadlessProcessCalls().size(), 1u);
+  EXPECT_FALSE(platform::HeadlessProcessCalls()[0].replacing);
+  EXPECT_EQ(platform::HeadlessProcessCalls()[0].argv,
+            (std::vector<std::string>{"COMMAND.COM", "/C", BatchFile()}));
+  // The parameters are gone after the run, and the menu frame is back.
+  EXPECT_EQ(exec::Parameters[1], "");
+  EXPECT_FALSE(fs::exists(root + "/c/quadranx.rst"));
+  EXPECT_EQ(hl::RowText(1).substr(0, 3), "╔");
+}
+
+TEST_F(BatchTest, ShellModeBelowDos300RunsTheBareNameInTheBatchDirectory) {
+  startup::DosVersion = "2.11";
+  fs::create_directories(root + "/c/work");
+  fs::create_directories(root + "/c/tmp");
+  startup::BatchDir = "C:\\TMP\\";
+  exec::ChangeDirectory("C:\\WORK");
+  EXPECT_FALSE(Run(Packed({"X"}, 1)));
+  ASSERT_EQ(platform::HeadlessProcessCalls().size(), 1u);
+  EXPECT_EQ(platform::HeadlessProcessCalls()[0].argv.back(), root + "/c/tmp/quadranx.bat");
+  // Back where it was.
+  EXPECT_EQ(exec::CurrentDirectory("C"), "\\WORK");
+}
+
+TEST_F(BatchTest, ShDialectExitMode) {
+  comspec.Set("/bin/sh");
+  startup::CallerBatch = common::Utf8ToCp437(root + "/it's/quadrant");
+  screen::PendingKeys = "@" + common::ExtendedKey(common::LetterScanCodes[2]) +
+                        common::ExtendedKey(common::ScanF1) + "q";
+  EXPECT_TRUE(Run(Packed({"ls %0 %1 %#", "&1=%0", "echo &1"}, 0, "", "a;b  *.txt")));
+  const std::string nbsp = common::Cp437ToUtf8(std::string(1, common::RestartMark));
+  EXPECT_EQ(Batch(), "#!/bin/sh\n"
+                     "ls 'a;b' *'.txt' 'a;b'  *'.txt'\n"
+                     "echo a;b\n"
+                     "set +v +x\n"
+                     "cd '" + root + "/c/menus'\n"
+                     "exec '" + root + "/it'\\''s/quadrant' '/K@@@Cq' '" + nbsp + "'\n");
+  const auto& call = platform::HeadlessProcessCalls().at(0);
+  EXPECT_TRUE(call.replacing);
+  EXPECT_EQ(call.argv, (std::vector<std::string>{"/bin/sh", BatchFile()}));
+}
+
+TEST_F(BatchTest, ShDialectShellModeIsUtf8WithoutReturnLines) {
+  comspec.Set("/bin/sh");
+  EXPECT_FALSE(Run(Packed({"echo \x82t\x82"}, 1)));
+  EXPECT_EQ(Batch(), "#!/bin/sh\necho été\n");
+  EXPECT_FALSE(Run(Packed({"true"}, 3)));
+  EXPECT_EQ(Batch(), "true\n");
+}
+
+TEST_F(BatchTest, SelectionsThatProduceNothingWriteNothing) {
+  for (int mode : {0, 1}) {
+    EXPECT_FALSE(Run(Packed({"%1=a", "&2=b", "%#=c d", ""}, mode)));
+    EXPECT_FALSE(fs::exists(BatchFile()));
+    EXPECT_TRUE(platform::HeadlessProcessCalls().empty());
+    EXPECT_EQ(exec::Variables[2], "b");
+    EXPECT_EQ(exec::ParameterLine, "");
+  }
+  EXPECT_FALSE(Run(Packed({}, 0)));
+  EXPECT_FALSE(fs::exists(BatchFile()));
+}
+
+TEST_F(BatchTest, ExitModeSubMenuIsPushedOrRefusedAtFullDepth) {
+  EXPECT_TRUE(Run(Packed({"X"}, 0, "DEEPER")));
+  EXPECT_EQ(menus::MenuLevel, 2);
+  EXPECT_EQ(menus::MenuNames[2], "DEEPER");
+  EXPECT_EQ(menus::LevelSelection[2], 1);
+  EXPECT_NE(ReadHost(root + "/c/quadranx.rst").find("\"DEEPER\",1,\"\""), std::string::npos);
+
+  menus::MenuLevel = 10;
+  for (int i = 1; i <= 10; ++i) menus::MenuNames[i] = "M" + std::to_string(i);
+  hl::PushKey(common::KeyEnter);  // dismisses message 201
+  EXPECT_TRUE(Run(Packed({"X"}, 0, "DEEPER")));
+  EXPECT_TRUE(hl::ScriptDone());
+  EXPECT_EQ(menus::MenuLevel, 10);
+  EXPECT_EQ(menus::MenuNames[10], "M10");
+}
+
+TEST_F(BatchTest, SymbolicLinkAtTheBatchIsNotFollowed) {
+  const std::string victim = root + "/victim";
+  std::ofstream(victim) << "keep";
+  ASSERT_EQ(symlink(victim.c_str(), BatchFile().c_str()), 0);
+  bool sawMessage = false;
+  hl::PushCall([&] { sawMessage = hl::ScreenText().find("Could not write file C:\\QUADRANX.BAT") !=
+                                  std::string::npos; });
+  hl::PushKey(common::KeyEnter);
+  EXPECT_FALSE(Run(Packed({"X"})));
+  EXPECT_TRUE(sawMessage);
+  EXPECT_EQ(ReadHost(victim), "keep");
+  EXPECT_TRUE(platform::HeadlessProcessCalls().empty());
+  EXPECT_FALSE(fs::exists(root + "/c/quadranx.rst"));
+}
+
+TEST_F(BatchTest, BatchAndRestartFilesAreOwnerOnly) {
+  umask(022);
+  EXPECT_TRUE(Run(Packed({"X"})));
+  for (const char* name : {"/c/quadranx.bat", "/c/quadranx.rst"}) {
+    struct stat st {};
+    ASSERT_EQ(stat((root + name).c_str(), &st), 0) << name;
+    EXPECT_EQ(st.st_mode & 0777, 0600u) << name;
+  }
+}
+
+TEST_F(BatchTest, ProtectedSelectionAsksItsPassword) {
+  const std::string plain = Packed({"X"}, 1);
+  const std::string stored =
+      std::string(1, common::ProtectedMark) +
+      dialogs::Scramble(dialogs::SelectionKey, std::string("PW") + common::PasswordEnd + plain);
+  // Esc at the prompt: nothing runs.
+  bool asked = false;
+  hl::PushCall([&] { asked = hl::ScreenText().find("Enter password for selection") !=
+                             std::string::npos; });
+  hl::PushKey(common::KeyEsc);
+  EXPECT_FALSE(Run(stored));
+  EXPECT_TRUE(asked);
+  EXPECT_TRUE(dialogs::Cancelled);
+  EXPECT_FALSE(fs::exists(BatchFile()));
+  // The right password runs it.
+  hl::PushKeys("pw");
+  hl::PushKey(common::KeyEnter);
+  EXPECT_FALSE(Run(stored));
+  EXPECT_FALSE(dialogs::Cancelled);
+  EXPECT_EQ(Batch(), "@ECHO OFF\r\nX\r\n");
+  EXPECT_EQ(exec::PasswordInForce, "");
+  // A level password that matches opens it without a prompt.
+  menus::LevelPassword[1] = "PW";
+  EXPECT_FALSE(Run(stored));
+  EXPECT_TRUE(hl::ScriptDone());
+}
+
+TEST_F(BatchTest, InputPromptFillsTheParametersAndEscRunsNothing) {
+  hl::PushKey(common::KeyEnd);  // keeps the initial input
+  hl::PushKeys(" two");
+  hl::PushKey(common::KeyEnter);
+  EXPECT_FALSE(Run(Packed({"echo %0+%1"}, 3, "", "one", "Which?")));
+  EXPECT_EQ(Batch(), "echo one+two\r\n");
+
+  fs::remove(BatchFile());
+  hl::PushKey(common::KeyEsc);
+  EXPECT_FALSE(Run(Packed({"echo %0"}, 3, "", "one", "Which?")));
+  EXPECT_TRUE(dialogs::Cancelled);
+  EXPECT_FALSE(fs::exists(BatchFile()));
+  EXPECT_EQ(exec::ParameterLine, "");
+}
+
+TEST_F(BatchTest, KeysForTheCommandLine) {
+  using common::ExtendedKey;
+  const std::string altA = ExtendedKey(common::LetterScanCodes[0]);
+  const std::string f1 = ExtendedKey(common::ScanF1);
+  EXPECT_EQ(exec::KeysForCommandLine("a@b" + altA + "@@", Dialect::Sh), "a@@b@A@@@@");
+  EXPECT_EQ(exec::KeysForCommandLine(f1 + "x", Dialect::Sh), "x");
+  EXPECT_EQ(exec::KeysForCommandLine(f1 + "x", Dialect::Dos), f1 + "x");
+  EXPECT_EQ(exec::KeysForCommandLine(std::string(1, '\0'), Dialect::Sh), "");
+  // Start-up reads them back to the same keys.
+  const std::string keys = "a@" + altA + "@@z";
+  EXPECT_EQ(startup::TranslateKeys(exec::KeysForCommandLine(keys, Dialect::Sh)), keys);
+}
+
+}  // namespace
