@@ -178,7 +178,7 @@ void ParseRestartFile(const std::string& text) {
         items.size() > 1 ? static_cast<int>(ClampedNumber(items[1], 0, menus::MaxSelections))
                          : 1;
     std::string scrambled;
-    if (items.size() > 2 && FromHex(Left(items[2], 2 * RestartNameLimit), scrambled))
+    if (items.size() > 2 && Len(items[2]) <= 2 * RestartNameLimit && FromHex(items[2], scrambled))
       menus::LevelPassword[level] = dialogs::Scramble(dialogs::MenuKey, scrambled);
     else
       menus::LevelPassword[level].clear();

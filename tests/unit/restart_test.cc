@@ -1,0 +1,343 @@
+// The restart file: its exact layout, the round trip, damaged files, and the ways
+// ExitProgram ends.
+#include "exec/restart.h"
+
+#include <stdlib.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include <gtest/gtest.h>
+
+#include "common/keys.h"
+#include "dialogs/password.h"
+#include "dialogs/prompt.h"
+#include "exec/batch.h"
+#include "exec/substitute.h"
+#include "menus/keys.h"
+#include "menus/menufile.h"
+#include "platform/dos.h"
+#include "platform/headless.h"
+#include "platform/process.h"
+#include "screen/windows.h"
+#include "startup/dirs.h"
+#include "startup/setup.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+namespace hl = platform::headless;
+
+std::string ReadHost(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::stringstream ss;
+  ss << in.rdbuf();
+  return ss.str();
+}
+
+std::string Hex(const std::string& bytes) {
+  static const char digits[] = "0123456789ABCDEF";
+  std::string out;
+  for (unsigned char c : bytes) {
+    out += digits[c >> 4];
+    out += digits[c & 15];
+  }
+  return out;
+}
+
+void ClearState() {
+  menus::KeysListShown = false;
+  menus::KeysListSelection = 1;
+  dialogs::EntryHistory.clear();
+  for (auto& v : exec::Variables) v.clear();
+  menus::MenuLevel = 0;
+  for (int i = 0; i <= menus::MaxLevels; ++i) {
+    menus::MenuNames[i].clear();
+    menus::LevelSelection[i] = 0;
+    menus::LevelPassword[i].clear();
+  }
+}
+
+class RestartTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    hl::Enable();
+    std::string tmpl = (fs::temp_directory_path() / "restart_test_XXXXXX").string();
+    ASSERT_NE(mkdtemp(tmpl.data()), nullptr);
+    root = tmpl;
+    fs::create_directories(root + "/c");
+    platform::ClearDrives();
+    platform::SetDrive('C', root + "/c");
+    ASSERT_EQ(platform::SelectDrive('C'), 0);
+    startup::BatchDir = "C:\\";
+    startup::TempBase = "QUADRANX";
+    screen::InitWindows();
+    screen::OpenWindow(1, 1, 24, 80, 7, 2, 0, 0, 0);
+    exec::BatchToRun.clear();
+    platform::HeadlessProcessCalls().clear();
+    ClearState();
+  }
+  void TearDown() override {
+    platform::ClearDrives();
+    fs::remove_all(root);
+  }
+  std::string RestartFile() const { return root + "/c/quadranx.rst"; }
+  std::string BatchFile() const { return root + "/c/quadranx.bat"; }
+
+  // Runs ExitProgram; the status it ended with.
+  int Exit(const std::string& message, bool writeRestart, bool writeEmptyBatch) {
+    try {
+      exec::ExitProgram(message, writeRestart, writeEmptyBatch, true);
+    } catch (const hl::ProcessEnded& e) {
+      return e.status;
+    }
+    return -99;
+  }
+
+  std::string root;
+};
+
+TEST_F(RestartTest, LayoutLineByLine) {
+  menus::KeysListShown = true;
+  menus::KeysListSelection = 5;
+  dialogs::EntryHistory = std::string(250, 'h') + "\xFE" "tail";
+  exec::Variables[0] = "zero, \"quoted\"";
+  exec::Variables[9] = "nine";
+  menus::MenuLevel = 2;
+  menus::MenuNames[1] = "Main";
+  menus::LevelSelection[1] = 3;
+  menus::MenuNames[2] = "SUB";
+  menus::LevelSelection[2] = 12;
+  menus::LevelPassword[2] = "SECRET";
+  // Variables 1..8 are empty lines.
+  std::string want = "-1,5\r\n" + std::string(250, 'h') + "\r\n\xFEtail\r\n" +
+                     "zero, \"quoted\"\r\n";
+  for (int i = 1; i <= 8; ++i) want += "\r\n";
+  want += "nine\r\n\"Main\",3,\"\"\r\n\"SUB\",12,\"" +
+          Hex(dialogs::Scramble(dialogs::MenuKey, "SECRET")) + "\"\r\n";
+  EXPECT_EQ(exec::RestartFileText(), want);
+}
+
+TEST_F(RestartTest, HistoryOfExactly250LeavesLineThreeEmpty) {
+  dialogs::EntryHistory = std::string(250, 'x');
+  std::string text = exec::RestartFileText();
+  EXPECT_EQ(text.substr(0, 5 + 252 + 2), "0,1\r\n" + std::string(250, 'x') + "\r\n\r\n");
+}
+
+TEST_F(RestartTest, RoundTrip) {
+  menus::KeysListShown = true;
+  menus::KeysListSelection = 26;
+  dialogs::EntryHistory = std::string(300, 'a') + "\xFE" "b,\"c\"";
+  for (int i = 0; i <= 9; ++i) exec::Variables[i] = "v" + std::to_string(i) + ",\" \xAF";
+  menus::MenuLevel = 10;
+  for (int i = 1; i <= 10; ++i) {
+    menus::MenuNames[i] = "M" + std::to_string(i);
+    menus::LevelSelection[i] = i * 9;
+    // Passwords whose scrambled form holds quotes, commas and line ends.
+    menus::LevelPassword[i] = std::string("P\r\n\",") + static_cast<char>('A' + i);
+  }
+  const std::string text = exec::RestartFileText();
+  const auto shown = menus::KeysListShown;
+  std::string names[11], passwords[11];
+  int selections[11];
+  for (int i = 1; i <= 10; ++i) {
+    names[i] = menus::MenuNames[i];
+    passwords[i] = menus::LevelPassword[i];
+    selections[i] = menus::LevelSelection[i];
+  }
+  const std::string history = dialogs::EntryHistory;
+  std::string variables[10];
+  for (int i = 0; i <= 9; ++i) variables[i] = exec::Variables[i];
+
+  ClearState();
+  exec::ParseRestartFile(text);
+  EXPECT_EQ(menus::KeysListShown, shown);
+  EXPECT_EQ(menus::KeysListSelection, 26);
+  EXPECT_EQ(dialogs::EntryHistory, history);
+  for (int i = 0; i <= 9; ++i) EXPECT_EQ(exec::Variables[i], variables[i]) << i;
+  ASSERT_EQ(menus::MenuLevel, 10);
+  for (int i = 1; i <= 10; ++i) {
+    EXPECT_EQ(menus::MenuNames[i], names[i]) << i;
+    EXPECT_EQ(menus::LevelSelection[i], selections[i]) << i;
+    EXPECT_EQ(menus::LevelPassword[i], passwords[i]) << i;
+  }
+}
+
+TEST_F(RestartTest, LineBreaksInsideValuesDoNotShiftTheLines) {
+  exec::Variables[3] = "two\r\nlines";
+  dialogs::EntryHistory = "a\nb";
+  menus::MenuLevel = 1;
+  menus::MenuNames[1] = "MAIN";
+  menus::LevelSelection[1] = 4;
+  const std::string text = exec::RestartFileText();
+  ClearState();
+  exec::ParseRestartFile(text);
+  EXPECT_EQ(exec::Variables[3], "two  lines");
+  EXPECT_EQ(exec::Variables[4], "");
+  EXPECT_EQ(dialogs::EntryHistory, "a b");
+  ASSERT_EQ(menus::MenuLevel, 1);
+  EXPECT_EQ(menus::MenuNames[1], "MAIN");
+  EXPECT_EQ(menus::LevelSelection[1], 4);
+}
+
+struct Damaged {
+  const char* what;
+  std::string text;
+  bool keysShown;
+  int keysSelection;
+  int level;
+  std::string name1;
+  int selection1;
+  std::string password1;
+};
+
+std::string Head(const std::string& first = "0,1") {
+  std::string head = first + "\r\n\r\n\r\n";
+  for (int i = 0; i < 10; ++i) head += "\r\n";
+  return head;
+}
+
+TEST_F(RestartTest, DamagedFilesAreReadSafely) {
+  const std::string goodPassword = Hex(dialogs::Scramble(dialogs::MenuKey, "PW"));
+  std::string eleven;
+  for (int i = 1; i <= 11; ++i) eleven += "\"L" + std::to_string(i) + "\",1,\"\"\r\n";
+  const Damaged cases[] = {
+      {"empty", "", false, 1, 0, "", 0, ""},
+      {"line 1 only", "-1,7", true, 7, 0, "", 0, ""},
+      {"line 1 not numbers", Head("abc,def"), false, 1, 0, "", 0, ""},
+      {"selection beyond 26", Head("-1,99"), true, 1, 0, "", 0, ""},
+      {"selection negative", Head("0,-4"), false, 1, 0, "", 0, ""},
+      {"flag other than -1", Head("5,3"), true, 3, 0, "", 0, ""},
+      {"eleven levels", Head() + eleven, false, 1, 10, "L1", 1, ""},
+      {"name without quotes", Head() + "MAIN,2,", false, 1, 1, "MAIN", 2, ""},
+      {"unterminated quote", Head() + "\"MAIN,2", false, 1, 1, "MAIN,2", 1, ""},
+      {"name only", Head() + "\"MAIN\"", false, 1, 1, "MAIN", 1, ""},
+      {"bad hex", Head() + "\"MAIN\",2,\"XYZ1\"", false, 1, 1, "MAIN", 2, ""},
+      {"odd hex", Head() + "\"MAIN\",2,\"ABC\"", false, 1, 1, "MAIN", 2, ""},
+      {"good hex, lower case", Head() + "\"MAIN\",2,\"" + goodPassword + "\"", false, 1, 1, "MAIN",
+       2, "PW"},
+      {"huge selection", Head() + "\"MAIN\",99999999999999,\"\"", false, 1, 1, "MAIN", 99, ""},
+      {"negative selection", Head() + "\"MAIN\",-3,\"\"", false, 1, 1, "MAIN", 0, ""},
+      {"empty level line ends the path", Head() + "\"A\",1,\"\"\r\n\r\n\"B\",1,\"\"", false, 1, 1,
+       "A", 1, ""},
+      {"LF line ends", "-1,2\n\n\n\n\n\n\n\n\n\n\n\n\n\"MAIN\",5,\"\"\n", true, 2, 1, "MAIN", 5, ""},
+      {"CR line ends", "0,2\r\r\r\r\r\r\r\r\r\r\r\r\r\"MAIN\",5,\"\"\r", false, 2, 1, "MAIN", 5, ""},
+      {"binary bytes", Head() + std::string("\"M\0\xFF\",1,\"\"", 10), false, 1, 1,
+       std::string("M\0\xFF", 3), 1, ""},
+      {"huge name", Head() + "\"" + std::string(100000, 'N') + "\",1,\"" +
+                        std::string(100000, 'A') + "\"",
+       false, 1, 1, std::string(exec::RestartNameLimit, 'N'), 1, ""},
+  };
+  for (const auto& c : cases) {
+    ClearState();
+    menus::LevelPassword[1] = "stale";
+    exec::ParseRestartFile(c.text);
+    EXPECT_EQ(menus::KeysListShown, c.keysShown) << c.what;
+    EXPECT_EQ(menus::KeysListSelection, c.keysSelection) << c.what;
+    EXPECT_EQ(menus::MenuLevel, c.level) << c.what;
+    if (c.level >= 1) {
+      EXPECT_EQ(menus::MenuNames[1], c.name1) << c.what;
+      EXPECT_EQ(menus::LevelSelection[1], c.selection1) << c.what;
+      EXPECT_EQ(menus::LevelPassword[1], c.password1) << c.what;
+    }
+  }
+  // Lower-case hex digits read as well.
+  std::string lower = goodPassword;
+  for (char& ch : lower) ch = static_cast<char>(std::tolower(static_cast<unsigned char>(ch)));
+  ClearState();
+  exec::ParseRestartFile(Head() + "\"MAIN\",2,\"" + lower + "\"");
+  EXPECT_EQ(menus::LevelPassword[1], "PW");
+}
+
+TEST_F(RestartTest, HugeValuesAreCut) {
+  std::string text = "0,1\r\n" + std::string(100000, 'h') + "\r\n" + std::string(100000, 'i') +
+                     "\r\n" + std::string(100000, 'v') + "\r\n";
+  exec::ParseRestartFile(text);
+  EXPECT_EQ(dialogs::EntryHistory, std::string(dialogs::EntryHistoryLimit, 'h'));
+  EXPECT_EQ(exec::Variables[0], std::string(exec::RestartValueLimit, 'v'));
+}
+
+TEST_F(RestartTest, ReadingDeletesTheFileAndAMissingFileChangesNothing) {
+  menus::MenuLevel = 2;
+  menus::MenuNames[2] = "KEEP";
+  exec::ReadRestartFile();
+  EXPECT_EQ(menus::MenuLevel, 2);
+  EXPECT_EQ(menus::MenuNames[2], "KEEP");
+
+  std::ofstream(RestartFile(), std::ios::binary) << Head() << "\"MAIN\",3,\"\"\r\n\"SUB\",7,\"\"\r\n";
+  exec::ReadRestartFile();
+  EXPECT_EQ(menus::MenuLevel, 2);
+  EXPECT_EQ(menus::MenuNames[2], "SUB");
+  EXPECT_EQ(menus::LevelSelection[2], 7);
+  EXPECT_FALSE(fs::exists(RestartFile()));
+}
+
+TEST_F(RestartTest, WrittenFileIsPrivateAndReadsBack) {
+  umask(022);
+  menus::MenuLevel = 1;
+  menus::MenuNames[1] = "MAIN";
+  menus::LevelSelection[1] = 2;
+  ASSERT_TRUE(exec::WriteRestartFile());
+  struct stat st {};
+  ASSERT_EQ(stat(RestartFile().c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 0777, 0600u);
+  EXPECT_EQ(ReadHost(RestartFile()), exec::RestartFileText());
+}
+
+TEST_F(RestartTest, SymbolicLinkAtTheRestartFileIsReported) {
+  const std::string victim = root + "/victim";
+  std::ofstream(victim) << "keep";
+  ASSERT_EQ(symlink(victim.c_str(), RestartFile().c_str()), 0);
+  bool sawMessage = false;
+  hl::PushCall([&] {
+    sawMessage = hl::ScreenText().find("Could not write file C:\\QUADRANX.RST") !=
+                     std::string::npos &&
+                 hl::ScreenText().find("906") != std::string::npos;
+  });
+  hl::PushKey(common::KeyEnter);
+  EXPECT_FALSE(exec::WriteRestartFile());
+  EXPECT_TRUE(sawMessage);
+  EXPECT_EQ(ReadHost(victim), "keep");
+}
+
+TEST_F(RestartTest, QuitEmptiesTheBatchAndEndsNormally) {
+  std::ofstream(BatchFile()) << "echo left over\n";
+  exec::BatchToRun = "C:\\QUADRANX.BAT";  // a run that was not taken
+  EXPECT_EQ(Exit("Type 'menu' when you want to reinvoke Quadrant", false, true), 0);
+  EXPECT_EQ(ReadHost(BatchFile()), "");
+  EXPECT_TRUE(platform::HeadlessProcessCalls().empty());
+  EXPECT_FALSE(fs::exists(RestartFile()));
+  ASSERT_EQ(hl::PrintedLines().size(), 1u);
+  EXPECT_EQ(hl::PrintedLines()[0], "Type 'menu' when you want to reinvoke Quadrant");
+}
+
+TEST_F(RestartTest, EmptyBatchOverASymbolicLinkIsReported) {
+  const std::string victim = root + "/victim";
+  std::ofstream(victim) << "keep";
+  ASSERT_EQ(symlink(victim.c_str(), BatchFile().c_str()), 0);
+  hl::PushKey(common::KeyEnter);
+  EXPECT_EQ(Exit("", false, true), 0);
+  EXPECT_TRUE(hl::ScriptDone());
+  EXPECT_EQ(ReadHost(victim), "keep");
+}
+
+TEST_F(RestartTest, ExitModeHandsOverToTheProcessor) {
+  setenv("COMSPEC", "/bin/sh", 1);
+  std::ofstream(BatchFile()) << "true\n";
+  exec::BatchToRun = "C:\\QUADRANX.BAT";
+  menus::MenuLevel = 1;
+  menus::MenuNames[1] = "MAIN";
+  EXPECT_EQ(Exit("", true, false), 0);
+  ASSERT_EQ(platform::HeadlessProcessCalls().size(), 1u);
+  EXPECT_TRUE(platform::HeadlessProcessCalls()[0].replacing);
+  EXPECT_EQ(platform::HeadlessProcessCalls()[0].argv,
+            (std::vector<std::string>{"/bin/sh", BatchFile()}));
+  EXPECT_EQ(ReadHost(BatchFile()), "true\n");
+  EXPECT_TRUE(fs::exists(RestartFile()));
+  unsetenv("COMSPEC");
+}
+
+}  // namespace
