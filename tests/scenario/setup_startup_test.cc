@@ -1,0 +1,481 @@
+// The setup record through whole starts of the program: what a start takes from the
+// program file, /I, saves that cannot be made, personal setup files, the reset of
+// directories that do not exist, and re-entry leaving the directories alone.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <functional>
+#include <optional>
+
+#include "common/keys.h"
+#include "common/markers.h"
+#include "common/text.h"
+#include "dialogs/password.h"
+#include "exec/restart.h"
+#include "menus/menufile.h"
+#include "menus/navigation.h"
+#include "platform/headless.h"
+#include "startup/dirs.h"
+#include "startup/main.h"
+#include "startup/setup.h"
+#include "support/harness.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+namespace hl = platform::headless;
+using common::KeyEsc;
+using harness::Installation;
+using harness::RunProgram;
+using harness::ScreenHas;
+
+const char* const MainMenuText = R"(type: alpha
+title: Main Menu
+selection: First
+command: true
+selection: Second
+command: true
+)";
+const char* const ToolsMenuText = R"(type: alpha
+title: Tools Menu
+selection: Hammer
+command: true
+)";
+
+const std::string ProgramHead = "#!/bin/sh\n";
+
+// The stored form of a setup password.
+std::string StoredPassword(const std::string& password) {
+  return common::ProtectedMark +
+         dialogs::Scramble(dialogs::SelectionKey, password + common::PasswordEnd);
+}
+
+// A saved record: the built-in defaults (all directories and passwords empty) with
+// the changes made by edit.
+std::string Record(const std::function<void()>& edit = [] {}) {
+  startup::DosVersion = "5.00";
+  bool reinit = false;
+  startup::LoadSetupFromImage(startup::FreshSetupRecord(), reinit);
+  edit();
+  return startup::BuildSetupRecord();
+}
+
+std::string Field(const std::string& record, int offset, int width) {
+  return common::RTrim(record.substr(offset, width));
+}
+
+// Offsets of the fields these tests look at.
+constexpr int MainMenuAt = 90, SystemDirAt = 98, RamMenuDirAt = 162, UserMenuDirsAt = 226,
+              BatchDirAt = 290, CommandsDirAt = 354, SystemPasswordAt = 418,
+              TempFileNameAt = 458;
+
+class SetupStartup : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    if (const char* user = std::getenv("USER")) savedUser_ = user;
+    unsetenv("USER");
+    install.WriteMenu("MAIN.MNU", MainMenuText);
+    install.WriteMenu("TOOLS.MNU", ToolsMenuText);
+  }
+  void TearDown() override {
+    if (savedUser_)
+      setenv("USER", savedUser_->c_str(), 1);
+    else
+      unsetenv("USER");
+  }
+
+  void Program(const std::string& record, const std::string& version = startup::VersionText) {
+    install.WriteFile("quadrant", ProgramHead + startup::SetupMarker + record + version);
+  }
+  std::string ProgramBytes() const { return install.ReadFile("quadrant"); }
+  // The record in the program file; empty when it has no sound block.
+  std::string ProgramRecord() const {
+    std::string bytes = ProgramBytes();
+    int offset = 0;
+    if (!startup::FindSetupBlock(bytes, startup::SetupSearchDistance, offset)) return {};
+    return bytes.substr(offset, startup::SetupRecordLength);
+  }
+  // A new start of the program, as the next process would make it, with the keys
+  // and checks queued for it (a reset of the program clears the script).
+  int Start(const std::vector<std::string>& args = {}) {
+    harness::ResetProgram();
+    for (const auto& step : script_) step();
+    script_.clear();
+    return RunProgram(args);
+  }
+  void Key(int code) {
+    script_.push_back([code] { hl::PushKey(code); });
+  }
+  void Keys(const std::string& keys) {
+    script_.push_back([keys] { hl::PushKeys(keys); });
+  }
+  // A check at the moment the program next waits for a key.
+  void Expect(const std::string& what, std::function<bool()> check) {
+    script_.push_back([what, check] {
+      hl::PushCall([what, check] { EXPECT_TRUE(check()) << what << "\n" << hl::ScreenText(); });
+    });
+  }
+  void ExpectMessage(int number, const std::string& text) {
+    Expect("message " + std::to_string(number), [number, text] {
+      return ScreenHas("Message number " + std::to_string(number) + " ") && ScreenHas(text);
+    });
+  }
+  void ExpectMenuWithoutMessage(const std::string& title) {
+    Expect(title + " without a message",
+           [title] { return ScreenHas(" " + title + " ") && !ScreenHas("Message number"); });
+  }
+
+  Installation install;
+
+ private:
+  std::vector<std::function<void()>> script_;
+  std::optional<std::string> savedUser_;
+};
+
+TEST_F(SetupStartup, FreshProgramStartsWithTheDefaultsAndSavesNothing) {
+  const std::string before = ProgramBytes();
+  ExpectMenuWithoutMessage("Main Menu");
+  EXPECT_EQ(Start(), -1);
+  for (int c = 1; c <= startup::ColourCount; ++c)
+    EXPECT_EQ(startup::Colours[c], startup::DefaultColours[c]) << "colour " << c;
+  EXPECT_EQ(startup::MainMenu, "Main");
+  EXPECT_EQ(startup::ScreenSave, 180);
+  EXPECT_EQ(startup::EntryMode, 2);
+  // The shipped labels in the password fields are no passwords.
+  EXPECT_EQ(startup::SystemPassword, "");
+  EXPECT_EQ(startup::EntryPassword, "");
+  EXPECT_EQ(harness::Attr(1, 1), startup::DefaultColours[startup::UserWindow]);
+  EXPECT_EQ(harness::Attr(25, 2), startup::DefaultColours[startup::StatusLine]);
+  EXPECT_EQ(ProgramBytes(), before);
+  EXPECT_FALSE(install.Exists("quadranx.set"));
+}
+
+TEST_F(SetupStartup, SavedRecordIsWhatTheNextStartUses) {
+  Program(Record([] {
+    startup::MainMenu = "TOOLS";
+    startup::Colours[startup::UserWindow] = 30;
+    startup::Colours[startup::StatusLine] = 14;
+    startup::ScreenSave = 60;
+    startup::EntryMode = 7;
+  }));
+  const std::string before = ProgramBytes();
+  ExpectMenuWithoutMessage("Tools Menu");
+  EXPECT_EQ(Start(), -1);
+  EXPECT_EQ(harness::Attr(1, 1), 30);
+  EXPECT_EQ(harness::Attr(25, 2), 14);
+  EXPECT_EQ(startup::ScreenSave, 60);
+  EXPECT_EQ(startup::EntryMode, 7);
+  EXPECT_EQ(ProgramBytes(), before);
+}
+
+TEST_F(SetupStartup, ReinitialiseRewritesTheRecordInPlaceAndWritesTheSetupFile) {
+  Program(Record([] {
+    startup::MainMenu = "TOOLS";
+    startup::Colours[startup::UserWindow] = 30;
+    startup::BatchDir = "C:\\";
+    startup::ScreenSave = 0;
+  }));
+  fs::permissions(install.HostPath("quadrant"), fs::perms(0750));
+  const std::string before = ProgramBytes();
+
+  ExpectMessage(102, "Setup re-intialized as requested by /I parameter");
+  Key(' ');
+  ExpectMenuWithoutMessage("Main Menu");
+  EXPECT_EQ(Start({"/I"}), -1);
+
+  const std::string after = ProgramBytes();
+  ASSERT_EQ(after.size(), before.size());
+  const size_t recordAt = before.size() - 13 - 488;
+  EXPECT_EQ(after.substr(0, recordAt), before.substr(0, recordAt));
+  EXPECT_EQ(after.substr(recordAt + 488), before.substr(recordAt + 488));
+  EXPECT_EQ(ProgramRecord(), Record());
+  EXPECT_EQ(fs::status(install.HostPath("quadrant")).permissions(), fs::perms(0750));
+  EXPECT_EQ(install.ReadFile("quadranx.set"), ProgramRecord());
+  EXPECT_EQ(harness::Attr(1, 1), startup::DefaultColours[startup::UserWindow]);
+
+  // The next start takes the saved values and says nothing; a second /I writes the
+  // same bytes again.
+  ExpectMenuWithoutMessage("Main Menu");
+  EXPECT_EQ(Start(), -1);
+  EXPECT_EQ(ProgramBytes(), after);
+  Key(' ');
+  EXPECT_EQ(Start({"/I"}), -1);
+  EXPECT_EQ(ProgramBytes(), after);
+}
+
+TEST_F(SetupStartup, ReinitialiseAsksTheSystemPassword) {
+  const std::string password = StoredPassword("PW");
+  const std::string saved = Record([&] {
+    startup::MainMenu = "TOOLS";
+    startup::SystemPassword = password;
+  });
+  Program(saved);
+  const std::string before = ProgramBytes();
+  const std::string prompt = "/I parameter requires system password.  Please enter it or Esc to abort:";
+
+  // Esc: nothing reset, nothing saved, no message, the start goes on.
+  Expect("the password question", [&] { return ScreenHas(prompt.substr(0, 60)); });
+  Key(KeyEsc);
+  ExpectMenuWithoutMessage("Tools Menu");
+  EXPECT_EQ(Start({"/I"}), -1);
+  EXPECT_FALSE(startup::InitRequested);
+  EXPECT_EQ(ProgramBytes(), before);
+  EXPECT_FALSE(install.Exists("quadranx.set"));
+
+  // The password: reset and saved; the passwords themselves stay.
+  Keys("PW\r");
+  ExpectMessage(102, "Setup re-intialized");
+  Key(' ');
+  ExpectMenuWithoutMessage("Main Menu");
+  EXPECT_EQ(Start({"/I"}), -1);
+  EXPECT_EQ(ProgramRecord(), Record([&] { startup::SystemPassword = password; }));
+  EXPECT_EQ(ProgramBytes().size(), before.size());
+}
+
+TEST_F(SetupStartup, SaveThatCannotBeMadeShows903AndLosesNothing) {
+  const std::string block = startup::SetupMarker + Record() + startup::VersionText;
+  struct Case {
+    const char* name;
+    std::optional<std::string> program;  // none: the program file is gone
+  } cases[] = {
+      {"another release", ProgramHead + startup::SetupMarker + Record() + "Quadrant 1.3 "},
+      {"no block", ProgramHead},
+      {"block too far from the end", ProgramHead + block + std::string(1001, 'x')},
+      {"program file gone", std::nullopt},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    fs::remove(install.HostPath("quadranx.set"));
+    if (c.program)
+      install.WriteFile("quadrant", *c.program);
+    else
+      fs::remove(install.HostPath("quadrant"));
+    ExpectMessage(903, "Setup could not be saved.");
+    Key(' ');
+    ExpectMessage(102, "Setup re-intialized");
+    Key(' ');
+    ExpectMenuWithoutMessage("Main Menu");
+    EXPECT_EQ(Start({"/I"}), -1);
+    if (c.program)
+      EXPECT_EQ(ProgramBytes(), *c.program);
+    else
+      EXPECT_FALSE(install.Exists("quadrant"));
+    // The setup file is written all the same.
+    EXPECT_EQ(install.ReadFile("quadranx.set"), Record());
+    int leftovers = 0;
+    for (const auto& entry : fs::directory_iterator(install.Dir()))
+      if (entry.path().filename().string().rfind(".quadrant-", 0) == 0) ++leftovers;
+    EXPECT_EQ(leftovers, 0);
+  }
+}
+
+TEST_F(SetupStartup, EachUserGetsTheirOwnSetupFileAndTheProgramIsNeverWritten) {
+  const std::string password = StoredPassword("PW");
+  Program(Record([&] {
+    startup::TempFileName = "%USER%";
+    startup::SystemPassword = password;
+  }));
+  const std::string before = ProgramBytes();
+  for (const char* user : {"ann", "bob"}) {
+    SCOPED_TRACE(user);
+    setenv("USER", user, 1);
+    // A personal /I re-creates the file from the program's values without asking.
+    ExpectMessage(102, "Setup re-intialized");
+    Key(' ');
+    ExpectMenuWithoutMessage("Main Menu");
+    EXPECT_EQ(Start({"/I"}), -1);
+    EXPECT_TRUE(startup::PersonalSetup);
+    EXPECT_EQ(install.ReadFile(std::string(user) + ".set"), ProgramRecord());
+  }
+  EXPECT_EQ(ProgramBytes(), before);
+  EXPECT_FALSE(install.Exists("quadranx.set"));
+
+  // Ann's own file is read; its TempFileName and SystemDir are not taken.
+  install.WriteFile("ann.set", Record([] {
+    startup::MainMenu = "TOOLS";
+    startup::Colours[startup::UserWindow] = 30;
+    startup::TempFileName = "QUADRANX";
+    startup::SystemDir = "C:\\ELSEWHERE\\";
+  }));
+  setenv("USER", "ann", 1);
+  ExpectMenuWithoutMessage("Tools Menu");
+  EXPECT_EQ(Start(), -1);
+  EXPECT_EQ(harness::Attr(1, 1), 30);
+  EXPECT_EQ(startup::TempFileName, "%USER%");
+  EXPECT_EQ(startup::SystemDir, "C:\\");
+  setenv("USER", "bob", 1);
+  ExpectMenuWithoutMessage("Main Menu");
+  EXPECT_EQ(Start(), -1);
+  EXPECT_EQ(harness::Attr(1, 1), startup::DefaultColours[startup::UserWindow]);
+  EXPECT_EQ(ProgramBytes(), before);
+}
+
+TEST_F(SetupStartup, PersonalSetupFileThatIsDamagedIsReadAsFarAsItIsSound) {
+  Program(Record([] { startup::TempFileName = "%USER%"; }));
+  install.WriteMenu("TOO.MNU", "type: alpha\ntitle: Too Menu\n");
+  setenv("USER", "ann", 1);
+  const std::string tools = Record([] { startup::MainMenu = "TOOLS"; });
+  struct Case {
+    const char* name;
+    std::string file;
+    const char* mainMenu;
+    const char* title;
+  } cases[] = {
+      {"cut after the main menu", tools.substr(0, MainMenuAt + 8), "TOOLS", "Tools Menu"},
+      // A partial last field counts when it is more than a blank.
+      {"cut inside the main menu", tools.substr(0, MainMenuAt + 3), "TOO", "Too Menu"},
+      {"control bytes throughout", std::string(488, '\x01'), "Main", "Main Menu"},
+      {"empty", "", "Main", "Main Menu"},
+      {"the record and a megabyte more", tools + std::string(1 << 20, '\xFF'), "TOOLS",
+       "Tools Menu"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    install.WriteFile("ann.set", c.file);
+    ExpectMenuWithoutMessage(c.title);
+    EXPECT_EQ(Start(), -1);
+    EXPECT_EQ(startup::MainMenu, c.mainMenu);
+    EXPECT_EQ(harness::Attr(1, 1), startup::DefaultColours[startup::UserWindow]);
+    EXPECT_EQ(install.ReadFile("ann.set"), c.file) << "a plain start wrote the setup file";
+  }
+}
+
+TEST_F(SetupStartup, PersonalNameThatCannotBeUsedEndsTheProgram) {
+  Program(Record([] { startup::TempFileName = "%USER%"; }));
+  const std::string before = ProgramBytes();
+  struct Case {
+    const char* name;
+    std::optional<std::string> user;  // none: unset
+    std::string shown;                // the expanded value as printed (CP437)
+  } cases[] = {
+      {"unset", std::nullopt, ""},
+      {"empty", "", ""},
+      {"with a full stop", "ann.b", "ann.b"},
+      {"climbing out of the directory", "..\\..\\x", "..\\..\\x"},
+      {"with a slash", "a/b", "a/b"},
+      {"nine characters", "abcdefghi", "abcdefghi"},
+      {"a letter outside the name set", "\xC3\xA4n", "\x84n"},  // "än"
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    if (c.user)
+      setenv("USER", c.user->c_str(), 1);
+    else
+      unsetenv("USER");
+    int status = Start();
+    EXPECT_NE(status, 0);
+    EXPECT_NE(status, -1) << "the program went on";
+    auto lines = hl::PrintedLines();
+    ASSERT_EQ(lines.size(), 1u);
+    EXPECT_EQ(lines[0], "Blank or invalid environment variable: %USER% = " + c.shown);
+    EXPECT_EQ(ProgramBytes(), before);
+  }
+  int files = 0;
+  for ([[maybe_unused]] const auto& entry : fs::directory_iterator(install.Dir())) ++files;
+  EXPECT_EQ(files, 3) << "only the program and its two menus";
+}
+
+TEST_F(SetupStartup, DirectoriesThatDoNotExistAreResetOnceAndSaved) {
+  fs::create_directory(install.HostPath("bat"));
+  Program(Record([] {
+    startup::BatchDir = "C:\\BAT\\";
+    startup::UserMenuDirs = "MENUS";  // no drive
+    startup::RamMenuDir = "C:\\RAM\\";
+    startup::SystemDir = "C:\\SYS\\";
+    startup::CommandsDir = "Q:\\CMD\\";  // no such drive
+  }));
+  const std::string before = ProgramBytes();
+  ExpectMessage(905, "Setup directories are invalid, changed to initial values");
+  Key(' ');
+  ExpectMenuWithoutMessage("Main Menu");
+  EXPECT_EQ(Start(), -1);
+
+  const std::string record = ProgramRecord();
+  EXPECT_EQ(ProgramBytes().size(), before.size());
+  EXPECT_EQ(Field(record, BatchDirAt, 64), "C:\\BAT\\");
+  EXPECT_EQ(Field(record, UserMenuDirsAt, 64), "C:\\");
+  EXPECT_EQ(Field(record, RamMenuDirAt, 64), "");
+  EXPECT_EQ(Field(record, SystemDirAt, 64), "C:\\");
+  EXPECT_EQ(Field(record, CommandsDirAt, 64), "");
+  EXPECT_EQ(install.ReadFile("quadranx.set"), record);
+
+  const std::string saved = ProgramBytes();
+  ExpectMenuWithoutMessage("Main Menu");
+  EXPECT_EQ(Start(), -1);
+  EXPECT_EQ(ProgramBytes(), saved);
+}
+
+TEST_F(SetupStartup, PersonalDirectoriesAreResetInThePersonalFileOnly) {
+  Program(Record([] { startup::TempFileName = "%USER%"; }));
+  const std::string before = ProgramBytes();
+  setenv("USER", "ann", 1);
+  install.WriteFile("ann.set", Record([] { startup::RamMenuDir = "C:\\RAM\\"; }));
+  ExpectMessage(905, "Setup directories are invalid");
+  Key(' ');
+  ExpectMenuWithoutMessage("Main Menu");
+  EXPECT_EQ(Start(), -1);
+  EXPECT_EQ(ProgramBytes(), before);
+  const std::string personal = install.ReadFile("ann.set");
+  ASSERT_EQ(personal.size(), 488u);
+  EXPECT_EQ(Field(personal, RamMenuDirAt, 64), "");
+  EXPECT_EQ(Field(personal, TempFileNameAt, 30), "%USER%");
+  EXPECT_FALSE(install.Exists("quadranx.set"));
+}
+
+TEST_F(SetupStartup, EntryPasswordComesBeforeTheDirectoryCheck) {
+  const std::string password = StoredPassword("IN");
+  Program(Record([&] {
+    startup::EntryPassword = password;
+    startup::RamMenuDir = "C:\\RAM\\";
+  }));
+  const std::string before = ProgramBytes();
+  // Esc at the entry password ends the program before anything is checked or saved.
+  Expect("the entry password question",
+         [] { return ScreenHas("Enter password required when entering Quadrant"); });
+  Key(KeyEsc);
+  EXPECT_EQ(Start(), 0);
+  EXPECT_EQ(ProgramBytes(), before);
+  EXPECT_FALSE(install.Exists("quadranx.set"));
+
+  Keys("IN\r");
+  ExpectMessage(905, "Setup directories are invalid");
+  Key(' ');
+  ExpectMenuWithoutMessage("Main Menu");
+  EXPECT_EQ(Start(), -1);
+  EXPECT_EQ(Field(ProgramRecord(), RamMenuDirAt, 64), "");
+  EXPECT_EQ(ProgramRecord().substr(SystemPasswordAt, 40), Record([&] {
+    startup::EntryPassword = password;
+  }).substr(SystemPasswordAt, 40)) << "the passwords are saved as they were";
+}
+
+TEST_F(SetupStartup, ReentryLeavesTheDirectoriesUntested) {
+  Program(Record([] {
+    startup::BatchDir = "C:\\";
+    startup::RamMenuDir = "C:\\RAM\\";  // missing
+  }));
+  const std::string before = ProgramBytes();
+  // The restart file of a run that left the main menu with its second selection.
+  menus::MenuLevel = 1;
+  menus::MenuNames[1] = "Main";
+  menus::LevelSelection[1] = 2;
+  const std::string restart = exec::RestartFileText();
+  install.WriteFile("quadranx.rst", restart);
+
+  ExpectMenuWithoutMessage("Main Menu");
+  EXPECT_EQ(Start({std::string(1, common::RestartMark)}), -1);
+  EXPECT_TRUE(harness::BarOn("B Second"));
+  EXPECT_EQ(ProgramBytes(), before);
+  EXPECT_FALSE(install.Exists("quadranx.rst"));
+
+  // Without the marker it is a fresh entry: checked, reset, and the restart file
+  // left alone.
+  install.WriteFile("quadranx.rst", restart);
+  ExpectMessage(905, "Setup directories are invalid");
+  Key(' ');
+  EXPECT_EQ(Start(), -1);
+  EXPECT_EQ(Field(ProgramRecord(), RamMenuDirAt, 64), "");
+  EXPECT_EQ(install.ReadFile("quadranx.rst"), restart);
+}
+
+}  // namespace
