@@ -1,0 +1,285 @@
+// Running selections and programmable keys through the whole program: what is
+// written, what is started, and where the user lands afterwards.
+#include <stdlib.h>
+
+#include <gtest/gtest.h>
+
+#include "common/cp437.h"
+#include "common/keys.h"
+#include "common/markers.h"
+#include "menus/keys.h"
+#include "platform/headless.h"
+#include "platform/process.h"
+#include "support/harness.h"
+
+namespace {
+
+using namespace common;
+using harness::Installation;
+using harness::RunProgram;
+using harness::ScreenHas;
+namespace hl = platform::headless;
+
+const char* const MainMenu = R"(type: alpha
+title: Main &1
+selection: Set variables
+command: &1=hello
+command: %1=x
+command: %#=a b
+selection: Open sub
+submenu: SUB
+selection: Ask
+prompt: File to show?
+input: readme
+command: cat %0
+selection: Shell run
+mode: shell
+command: echo %0
+selection: Exit run
+command: true
+)";
+
+const char* const SubMenu = R"(type: numeric
+title: Sub Menu
+selection: One
+mode: shell
+command: true
+selection: Two
+command: true
+selection: Three
+command: true
+submenu: DEEP
+)";
+
+const char* const DeepMenu = R"(type: numeric
+title: Deep Menu
+selection: Deep one
+command: true
+)";
+
+const char* const Keys = R"(key: Alt-C Calendar
+mode: shell
+command: cal
+
+key: Alt-Q Quick
+mode: shell
+command: quick
+)";
+
+int AltKey(char letter) { return 255 + LetterScanCodes[letter - 'A']; }
+
+// A new process: every global as at its start (the keys are read again, too).
+void NewProcess() {
+  harness::ResetProgram();
+  menus::KeysLoaded = false;
+}
+
+std::string RestartWord() { return Cp437ToUtf8(std::string(1, RestartMark)); }
+
+class Run : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    setenv("COMSPEC", "/bin/sh", 1);
+    install.WriteMenu("MAIN.MNU", MainMenu);
+    install.WriteMenu("SUB.MNU", SubMenu);
+    install.WriteMenu("DEEP.MNU", DeepMenu);
+    platform::HeadlessProcessCalls().clear();
+    menus::KeysLoaded = false;
+  }
+  void TearDown() override { unsetenv("COMSPEC"); }
+
+  const std::vector<platform::ProcessCall>& Calls() { return platform::HeadlessProcessCalls(); }
+  std::string Batch() { return install.ReadFile("quadranx.bat"); }
+
+  Installation install;
+};
+
+TEST_F(Run, AssignmentsOnlyWriteAndRunNothing) {
+  hl::PushKeys("a");
+  EXPECT_EQ(RunProgram(), -1);
+  EXPECT_FALSE(install.Exists("quadranx.bat"));
+  EXPECT_TRUE(Calls().empty());
+  // The variable shows in the title at once.
+  EXPECT_TRUE(ScreenHas(" Main hello ")) << hl::ScreenText();
+}
+
+TEST_F(Run, EmptyBatchWithSubMenuOpensIt) {
+  hl::PushKeys("b");
+  EXPECT_EQ(RunProgram(), -1);
+  EXPECT_TRUE(ScreenHas(" Sub Menu "));
+  EXPECT_FALSE(install.Exists("quadranx.bat"));
+  EXPECT_TRUE(Calls().empty());
+}
+
+TEST_F(Run, EscAtTheInputPromptRunsNothing) {
+  bool asked = false;
+  hl::PushKeys("c");
+  hl::PushCall([&] { asked = ScreenHas("File to show?") && ScreenHas("readme"); });
+  hl::PushKey(KeyEsc);
+  EXPECT_EQ(RunProgram(), -1);
+  EXPECT_TRUE(asked);
+  EXPECT_FALSE(install.Exists("quadranx.bat"));
+  EXPECT_TRUE(Calls().empty());
+  EXPECT_TRUE(ScreenHas(" Main "));
+  EXPECT_FALSE(ScreenHas("File to show?"));
+}
+
+TEST_F(Run, TypedInputReachesTheBatchQuoted) {
+  hl::PushKeys("c");
+  hl::PushKeys("x;rm *.c");  // replaces the initial input
+  hl::PushKey(KeyEnter);
+  EXPECT_EQ(RunProgram(), 0);
+  EXPECT_NE(Batch().find("\ncat 'x;rm'\n"), std::string::npos) << Batch();
+}
+
+TEST_F(Run, ShellModeRunsAChildAndRedraws) {
+  hl::PushKeys("d");
+  EXPECT_EQ(RunProgram(), -1);
+  ASSERT_EQ(Calls().size(), 1u);
+  EXPECT_FALSE(Calls()[0].replacing);
+  EXPECT_EQ(Calls()[0].argv, (std::vector<std::string>{"/bin/sh", install.HostPath("quadranx.bat")}));
+  EXPECT_EQ(Batch(), "#!/bin/sh\necho \n");
+  EXPECT_TRUE(ScreenHas(" Main "));
+  EXPECT_TRUE(harness::BarOn("D Shell run"));
+  EXPECT_NE(harness::Row(25).find("F1=Help"), std::string::npos);
+  EXPECT_FALSE(install.Exists("quadranx.rst"));
+}
+
+TEST_F(Run, ExitModeComesBackOnTheSameMenuAndSelection) {
+  hl::PushKeys("b");  // SUB
+  hl::PushKey(KeyDown);
+  hl::PushKey(KeyEnter);  // Two: exit mode
+  EXPECT_EQ(RunProgram(), 0);
+  ASSERT_EQ(Calls().size(), 1u);
+  EXPECT_TRUE(Calls()[0].replacing);
+  const std::string batch = Batch();
+  EXPECT_EQ(batch.substr(0, 15), "#!/bin/sh\ntrue\n");
+  EXPECT_NE(batch.find("exec '" + install.HostPath("quadrant") + "' '/K' '" + RestartWord() + "'\n"),
+            std::string::npos)
+      << batch;
+  ASSERT_TRUE(install.Exists("quadranx.rst"));
+
+  // The batch's last line starts the program again.
+  NewProcess();
+  EXPECT_EQ(RunProgram({"/K", RestartWord()}), -1);
+  EXPECT_TRUE(ScreenHas(" Sub Menu "));
+  EXPECT_TRUE(harness::BarOn("2 Two"));
+  EXPECT_FALSE(install.Exists("quadranx.rst"));
+}
+
+TEST_F(Run, ExitModeSubMenuComesBackOneLevelDeeper) {
+  hl::PushKeys("b3");  // SUB, then Three (exit mode with sub-menu DEEP)
+  EXPECT_EQ(RunProgram(), 0);
+  NewProcess();
+  hl::PushKey(KeyEsc);
+  bool deep = false;
+  hl::PushCall([&] { deep = true; });
+  EXPECT_EQ(RunProgram({"/K", RestartWord()}), -1);
+  EXPECT_TRUE(deep);
+  // Esc went back from DEEP to SUB, where Three is still highlighted.
+  EXPECT_TRUE(ScreenHas(" Sub Menu "));
+  EXPECT_TRUE(harness::BarOn("3 Three"));
+}
+
+TEST_F(Run, PendingKeysTravelInTheReEntryLine) {
+  // /K queues: e (exit run), then Alt-C and "@" that are still waiting when it runs.
+  install.WriteMenu("QUADRANT.KYS", Keys);
+  EXPECT_EQ(RunProgram({"/Ke@C@@"}), 0);
+  EXPECT_NE(Batch().find("'/K@C@@'"), std::string::npos) << Batch();
+}
+
+TEST_F(Run, VariablesSurviveTheExitRun) {
+  hl::PushKeys("ae");
+  EXPECT_EQ(RunProgram(), 0);
+  NewProcess();
+  EXPECT_EQ(RunProgram({"/K", RestartWord()}), -1);
+  EXPECT_TRUE(ScreenHas(" Main hello "));
+}
+
+TEST_F(Run, RestartFileWithoutTheMarkerIsAFreshEntry) {
+  hl::PushKeys("e");
+  EXPECT_EQ(RunProgram(), 0);
+  NewProcess();
+  EXPECT_EQ(RunProgram(), -1);
+  EXPECT_TRUE(harness::BarOn("A Set variables"));
+  EXPECT_TRUE(install.Exists("quadranx.rst"));  // left for a later re-entry
+}
+
+TEST_F(Run, QuitLeavesAnEmptiedBatch) {
+  hl::PushKeys("e");
+  EXPECT_EQ(RunProgram(), 0);
+  NewProcess();
+  hl::PushKey(KeyEsc);
+  hl::PushKeys("y");
+  EXPECT_EQ(RunProgram({"/K", RestartWord()}), 0);
+  EXPECT_EQ(Batch(), "");
+  EXPECT_EQ(Calls().size(), 1u);  // only the first run's hand-over
+}
+
+TEST_F(Run, ProgrammableKeyRunsFromAnyMenu) {
+  install.WriteMenu("QUADRANT.KYS", Keys);
+  hl::PushKey(AltKey('C'));
+  hl::PushKeys("b");
+  hl::PushKey(AltKey('Q'));
+  EXPECT_EQ(RunProgram(), -1);
+  ASSERT_EQ(Calls().size(), 2u);
+  EXPECT_EQ(Batch(), "#!/bin/sh\nquick\n");
+  EXPECT_TRUE(ScreenHas(" Sub Menu "));  // the run came back to the menu it started from
+}
+
+TEST_F(Run, KeyWithoutActionShowsMessage301) {
+  install.WriteMenu("QUADRANT.KYS", Keys);
+  bool shown = false;
+  hl::PushKey(AltKey('B'));
+  hl::PushCall([&] {
+    shown = ScreenHas("No action defined for programmable key: Alt-B") && ScreenHas("301");
+  });
+  hl::PushKey(KeyEnter);
+  EXPECT_EQ(RunProgram(), -1);
+  EXPECT_TRUE(shown);
+  EXPECT_TRUE(Calls().empty());
+}
+
+TEST_F(Run, MissingKeysFileShows901ThenCreatesItThen301) {
+  bool shown901 = false, shown301 = false;
+  hl::PushKey(AltKey('C'));
+  hl::PushCall([&] { shown901 = ScreenHas("Programmable keys (QUADRANT.KYS) not in C:\\"); });
+  hl::PushKey(KeyEnter);
+  hl::PushKey(AltKey('C'));
+  hl::PushCall([&] { shown301 = ScreenHas("No action defined for programmable key: Alt-C"); });
+  hl::PushKey(KeyEnter);
+  EXPECT_EQ(RunProgram(), -1);
+  EXPECT_TRUE(shown901) << hl::ScreenText();
+  EXPECT_TRUE(shown301);
+  EXPECT_TRUE(install.Exists("quadrant.kys"));
+  EXPECT_EQ(install.ReadFile("quadrant.kys"), "");
+  EXPECT_TRUE(Calls().empty());
+}
+
+TEST_F(Run, KeysListShowsTheLabelsAndRunsTheChosenKey) {
+  install.WriteMenu("QUADRANT.KYS", Keys);
+  // A re-entry with the keys list shown, its bar on Alt-C.
+  std::string restart = "-1,3\r\n";
+  for (int i = 0; i < 12; ++i) restart += "\r\n";
+  restart += "\"MAIN\",1,\"\"\r\n";
+  install.WriteFile("quadranx.rst", restart);
+  bool listed = false;
+  hl::PushCall([&] {
+    listed = ScreenHas(" Programmable Keys ") && ScreenHas("Alt-A") && ScreenHas("Alt-B") &&
+             ScreenHas("Alt-C Calendar") && ScreenHas("Alt-Q Quick") && ScreenHas("Alt-Z") &&
+             harness::BarOn("Alt-C Calendar");
+  });
+  hl::PushKey(KeyEnter);  // runs Alt-C
+  bool listAgain = false;
+  hl::PushCall([&] { listAgain = ScreenHas(" Programmable Keys "); });
+  hl::PushKey(KeyEsc);  // back to the menu
+  EXPECT_EQ(RunProgram({"/K", RestartWord()}), -1);
+  EXPECT_TRUE(listed) << hl::ScreenText();
+  EXPECT_TRUE(listAgain);
+  ASSERT_EQ(Calls().size(), 1u);
+  EXPECT_EQ(Batch(), "#!/bin/sh\ncal\n");
+  EXPECT_TRUE(ScreenHas(" Main "));
+  EXPECT_FALSE(ScreenHas(" Programmable Keys "));
+}
+
+}  // namespace
