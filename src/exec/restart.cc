@@ -198,7 +198,11 @@ void ExitProgram(const std::string& message, bool writeRestart, bool writeEmptyB
   if (writeRestart) WriteRestartFile();
   if (writeEmptyBatch) {
     BatchToRun.clear();
-    if (platform::WritePrivateFile(CommandBatchPath(), "") != 0) ReportRefused(CommandBatchPath());
+    // Where no batch can be created there is none to run either; only one that is
+    // there and could not be emptied is worth a word.
+    const std::string batch = CommandBatchPath();
+    if (platform::WritePrivateFile(batch, "") != 0 && platform::FileSize(batch) >= 0)
+      ReportRefused(batch);
   }
   if (!OnPath(startup::BatchDir)) ChangeDirectory(startup::BatchDir);
   if (clearScreen) {

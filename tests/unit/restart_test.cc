@@ -324,6 +324,12 @@ TEST_F(RestartTest, EmptyBatchOverASymbolicLinkIsReported) {
   EXPECT_EQ(ReadHost(victim), "keep");
 }
 
+TEST_F(RestartTest, NoBatchWhereNoneCanBeCreatedIsNoNews) {
+  startup::BatchDir = "C:\\GONE\\";
+  EXPECT_EQ(Exit("", false, true), 0);  // no message waits for a key
+  EXPECT_TRUE(hl::ScriptDone());
+}
+
 TEST_F(RestartTest, ExitModeHandsOverToTheProcessor) {
   setenv("COMSPEC", "/bin/sh", 1);
   std::ofstream(BatchFile()) << "true\n";
