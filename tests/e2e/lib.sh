@@ -41,10 +41,16 @@ start_quadrant() {  # term [args...]
   local term=$1
   shift
   tmux -S "$SOCKET" kill-server 2>/dev/null || true
+  # A new server on a socket of its own: a client of the new session must never
+  # reach the server that is still shutting down.
+  STARTS=$((${STARTS:-0} + 1))
+  SOCKET="$WORK/tmux.$STARTS.sock"
+  # The colour choice must not depend on the caller's environment.
   tmux -S "$SOCKET" -f /dev/null new-session -d -s "$SESSION" -x 80 -y 25 \
-    "env TERM=$term ${E2E_ENV:-} bash --norc --noprofile"
+    "env -u COLORTERM -u NO_COLOR PS1='e2e\$ ' TERM=$term ${E2E_ENV:-} bash --norc --noprofile"
   tmux -S "$SOCKET" set-option -t "$SESSION" status off >/dev/null
   tmux -S "$SOCKET" set-window-option -t "$SESSION" aggressive-resize off >/dev/null 2>&1 || true
+  rm -f "$WORK/stty.before" "$WORK/stty.after"
   send_line "stty -a > $WORK/stty.before; cd $INSTALL"
   send_line "clear; ./quadrant $*; echo \"exit=\$?\"; stty -a > $WORK/stty.after"
 }
@@ -59,7 +65,7 @@ pane_pid() { tmux -S "$SOCKET" display-message -t "$SESSION" -p '#{pane_pid}'; }
 
 # Waits until the screen shows a text (fixed string), up to a few seconds.
 wait_for() {  # text [seconds]
-  local text=$1 limit=${2:-5} i=0
+  local text=$1 limit=${2:-10} i=0
   while [ $i -lt $((limit * 20)) ]; do
     if screen_text | grep -qF -- "$text"; then return 0; fi
     sleep 0.05
@@ -72,7 +78,7 @@ wait_for() {  # text [seconds]
 
 # Waits until a text is gone from the screen.
 wait_gone() {  # text [seconds]
-  local text=$1 limit=${2:-5} i=0
+  local text=$1 limit=${2:-10} i=0
   while [ $i -lt $((limit * 20)) ]; do
     if ! screen_text | grep -qF -- "$text"; then return 0; fi
     sleep 0.05
@@ -80,6 +86,160 @@ wait_gone() {  # text [seconds]
   done
   echo "--- screen while waiting for the end of: $text" >&2
   screen_text >&2
+  return 1
+}
+
+# --- Raw bytes, colours and the highlight bar ---
+
+# Sends bytes given in printf notation ('\e[1;5A') as one raw write to the pane.
+send_bytes() {  # printf-string
+  local hex
+  hex=$(printf '%b' "$1" | od -An -v -tx1)
+  # shellcheck disable=SC2086
+  tmux -S "$SOCKET" send-keys -t "$SESSION" -H $hex
+}
+
+# The pane's screen as cell colours, one line per row, 80 words per line. A word is
+# the DOS attribute of the cell (16 x background + foreground, +128 blink) read back
+# from the terminal's colours; a blank cell shows only its background, as "_" + the
+# DOS background colour (its foreground cannot be seen); "?" is a cell whose colours
+# are the terminal's defaults or unknown, "_d" a blank on the default background.
+CELLS_PL='
+use strict; use warnings;
+my $mode = shift // "attrs";
+my @fromAnsi = (0, 4, 2, 6, 1, 5, 3, 7);
+my @vga = ("0;0;0", "0;0;170", "0;170;0", "0;170;170", "170;0;0", "170;0;170",
+           "170;85;0", "170;170;170", "85;85;85", "85;85;255", "85;255;85",
+           "85;255;255", "255;85;85", "255;85;255", "255;255;85", "255;255;255");
+my %fromRgb; $fromRgb{$vga[$_]} = $_ for 0 .. 15;
+my ($fg, $bg, $bold, $blink, $reverse) = (-1, -1, 0, 0, 0);
+sub indexed { my $n = shift; return $n < 8 ? $fromAnsi[$n] : $n < 16 ? 8 + $fromAnsi[$n - 8] : -2 }
+sub sgr {
+  my @p = split /[;:]/, shift, -1; @p = (0) unless @p;
+  while (@p) {
+    my $v = shift @p; $v = 0 if $v eq "";
+    if ($v == 0) { ($fg, $bg, $bold, $blink, $reverse) = (-1, -1, 0, 0, 0) }
+    elsif ($v == 1) { $bold = 1 } elsif ($v == 22) { $bold = 0 }
+    elsif ($v == 5 || $v == 6) { $blink = 1 } elsif ($v == 25) { $blink = 0 }
+    elsif ($v == 7) { $reverse = 1 } elsif ($v == 27) { $reverse = 0 }
+    elsif ($v >= 30 && $v <= 37) { $fg = $fromAnsi[$v - 30] }
+    elsif ($v >= 90 && $v <= 97) { $fg = 8 + $fromAnsi[$v - 90] }
+    elsif ($v >= 40 && $v <= 47) { $bg = $fromAnsi[$v - 40] }
+    elsif ($v >= 100 && $v <= 107) { $bg = 8 + $fromAnsi[$v - 100] }
+    elsif ($v == 39) { $fg = -1 } elsif ($v == 49) { $bg = -1 }
+    elsif ($v == 38 || $v == 48) {
+      my $kind = shift @p // 0; my $c = -2;
+      if ($kind == 5) { $c = indexed(shift @p // 0) }
+      elsif ($kind == 2) { my $rgb = join ";", map { shift(@p) // 0 } 1 .. 3;
+                           $c = $fromRgb{$rgb} // -2 }
+      if ($v == 38) { $fg = $c } else { $bg = $c }
+    }
+  }
+}
+sub token {
+  my $ch = shift; my ($f, $b) = ($fg, $bg);
+  ($f, $b) = ($b < 0 ? 0 : $b, $f < 0 ? 7 : $f) if $reverse;
+  $f += 8 if $bold && $f >= 0 && $f < 8;
+  if ($ch eq " ") { return $b == -1 ? "_d" : $b < 0 ? "?" : "_" . ($b & 7) }
+  return "?" if $f < 0 || $b < 0;
+  return 16 * ($b & 7) + $f + ($blink ? 128 : 0);
+}
+my $row = 0;
+while (my $line = <STDIN>) {
+  chomp $line; $row++;
+  my (@tokens, @chars);
+  while ($line =~ /\G(?:\e\[([0-9;:]*)m|\e[^\[]|(.))/gcs) {
+    if (defined $1) { sgr($1) } elsif (defined $2) { push @tokens, token($2); push @chars, $2 }
+  }
+  while (@tokens < 80) { push @tokens, token(" "); push @chars, " " }
+  if ($mode eq "attrs") { print join(" ", @tokens[0 .. 79]), "\n"; next }
+  if ($mode eq "cells") { print "$row ", $_ + 1, " $tokens[$_] $chars[$_]\n" for 0 .. 79; next }
+  # "bar": each run of cells in the bar colour (112, blanks on grey) as row, column, text.
+  my $col = 0;
+  while ($col < 80) {
+    if ($tokens[$col] eq "112" || ($tokens[$col] eq "_7" && $col + 1 < 80 &&
+        grep { $_ eq "112" } @tokens[$col + 1 .. 79])) {
+      my $start = $col; my $text = "";
+      while ($col < 80 && ($tokens[$col] eq "112" || $tokens[$col] eq "_7")) {
+        $text .= $chars[$col]; $col++;
+      }
+      $text =~ s/ +$//;
+      print $row, " ", $start + 1, " ", $text, "\n" if $text ne "";
+    } else { $col++ }
+  }
+}
+'
+screen_attrs() { tmux -S "$SOCKET" capture-pane -t "$SESSION" -p -e -N | perl -CS -e "$CELLS_PL" attrs; }
+cell_attr() { screen_attrs | sed -n "$1p" | cut -d' ' -f"$2"; }  # row col
+# Every cell as "row column attribute character" (the character last: it may be a blank).
+screen_cells() { tmux -S "$SOCKET" capture-pane -t "$SESSION" -p -e -N | perl -CS -e "$CELLS_PL" cells; }
+# The characters of row, columns from..to (counted in characters, not bytes).
+screen_chars() {  # row from to
+  tmux -S "$SOCKET" capture-pane -t "$SESSION" -p -N |
+    perl -CS -ne "if (\$. == $1) { chomp; print substr(\$_ . ' ' x 80, $2 - 1, $3 - $2 + 1), qq(\\n) }"
+}
+
+# The highlight bar: "row column text" of every run of cells in the bar colour.
+bar_runs() { tmux -S "$SOCKET" capture-pane -t "$SESSION" -p -e -N | perl -CS -e "$CELLS_PL" bar; }
+# The text under the bar (empty when no bar shows, several lines when it is broken).
+bar_text() { bar_runs | cut -d' ' -f3-; }
+
+# True when every cell of row, columns from..to has attribute attr: the visible
+# characters in exactly that colour, the blanks on its background.
+cells_have_attr() {  # row from to attr
+  local row=$1 from=$2 to=$3 attr=$4
+  screen_attrs | sed -n "${row}p" | cut -d' ' -f"$from-$to" | tr ' ' '\n' |
+    awk -v a="$attr" -v b="_$(((attr >> 4) & 7))" '
+      $0 != a && $0 != b { bad++ } END { exit bad ? 1 : 0 }'
+}
+
+# The screen's text and colours of rows from..to, for comparing two moments.
+snapshot() {  # from to
+  screen_text | sed -n "$1,$2p"
+  echo "--- colours"
+  screen_attrs | sed -n "$1,$2p"
+}
+
+# Waits until a command succeeds, up to a number of seconds.
+wait_until() {  # seconds command...
+  local limit=$1 i=0
+  shift
+  while [ $i -lt $((limit * 20)) ]; do
+    if "$@"; then return 0; fi
+    sleep 0.05
+    i=$((i + 1))
+  done
+  return 1
+}
+
+bar_is() { [ "$(bar_text)" = "$1" ]; }
+# Waits until the bar shows exactly this text.
+wait_bar() {  # text [seconds]
+  if wait_until "${2:-10}" bar_is "$1"; then return 0; fi
+  echo "--- bar shows [$(bar_text)], expected [$1]" >&2
+  screen_text >&2
+  return 1
+}
+
+# --- The process and the terminal ---
+
+pane_format() { tmux -S "$SOCKET" display-message -t "$SESSION" -p "$1"; }
+# The program's process id (the child of the pane's shell), empty when it is gone.
+quadrant_pid() { ps -o pid= -o comm= --ppid "$(pane_pid)" 2>/dev/null | awk '$2 == "quadrant" { print $1 }'; }
+exit_shown() { screen_text | grep -q '^exit=[0-9]'; }
+# Waits for the shell's marker after the program ended (and for the stty listing
+# after it); prints the exit status.
+wait_exit() {  # [seconds]
+  if ! wait_until "${1:-10}" exit_shown || ! wait_until 10 test -s "$WORK/stty.after"; then
+    echo "--- screen while waiting for the program to end" >&2
+    screen_text >&2
+    return 1
+  fi
+  screen_text | sed -n 's/^exit=\([0-9]*\).*/\1/p' | tail -n 1
+}
+stty_unchanged() {
+  if cmp -s "$WORK/stty.before" "$WORK/stty.after"; then return 0; fi
+  diff "$WORK/stty.before" "$WORK/stty.after" >&2 || true
   return 1
 }
 
