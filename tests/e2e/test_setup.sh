@@ -44,8 +44,16 @@ launch() {  # prefix [args...]
   tmux -S "$SOCKET" -f /dev/null new-session -d -s "$SESSION" -x 80 -y 25 \
     "env TERM=xterm bash --norc --noprofile"
   tmux -S "$SOCKET" set-option -t "$SESSION" status off >/dev/null
-  send_line "cd $INSTALL"
-  send_line "clear; $prefix ./quadrant $*; echo \"exit=\$?\""
+  rm -f "$WORK/stty.before" "$WORK/stty.after"
+  send_line "stty -a > $WORK/stty.before; cd $INSTALL"
+  send_line "clear; $prefix ./quadrant $*; echo \"exit=\$?\"; stty -a > $WORK/stty.after"
+}
+
+# The terminal settings after the program are those from before it.
+terminal_restored() {
+  local i=0
+  while [ ! -s "$WORK/stty.after" ] && [ $i -lt 100 ]; do sleep 0.05; i=$((i + 1)); done
+  cmp -s "$WORK/stty.before" "$WORK/stty.after"
 }
 
 exit_status() {  # the status the shell printed after the program ended
@@ -315,6 +323,7 @@ test_personal_setup() {
   check "USER unset: the program ends with a failure status" test "${status:-0}" != 0
   check "USER unset: the expanded value is empty" \
     test "$(screen_text | grep 'Blank or invalid' | sed 's/ *$//')" = "Blank or invalid environment variable: %USER% ="
+  check "USER unset: the terminal is restored" terminal_restored
   check "USER unset: the program file is unchanged" same_bytes "$WORK/before" "$INSTALL/quadrant"
 }
 
@@ -348,6 +357,17 @@ test_invalid_directories() {
   check "after the reset: no 905" test -z "$(screen_text | grep 'Message number')"
   check "after the reset: quits" quit_quadrant
   check "after the reset: nothing saved again" same_bytes "$WORK/saved" "$program"
+}
+
+# The processes whose parent is pid, from /proc (procps may not be installed).
+children_of() {  # pid
+  local parent=$1 p stat fields
+  for p in /proc/[0-9]*; do
+    stat=$(cat "$p/stat" 2>/dev/null) || continue
+    stat=${stat##*) }  # the command name in parentheses may hold blanks
+    read -r -a fields <<<"$stat"
+    if [ "${fields[1]:-}" = "$parent" ]; then echo "${p#/proc/}"; fi
+  done
 }
 
 # ---- a save killed between its temporary file and the rename ----
@@ -386,8 +406,8 @@ test_killed_save() {
     return
   fi
   local tracer victim
-  tracer=$(ps -o pid= --ppid "$(pane_pid)" | tr -d ' ' | head -1)
-  victim=$(ps -o pid= --ppid "$tracer" | tr -d ' ' | head -1)
+  tracer=$(children_of "$(pane_pid)" | head -1)
+  victim=$(children_of "$tracer" | head -1)
   check "killed save: found the program under the tracer" test -n "$victim"
   kill -9 "$victim"
   # The tracer would otherwise sit out its delay before it notices.
