@@ -797,9 +797,11 @@ int ReplaceFile(const std::string& path, const std::string& data) {
   if (lstat(target.c_str(), &st) == 0 && S_ISLNK(st.st_mode) && realpath(target.c_str(), real))
     target = real;
   mode_t mode = 0644;
+  bool existed = false;
   if (stat(target.c_str(), &st) == 0) {
     if (!S_ISREG(st.st_mode)) return AccessDenied;
     mode = st.st_mode & 07777;
+    existed = true;
   }
   size_t slash = target.rfind('/');
   std::string dir = slash == 0 ? "/" : target.substr(0, slash);
@@ -810,6 +812,10 @@ int ReplaceFile(const std::string& path, const std::string& data) {
   if (fd < 0) return ErrnoToDos(errno);
   temp = name.data();
   status = WriteAll(fd, data);
+  // The replacement keeps the old file's owner where we may give it (as root); the
+  // mode goes on after the owner, since changing the owner may clear set-id bits.
+  if (status == Ok && existed && (st.st_uid != geteuid() || st.st_gid != getegid()))
+    (void)fchown(fd, st.st_uid, st.st_gid);
   if (status == Ok && fchmod(fd, mode) != 0) status = ErrnoToDos(errno);
   if (status == Ok && fsync(fd) != 0) status = ErrnoToDos(errno);
   if (close(fd) != 0 && status == Ok) status = ErrnoToDos(errno);

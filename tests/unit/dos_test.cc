@@ -496,6 +496,19 @@ TEST_F(DosTest, ReplaceFileKeepsModeAndSwapsAtomically) {
   EXPECT_TRUE(fs::is_directory(root + "/MENUS"));
 }
 
+TEST_F(DosTest, ReplaceFileKeepsTheOwner) {
+  if (geteuid() != 0) GTEST_SKIP() << "only root may give a file to another owner";
+  std::string path = root + "/MENUS/MAIN.MNU";
+  ASSERT_EQ(chown(path.c_str(), 65534, 65534), 0);
+  chmod(path.c_str(), 0755);
+  ASSERT_EQ(platform::ReplaceFile("C:\\MENUS\\MAIN.MNU", "new"), 0);
+  struct stat st;
+  ASSERT_EQ(stat(path.c_str(), &st), 0);
+  EXPECT_EQ(st.st_uid, 65534u);
+  EXPECT_EQ(st.st_gid, 65534u);
+  EXPECT_EQ(st.st_mode & 07777, 0755u);
+}
+
 TEST_F(DosTest, ReplaceFileFailureLeavesTheOldFile) {
   if (geteuid() == 0) GTEST_SKIP() << "root writes into read-only directories";
   chmod((root + "/MENUS").c_str(), 0555);
