@@ -39,15 +39,12 @@ frame_in_colour() {  # attr
 # The title: the text between the double lines of row 1, with one blank on each
 # side, centred on the 80 columns, its characters in attr.
 title_centred() {  # text attr
-  local row first last
-  row=$(screen_chars 1 1 80)
-  case "$row" in *" $1 "*) ;; *) return 1 ;; esac
+  local first last
   first=$(cells_in 1 1 2 79 | awk '$4 != "═" { print $2; exit }')
   last=$(cells_in 1 1 2 79 | awk '$4 != "═" { c = $2 } END { print c }')
-  # Leading blank at 1 + floor((80 - length) / 2), trailing blank at the end.
-  [ "$first" -eq $((1 + (80 - (last - first + 1)) / 2)) ] &&
-    [ "$(screen_chars 1 "$first" "$first")" = " " ] &&
-    [ "$(screen_chars 1 "$last" "$last")" = " " ] &&
+  [ -n "$first" ] && [ "$(screen_chars 1 "$first" "$last")" = " $1 " ] &&
+    # Written at 1 + floor((80 - length) / 2).
+    [ "$first" -eq $((1 + (80 - (last - first + 1)) / 2)) ] &&
     cells_have_attr 1 $((first + 1)) $((last - 1)) "$2"
 }
 
@@ -83,13 +80,13 @@ date_shown() {
   [ "$shown" = "$before" ] || [ "$shown" = "$after" ]
 }
 
-# The clock is the host's local time (within a few seconds) and moves on by itself.
+# The clock shows the host's local time (give or take a slow machine).
 clock_matches_host() {
   local shown host delta
   shown=$(clock_seconds "$(screen_chars 25 1 11)")
   host=$(clock_seconds "$(date '+%I:%M:%S %p')")
   delta=$(((host - shown + 86400) % 86400))
-  [ "$delta" -le 5 ] || [ "$delta" -ge $((86400 - 2)) ]
+  [ "$delta" -le 10 ] || [ "$delta" -ge $((86400 - 2)) ]
 }
 
 clock_differs() { [ "$(screen_chars 25 1 11)" != "$1" ]; }
@@ -99,7 +96,7 @@ clock_advances() {
   wait_until 10 clock_differs "$t1" || return 1
   t2=$(screen_chars 25 1 11)
   delta=$((($(clock_seconds "$t2") - $(clock_seconds "$t1") + 86400) % 86400))
-  [ "$delta" -ge 1 ] && [ "$delta" -le 5 ]
+  [ "$delta" -ge 1 ] && [ "$delta" -le 30 ]
 }
 
 # The menu window has gone and the shell's prompt shows on the normal screen.

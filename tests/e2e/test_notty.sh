@@ -1,0 +1,64 @@
+#!/usr/bin/env bash
+# Without a terminal: the program says so in one line and fails; the parameter
+# help needs no terminal.
+source "$(dirname "${BASH_SOURCE[0]}")/lib.sh" "$@"
+
+install_quadrant
+OUT="$WORK/out.txt"
+
+HELP="Quadrant has the following parameters:
+
+. Menu name to start at.
+. /M - Batch file that invoked Quadrant (ex. /Mmenu).
+. /I - Initialize setup.
+. /K - Initial key(s) entry (ex. /Ka1, enters 'a' then '1').
+       NOTE: @?, where ? is A through Z, denotes programmable key
+             and @@ represents a single @ sign."
+
+# One line that says a terminal is needed, nothing else.
+one_clear_line() {  # file
+  [ "$(wc -l <"$1")" -eq 1 ] && grep -qi "terminal" "$1" &&
+    ! grep -q $'\e' "$1"
+}
+
+run_plain() {  # stdin-file args...: runs the program without tmux; sets STATUS
+  local input=$1
+  shift
+  STATUS=0
+  (cd "$INSTALL" && timeout 20 ./quadrant "$@" <"$input" >"$OUT" 2>&1) || STATUS=$?
+}
+
+run_plain /dev/null
+check "stdin and stdout not a terminal: exits non-zero (status $STATUS)" \
+  eval '[ "$STATUS" -ne 0 ] && [ "$STATUS" -ne 124 ]'
+check "stdin and stdout not a terminal: one clear line [$(head -c 200 "$OUT")]" one_clear_line "$OUT"
+
+# stdout a pipe only: the line goes there, and the terminal is left as it was.
+start_quadrant xterm-256color ">$OUT"
+status=$(wait_exit 20 || echo none)
+check "stdout not a terminal (stdin is): exits non-zero (status $status)" \
+  eval '[ "$status" != none ] && [ "$status" -ne 0 ]'
+check "stdout not a terminal: one clear line in the output [$(head -c 200 "$OUT")]" \
+  one_clear_line "$OUT"
+check "stdout not a terminal: stty -a unchanged and no alternate screen" \
+  eval 'stty_unchanged && [ "$(pane_format "#{alternate_on}")" = 0 ]'
+
+# stdin not a terminal, stdout is: the line shows on the screen.
+start_quadrant xterm-256color "</dev/null"
+status=$(wait_exit 20 || echo none)
+check "stdin not a terminal (stdout is): exits non-zero (status $status)" \
+  eval '[ "$status" != none ] && [ "$status" -ne 0 ]'
+check "stdin not a terminal: one line about the terminal on the screen" \
+  eval '[ "$(screen_text | grep -v "^exit=\|^e2e\\$\|^$" | wc -l)" -eq 1 ] &&
+        screen_text | grep -qi terminal'
+check "stdin not a terminal: stty -a unchanged" stty_unchanged
+
+# The parameter help is printed before the terminal is needed.
+for word in '?' '/M' '/X'; do
+  run_plain /dev/null "$word"
+  check "quadrant '$word' without a terminal: exits 0 (status $STATUS)" test "$STATUS" = 0
+  check "quadrant '$word' without a terminal: prints exactly the parameter help" \
+    eval '[ "$(cat "$OUT")" = "$HELP" ]'
+done
+
+finish
