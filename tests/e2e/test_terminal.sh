@@ -117,6 +117,8 @@ start_demo() {  # term
   wait_for "F1=Help  Quadrant" 15 >/dev/null && wait_bar "$MAIN_BAR"
 }
 
+env_start_demo() { E2E_ENV=$1 start_demo xterm-256color; }
+
 install_quadrant
 
 # --- What the screen shows ---
@@ -149,14 +151,14 @@ check "the cursor is hidden while the menu waits" eval '! cursor_visible'
 check "the menu runs on the alternate screen" eval '[ "$(pane_format "#{alternate_on}")" = 1 ]'
 
 # Colours sent as the exact VGA palette when the terminal says it has 24-bit colour.
-E2E_ENV="COLORTERM=truecolor" start_demo xterm-256color
+check "24-bit colour: the demo menu comes up with COLORTERM=truecolor" env_start_demo "COLORTERM=truecolor"
 check "24-bit colour: frame, bar and status line read back as attributes 5, 112 and 3" \
   eval 'frame_in_colour 5 && bar_is "$MAIN_BAR" && cells_have_attr 25 1 80 3'
 check "24-bit colour: the VGA magenta 170;0;170 is sent as RGB" \
   eval 'screen_escapes | grep -q "38;2;170;0;170"'
 
 # Without colours the bar is reverse video and nothing is coloured.
-E2E_ENV="NO_COLOR=1" start_demo xterm-256color
+check "NO_COLOR: the demo menu comes up with NO_COLOR=1" env_start_demo "NO_COLOR=1"
 check "NO_COLOR: the bar is shown in reverse video on selection A" bar_is "$MAIN_BAR"
 # An SGR sequence that sets a foreground or background colour.
 colour_sent() { screen_escapes | grep -Eq $'\e\\[([0-9]*;)*(3[0-8]|4[0-8]|9[0-7]|10[0-7])(;[0-9]*)*m'; }
