@@ -225,7 +225,9 @@ std::string ProcessBatchLine(const std::string& line, Dialect dialect) {
   }
   std::string s = common::LTrim(dialect == Dialect::Sh ? SubstituteForShell(t)
                                                        : Substitute(t, false));
-  if (Left(s, 1) == "~") return CallPrefix(Mid(s, 2), dialect);
+  // "~/" and a lone "~" are the shell's home directory, not the call marker.
+  const bool home = dialect == Dialect::Sh && (s == "~" || Left(s, 2) == "~/");
+  if (Left(s, 1) == "~" && !home) return CallPrefix(Mid(s, 2), dialect);
   int blank = common::InStr(s, " ");
   std::string first = blank ? Left(s, blank - 1) : s;
   if (Len(first) > 4 && UCase(common::Right(first, 4)) == ".BAT") return CallPrefix(s, dialect);

@@ -159,6 +159,7 @@ TEST_F(BatchTest, ProducedLinesInBothDialects) {
       {"  ECHO x", "ECHO x", "ECHO x", "ECHO x"},
       {"ECHO %PATH%", "ECHO %PATH%", "ECHO %PATH%", "ECHO %PATH%"},
       {"~FOO /X", "CALL FOO /X", "COMMAND /C FOO /X", "FOO /X"},
+      {"~/bin/tool x", "CALL /bin/tool x", "COMMAND /C /bin/tool x", "~/bin/tool x"},
       {"SETUP.BAT 1", "CALL SETUP.BAT 1", "COMMAND /C SETUP.BAT 1", "SETUP.BAT 1"},
       {"setup.bat", "CALL setup.bat", "COMMAND /C setup.bat", "setup.bat"},
       {".BAT x", ".BAT x", ".BAT x", ".BAT x"},
