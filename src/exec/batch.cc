@@ -191,9 +191,7 @@ std::string SubstituteForShell(const std::string& text) {
 
 // ---- batch lines ----
 
-std::string CallPrefix(const std::string& command) {
-  return CallPrefix(command, ActiveDialect());
-}
+std::string CallPrefix(const std::string& command) { return CallPrefix(command, ActiveDialect()); }
 
 std::string CallPrefix(const std::string& command, Dialect dialect) {
   if (dialect == Dialect::Sh) return command;  // every command returns
@@ -223,8 +221,8 @@ std::string ProcessBatchLine(const std::string& line, Dialect dialect) {
     SplitParameters();
     return {};
   }
-  std::string s = common::LTrim(dialect == Dialect::Sh ? SubstituteForShell(t)
-                                                       : Substitute(t, false));
+  std::string s =
+      common::LTrim(dialect == Dialect::Sh ? SubstituteForShell(t) : Substitute(t, false));
   // "~/" and a lone "~" are the shell's home directory, not the call marker.
   const bool home = dialect == Dialect::Sh && (s == "~" || Left(s, 2) == "~/");
   if (Left(s, 1) == "~" && !home) return CallPrefix(Mid(s, 2), dialect);
@@ -331,7 +329,8 @@ void UnpackSelection(const std::string& packedSelection, bool& cancelled) {
 void AskParameters(bool& cancelled) {
   cancelled = false;
   InputPrompt = Substitute(InputPrompt, true);
-  if (!InputPrompt.empty()) dialogs::PromptField(ParameterLine, InputPrompt, 0, InputWidth, cancelled);
+  if (!InputPrompt.empty())
+    dialogs::PromptField(ParameterLine, InputPrompt, 0, InputWidth, cancelled);
   if (!cancelled) SplitParameters();
 }
 

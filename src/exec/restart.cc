@@ -163,8 +163,7 @@ void ParseRestartFile(const std::string& text) {
   menus::KeysListSelection = selection >= 1 && selection <= 26 ? static_cast<int>(selection) : 1;
 
   dialogs::EntryHistory = Left(line(2) + line(3), dialogs::EntryHistoryLimit);
-  for (int i = 0; i <= 9; ++i)
-    Variables[i] = Left(line(FirstVariableLine + i), RestartValueLimit);
+  for (int i = 0; i <= 9; ++i) Variables[i] = Left(line(FirstVariableLine + i), RestartValueLimit);
 
   menus::MenuLevel = 0;
   for (int n = FirstLevelLine;
@@ -175,8 +174,7 @@ void ParseRestartFile(const std::string& text) {
     int level = ++menus::MenuLevel;
     menus::MenuNames[level] = name;
     menus::LevelSelection[level] =
-        items.size() > 1 ? static_cast<int>(ClampedNumber(items[1], 0, menus::MaxSelections))
-                         : 1;
+        items.size() > 1 ? static_cast<int>(ClampedNumber(items[1], 0, menus::MaxSelections)) : 1;
     std::string scrambled;
     if (items.size() > 2 && Len(items[2]) <= 2 * RestartNameLimit && FromHex(items[2], scrambled))
       menus::LevelPassword[level] = dialogs::Scramble(dialogs::MenuKey, scrambled);

@@ -12,8 +12,8 @@ inline constexpr int RestartNameLimit = 80;
 // goes to the batch directory, clears the screen, prints the message and ends.
 // An exit-mode run (BatchToRun set, batch not emptied) ends by handing the
 // process over to the command processor on the batch.
-[[noreturn]] void ExitProgram(const std::string& message, bool writeRestart,
-                              bool writeEmptyBatch, bool clearScreen);
+[[noreturn]] void ExitProgram(const std::string& message, bool writeRestart, bool writeEmptyBatch,
+                              bool clearScreen);
 
 // BatchDir + TempBase + ".RST".
 std::string RestartFilePath();

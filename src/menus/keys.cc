@@ -70,8 +70,8 @@ void RunProgrammableKey(const std::string& scanCode) {
   }
   if (LoadKeys() != 0) return;
   if (KeyActions[k].empty()) {
-    dialogs::ShowMessage(301, "No action defined for programmable key: " +
-                                  common::Mid(KeyLabels[k], 2));
+    dialogs::ShowMessage(301,
+                         "No action defined for programmable key: " + common::Mid(KeyLabels[k], 2));
     return;
   }
   exec::RunSelection(KeyActions[k]);

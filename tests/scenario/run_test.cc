@@ -1,8 +1,7 @@
 // Running selections and programmable keys through the whole program: what is
 // written, what is started, and where the user lands afterwards.
-#include <stdlib.h>
-
 #include <gtest/gtest.h>
+#include <stdlib.h>
 
 #include "common/cp437.h"
 #include "common/keys.h"
@@ -137,7 +136,8 @@ TEST_F(Run, ShellModeRunsAChildAndRedraws) {
   EXPECT_EQ(RunProgram(), -1);
   ASSERT_EQ(Calls().size(), 1u);
   EXPECT_FALSE(Calls()[0].replacing);
-  EXPECT_EQ(Calls()[0].argv, (std::vector<std::string>{"/bin/sh", install.HostPath("quadranx.bat")}));
+  EXPECT_EQ(Calls()[0].argv,
+            (std::vector<std::string>{"/bin/sh", install.HostPath("quadranx.bat")}));
   EXPECT_EQ(Batch(), "#!/bin/sh\necho \n");
   EXPECT_TRUE(ScreenHas(" Main "));
   EXPECT_TRUE(harness::BarOn("D Shell run"));
@@ -154,8 +154,9 @@ TEST_F(Run, ExitModeComesBackOnTheSameMenuAndSelection) {
   EXPECT_TRUE(Calls()[0].replacing);
   const std::string batch = Batch();
   EXPECT_EQ(batch.substr(0, 15), "#!/bin/sh\ntrue\n");
-  EXPECT_NE(batch.find("exec '" + install.HostPath("quadrant") + "' '/K' '" + RestartWord() + "'\n"),
-            std::string::npos)
+  EXPECT_NE(
+      batch.find("exec '" + install.HostPath("quadrant") + "' '/K' '" + RestartWord() + "'\n"),
+      std::string::npos)
       << batch;
   ASSERT_TRUE(install.Exists("quadranx.rst"));
 

@@ -2,6 +2,7 @@
 // shell dialect's quoting (also through a real /bin/sh), and refused files.
 #include "exec/batch.h"
 
+#include <gtest/gtest.h>
 #include <stdlib.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -11,8 +12,6 @@
 #include <fstream>
 #include <optional>
 #include <sstream>
-
-#include <gtest/gtest.h>
 
 #include "common/cp437.h"
 #include "common/keys.h"
@@ -70,9 +69,8 @@ std::string ReadHost(const std::string& path) {
 }
 
 // A packed selection: initial input, prompt, mode byte + lines joined by "■", sub-menu.
-std::string Packed(const std::vector<std::string>& lines, int mode = 0,
-                   const std::string& sub = "", const std::string& input = "",
-                   const std::string& prompt = "") {
+std::string Packed(const std::vector<std::string>& lines, int mode = 0, const std::string& sub = "",
+                   const std::string& input = "", const std::string& prompt = "") {
   std::string commands;
   for (size_t i = 0; i < lines.size(); ++i) {
     if (i) commands += common::LineMark;
@@ -272,8 +270,8 @@ TEST_F(BatchTest, TypedParametersReachTheShellAsData) {
   const std::string dir = root + "/sh";
   fs::create_directories(dir);
   for (const char* name : {"a.txt", "b.txt", "c.log"}) std::ofstream(dir + "/" + name) << "x";
-  const std::string typed[] = {";touch pwned1",  "$(touch pwned2)", "`touch pwned3`",
-                               ">pwned4",        "| touch pwned5",  "&& touch pwned6",
+  const std::string typed[] = {";touch pwned1",   "$(touch pwned2)",     "`touch pwned3`",
+                               ">pwned4",         "| touch pwned5",      "&& touch pwned6",
                                "'; touch pwned7", "\"$(touch pwned8)\"", "$HOME\\n"};
   std::vector<std::string> lines = {"#!/bin/sh"};
   for (const auto& value : typed) {
@@ -294,8 +292,7 @@ TEST_F(BatchTest, TypedParametersReachTheShellAsData) {
   for (const auto& value : typed) expected += "<" + value + ">\n";
   expected += "<a.txt>\n<b.txt>\n<a.txt>\n<b.txt>\n<x;y>\n<c.log>\n";
   EXPECT_EQ(ReadHost(root + "/out.txt"), expected);
-  for (int i = 1; i <= 8; ++i)
-    EXPECT_FALSE(fs::exists(dir + "/pwned" + std::to_string(i))) << i;
+  for (int i = 1; i <= 8; ++i) EXPECT_FALSE(fs::exists(dir + "/pwned" + std::to_string(i))) << i;
 }
 
 // ---- whole batches ----
@@ -304,8 +301,9 @@ TEST_F(BatchTest, ExitModeDos330) {
   screen::PendingKeys = "x@" + common::ExtendedKey(common::LetterScanCodes[1]);
   exec::ParameterLine.clear();
   EXPECT_TRUE(Run(Packed({"COPY A B"}, 0, "", "", "")));
-  EXPECT_EQ(Batch(), "@ECHO OFF\r\nCOPY A B\r\n@ECHO OFF\r\nC:\r\nCD \\MENUS\r\n"
-                     "MENU.BAT /Kx@@@B \xFF\r\n");
+  EXPECT_EQ(Batch(),
+            "@ECHO OFF\r\nCOPY A B\r\n@ECHO OFF\r\nC:\r\nCD \\MENUS\r\n"
+            "MENU.BAT /Kx@@@B \xFF\r\n");
   ASSERT_EQ(platform::HeadlessProcessCalls().size(), 1u);
   const auto& call = platform::HeadlessProcessCalls()[0];
   EXPECT_TRUE(call.replacing);
@@ -317,8 +315,9 @@ TEST_F(BatchTest, ExitModeDos330) {
 TEST_F(BatchTest, ExitModeDos320StartsWithEchoOffAndCls) {
   startup::DosVersion = "3.20";
   EXPECT_TRUE(Run(Packed({"COPY A B", "DIR"})));
-  EXPECT_EQ(Batch(), "ECHO OFF\r\nCLS\r\nCOPY A B\r\nDIR\r\nECHO OFF\r\nC:\r\nCD \\MENUS\r\n"
-                     "MENU.BAT /K \xFF\r\n");
+  EXPECT_EQ(Batch(),
+            "ECHO OFF\r\nCLS\r\nCOPY A B\r\nDIR\r\nECHO OFF\r\nC:\r\nCD \\MENUS\r\n"
+            "MENU.BAT /K \xFF\r\n");
 }
 
 TEST_F(BatchTest, ExitModeProgramInTheRootAndOnThePath) {
@@ -366,12 +365,16 @@ TEST_F(BatchTest, ShDialectExitMode) {
                         common::ExtendedKey(common::ScanF1) + "q";
   EXPECT_TRUE(Run(Packed({"ls %0 %1 %#", "&1=%0", "echo &1"}, 0, "", "a;b  *.txt")));
   const std::string nbsp = common::Cp437ToUtf8(std::string(1, common::RestartMark));
-  EXPECT_EQ(Batch(), "#!/bin/sh\n"
-                     "ls 'a;b' *'.txt' 'a;b'  *'.txt'\n"
-                     "echo a;b\n"
-                     "set +v +x\n"
-                     "cd '" + root + "/c/menus'\n"
-                     "exec '" + root + "/it'\\''s/quadrant' '/K@@@Cq' '" + nbsp + "'\n");
+  EXPECT_EQ(Batch(),
+            "#!/bin/sh\n"
+            "ls 'a;b' *'.txt' 'a;b'  *'.txt'\n"
+            "echo a;b\n"
+            "set +v +x\n"
+            "cd '" +
+                root +
+                "/c/menus'\n"
+                "exec '" +
+                root + "/it'\\''s/quadrant' '/K@@@Cq' '" + nbsp + "'\n");
   const auto& call = platform::HeadlessProcessCalls().at(0);
   EXPECT_TRUE(call.replacing);
   EXPECT_EQ(call.argv, (std::vector<std::string>{"/bin/sh", BatchFile()}));
@@ -418,8 +421,10 @@ TEST_F(BatchTest, SymbolicLinkAtTheBatchIsNotFollowed) {
   std::ofstream(victim) << "keep";
   ASSERT_EQ(symlink(victim.c_str(), BatchFile().c_str()), 0);
   bool sawMessage = false;
-  hl::PushCall([&] { sawMessage = hl::ScreenText().find("Could not write file C:\\QUADRANX.BAT") !=
-                                  std::string::npos; });
+  hl::PushCall([&] {
+    sawMessage =
+        hl::ScreenText().find("Could not write file C:\\QUADRANX.BAT") != std::string::npos;
+  });
   hl::PushKey(common::KeyEnter);
   EXPECT_FALSE(Run(Packed({"X"})));
   EXPECT_TRUE(sawMessage);
@@ -445,8 +450,8 @@ TEST_F(BatchTest, ProtectedSelectionAsksItsPassword) {
       dialogs::Scramble(dialogs::SelectionKey, std::string("PW") + common::PasswordEnd + plain);
   // Esc at the prompt: nothing runs.
   bool asked = false;
-  hl::PushCall([&] { asked = hl::ScreenText().find("Enter password for selection") !=
-                             std::string::npos; });
+  hl::PushCall(
+      [&] { asked = hl::ScreenText().find("Enter password for selection") != std::string::npos; });
   hl::PushKey(common::KeyEsc);
   EXPECT_FALSE(Run(stored));
   EXPECT_TRUE(asked);

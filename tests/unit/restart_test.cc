@@ -2,6 +2,7 @@
 // ExitProgram ends.
 #include "exec/restart.h"
 
+#include <gtest/gtest.h>
 #include <stdlib.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -9,8 +10,6 @@
 #include <filesystem>
 #include <fstream>
 #include <sstream>
-
-#include <gtest/gtest.h>
 
 #include "common/keys.h"
 #include "dialogs/password.h"
@@ -103,7 +102,9 @@ class RestartTest : public ::testing::Test {
 TEST_F(RestartTest, LayoutLineByLine) {
   menus::KeysListShown = true;
   menus::KeysListSelection = 5;
-  dialogs::EntryHistory = std::string(250, 'h') + "\xFE" "tail";
+  dialogs::EntryHistory = std::string(250, 'h') +
+                          "\xFE"
+                          "tail";
   exec::Variables[0] = "zero, \"quoted\"";
   exec::Variables[9] = "nine";
   menus::MenuLevel = 2;
@@ -113,8 +114,8 @@ TEST_F(RestartTest, LayoutLineByLine) {
   menus::LevelSelection[2] = 12;
   menus::LevelPassword[2] = "SECRET";
   // Variables 1..8 are empty lines.
-  std::string want = "-1,5\r\n" + std::string(250, 'h') + "\r\n\xFEtail\r\n" +
-                     "zero, \"quoted\"\r\n";
+  std::string want =
+      "-1,5\r\n" + std::string(250, 'h') + "\r\n\xFEtail\r\n" + "zero, \"quoted\"\r\n";
   for (int i = 1; i <= 8; ++i) want += "\r\n";
   want += "nine\r\n\"Main\",3,\"\"\r\n\"SUB\",12,\"" +
           Hex(dialogs::Scramble(dialogs::MenuKey, "SECRET")) + "\"\r\n";
@@ -130,7 +131,9 @@ TEST_F(RestartTest, HistoryOfExactly250LeavesLineThreeEmpty) {
 TEST_F(RestartTest, RoundTrip) {
   menus::KeysListShown = true;
   menus::KeysListSelection = 26;
-  dialogs::EntryHistory = std::string(300, 'a') + "\xFE" "b,\"c\"";
+  dialogs::EntryHistory = std::string(300, 'a') +
+                          "\xFE"
+                          "b,\"c\"";
   for (int i = 0; i <= 9; ++i) exec::Variables[i] = "v" + std::to_string(i) + ",\" \xAF";
   menus::MenuLevel = 10;
   for (int i = 1; i <= 10; ++i) {
@@ -223,12 +226,14 @@ TEST_F(RestartTest, DamagedFilesAreReadSafely) {
       {"negative selection", Head() + "\"MAIN\",-3,\"\"", false, 1, 1, "MAIN", 0, ""},
       {"empty level line ends the path", Head() + "\"A\",1,\"\"\r\n\r\n\"B\",1,\"\"", false, 1, 1,
        "A", 1, ""},
-      {"LF line ends", "-1,2\n\n\n\n\n\n\n\n\n\n\n\n\n\"MAIN\",5,\"\"\n", true, 2, 1, "MAIN", 5, ""},
-      {"CR line ends", "0,2\r\r\r\r\r\r\r\r\r\r\r\r\r\"MAIN\",5,\"\"\r", false, 2, 1, "MAIN", 5, ""},
+      {"LF line ends", "-1,2\n\n\n\n\n\n\n\n\n\n\n\n\n\"MAIN\",5,\"\"\n", true, 2, 1, "MAIN", 5,
+       ""},
+      {"CR line ends", "0,2\r\r\r\r\r\r\r\r\r\r\r\r\r\"MAIN\",5,\"\"\r", false, 2, 1, "MAIN", 5,
+       ""},
       {"binary bytes", Head() + std::string("\"M\0\xFF\",1,\"\"", 10), false, 1, 1,
        std::string("M\0\xFF", 3), 1, ""},
-      {"huge name", Head() + "\"" + std::string(100000, 'N') + "\",1,\"" +
-                        std::string(100000, 'A') + "\"",
+      {"huge name",
+       Head() + "\"" + std::string(100000, 'N') + "\",1,\"" + std::string(100000, 'A') + "\"",
        false, 1, 1, std::string(exec::RestartNameLimit, 'N'), 1, ""},
   };
   for (const auto& c : cases) {
@@ -267,7 +272,8 @@ TEST_F(RestartTest, ReadingDeletesTheFileAndAMissingFileChangesNothing) {
   EXPECT_EQ(menus::MenuLevel, 2);
   EXPECT_EQ(menus::MenuNames[2], "KEEP");
 
-  std::ofstream(RestartFile(), std::ios::binary) << Head() << "\"MAIN\",3,\"\"\r\n\"SUB\",7,\"\"\r\n";
+  std::ofstream(RestartFile(), std::ios::binary)
+      << Head() << "\"MAIN\",3,\"\"\r\n\"SUB\",7,\"\"\r\n";
   exec::ReadRestartFile();
   EXPECT_EQ(menus::MenuLevel, 2);
   EXPECT_EQ(menus::MenuNames[2], "SUB");
@@ -293,9 +299,9 @@ TEST_F(RestartTest, SymbolicLinkAtTheRestartFileIsReported) {
   ASSERT_EQ(symlink(victim.c_str(), RestartFile().c_str()), 0);
   bool sawMessage = false;
   hl::PushCall([&] {
-    sawMessage = hl::ScreenText().find("Could not write file C:\\QUADRANX.RST") !=
-                     std::string::npos &&
-                 hl::ScreenText().find("906") != std::string::npos;
+    sawMessage =
+        hl::ScreenText().find("Could not write file C:\\QUADRANX.RST") != std::string::npos &&
+        hl::ScreenText().find("906") != std::string::npos;
   });
   hl::PushKey(common::KeyEnter);
   EXPECT_FALSE(exec::WriteRestartFile());
