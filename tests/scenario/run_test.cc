@@ -197,13 +197,29 @@ TEST_F(Run, VariablesSurviveTheExitRun) {
   EXPECT_TRUE(ScreenHas(" Main hello "));
 }
 
-TEST_F(Run, RestartFileWithoutTheMarkerIsAFreshEntry) {
-  hl::PushKeys("e");
-  EXPECT_EQ(RunProgram(), 0);
-  NewProcess();
-  EXPECT_EQ(RunProgram(), -1);
-  EXPECT_TRUE(harness::BarOn("A Set variables"));
-  EXPECT_TRUE(install.Exists("quadranx.rst"));  // left for a later re-entry
+TEST_F(Run, OnlyTheMarkerAloneMakesAReEntry) {
+  const struct {
+    std::vector<std::string> args;
+    const char* bar;  // highlighted after the start
+    bool reentry;
+  } cases[] = {
+      {{}, "A Set variables", false},
+      {{"SUB", RestartWord()}, "1 One", false},
+      {{"/K", "/I", RestartWord()}, "A Set variables", false},
+      {{"/K", RestartWord()}, "2 Two", true},
+  };
+  std::string restart = "0,1\r\n\r\n\r\n";
+  for (int i = 0; i < 10; ++i) restart += "\r\n";
+  restart += "\"Main\",1,\"\"\r\n\"SUB\",2,\"\"\r\n";
+  for (const auto& c : cases) {
+    NewProcess();
+    install.WriteFile("quadranx.rst", restart);
+    hl::PushKeys(" ");  // dismisses message 102 after /I
+    RunProgram(c.args);
+    EXPECT_TRUE(harness::BarOn(c.bar)) << c.bar;
+    // A fresh start leaves the file for a later re-entry.
+    EXPECT_EQ(install.Exists("quadranx.rst"), !c.reentry) << c.bar;
+  }
 }
 
 TEST_F(Run, QuitLeavesAnEmptiedBatch) {
