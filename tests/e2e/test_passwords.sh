@@ -11,7 +11,6 @@ if [ ! -x "$SETUPTRAILER" ]; then
   exit 1
 fi
 unset QUADRANT_DRIVES COLORTERM NO_COLOR QUADRANT_MENU_KEY QUADRANT_SELECTION_KEY
-export LC_ALL=C
 
 # The built-in scrambling keys, as the program has them.
 key_of() {  # constant name
@@ -263,7 +262,7 @@ answer() {  # text
 # ---- what must never be in clear ----
 
 files_hold() {  # directory text: the files that hold the text (any case)
-  grep -rliF -- "$2" "$1" 2>/dev/null || true
+  LC_ALL=C grep -rliF -- "$2" "$1" 2>/dev/null || true
 }
 no_password_in() {  # directory
   local pw found=""
@@ -278,7 +277,7 @@ no_key_in() {  # directory key...
   local dir=$1 key found=""
   shift
   for key in "$@"; do
-    found+=" $(grep -rlF -- "$key" "$dir" 2>/dev/null | grep -vxF "$dir/quadrant" || true)"
+    found+=" $(LC_ALL=C grep -rlF -- "$key" "$dir" 2>/dev/null | grep -vxF "$dir/quadrant" || true)"
   done
   found=${found// /}
   [ -z "$found" ] || { echo "  scrambling key in: $found" >&2; return 1; }
@@ -562,9 +561,9 @@ test_own_keys() {
   check "own keys: the program quits" quit_quadrant
   check "own keys: no plain password in any file" no_password_in "$INSTALL"
   check "own keys: neither key in any file, the program file included" \
-    test -z "$(grep -rlF -e "$OWN_MENU_KEY" -e "$OWN_SELECTION_KEY" "$INSTALL")"
+    test -z "$(LC_ALL=C grep -rlF -e "$OWN_MENU_KEY" -e "$OWN_SELECTION_KEY" "$INSTALL")"
   check "own keys: neither key on any screen or in the output" \
-    test -z "$(grep -lF -e "$OWN_MENU_KEY" -e "$OWN_SELECTION_KEY" "$CAPTURES" "$OUTPUT")"
+    test -z "$(LC_ALL=C grep -lF -e "$OWN_MENU_KEY" -e "$OWN_SELECTION_KEY" "$CAPTURES" "$OUTPUT")"
 }
 
 # ---- nothing secret was shown or printed in any of the runs ----
@@ -573,14 +572,16 @@ test_nothing_shown() {
   check "the screens were captured" test -s "$CAPTURES"
   check "the output was logged" test -s "$OUTPUT"
   check "the captures show the prompts" grep -qF "Enter password for menu VAULT" "$CAPTURES"
+  check "the output holds the prompts as the program sent them" \
+    grep -qaF "Enter password for menu VAULT" "$OUTPUT"
   local pw found=""
   for pw in $ALL_PASSWORDS; do
-    if grep -qiF -- "$pw" "$CAPTURES" "$OUTPUT"; then found+=" $pw"; fi
+    if LC_ALL=C grep -qiF -- "$pw" "$CAPTURES" "$OUTPUT"; then found+=" $pw"; fi
   done
   check "no password on any screen or in anything the terminal received" test -z "$found"
   [ -z "$found" ] || echo "  shown:$found" >&2
   check "no scrambling key on any screen or in anything the terminal received" \
-    test -z "$(grep -lF -e "$MENU_KEY" -e "$SELECTION_KEY" "$CAPTURES" "$OUTPUT")"
+    test -z "$(LC_ALL=C grep -lF -e "$MENU_KEY" -e "$SELECTION_KEY" "$CAPTURES" "$OUTPUT")"
 }
 
 # A case that loses its way ends early; the next one starts afresh.
