@@ -232,6 +232,35 @@ std::string ProcessBatchLine(const std::string& line, Dialect dialect) {
   return s;
 }
 
+// ---- the system menu's own runs ----
+
+namespace {
+std::string JoinLines(const std::vector<std::string>& lines) {
+  std::string text;
+  for (size_t i = 0; i < lines.size(); ++i) {
+    if (i) text += common::LineMark;
+    text += lines[i];
+  }
+  return text;
+}
+}  // namespace
+
+std::string SystemRunCommands(Dialect dialect) {
+  if (dialect == Dialect::Sh)
+    return JoinLines(
+        {"eval %#", "printf '\\nPress Enter to return to Quadrant... '", "read -r reply"});
+  return JoinLines({"~%#", "PAUSE"});
+}
+
+std::string SystemExitCommands(Dialect dialect) {
+  if (dialect == Dialect::Sh)
+    return JoinLines(
+        {"echo \"Type 'exit' when you want to return to Quadrant\"", "\"${SHELL:-/bin/sh}\""});
+  return JoinLines({"%0=%PROMPT%", "SET PROMPT=[Quadrant]%0",
+                    "ECHO Type 'exit' when you want to return to Quadrant", "COMMAND",
+                    "SET PROMPT=%0"});
+}
+
 // ---- the file ----
 
 std::vector<std::string> HeaderLines(Dialect dialect) {

@@ -53,6 +53,13 @@ std::string QuoteArgument(const std::string& value);
 // but %0..%9 and %# inserted quoted and not scanned again.
 std::string SubstituteForShell(const std::string& text);
 
+// The batch commands (lines joined by "■") of the system menu's Run and Exit
+// entries. Run: the typed line (%#) as a command, then a wait for a key; in the sh
+// dialect `eval` turns the quoted words back into the line as typed. Exit: a
+// secondary command processor with a word on how to return.
+std::string SystemRunCommands(Dialect dialect);
+std::string SystemExitCommands(Dialect dialect);
+
 // The header written before the first produced line (mode bit 2 clear).
 std::vector<std::string> HeaderLines(Dialect dialect);
 // The lines that bring the program back after an exit-mode run (rows 3..6).

@@ -485,6 +485,44 @@ TEST_F(BatchTest, InputPromptFillsTheParametersAndEscRunsNothing) {
   EXPECT_EQ(exec::ParameterLine, "");
 }
 
+TEST_F(BatchTest, SystemMenuRunsInBothDialects) {
+  const std::string f(1, common::FieldMark);
+  auto packed = [&](const std::string& commands, const std::string& prompt) {
+    return f + prompt + f + std::string(1, '\0') + commands + f;
+  };
+  // DOS: the lines as they stand.
+  hl::PushKeys("dir /w");
+  hl::PushKey(common::KeyEnter);
+  EXPECT_TRUE(Run(packed(exec::SystemRunCommands(Dialect::Dos), "Command?")));
+  EXPECT_EQ(Batch(),
+            "@ECHO OFF\r\nCALL dir /w\r\nPAUSE\r\n@ECHO OFF\r\nC:\r\nCD \\MENUS\r\n"
+            "MENU.BAT /K \xFF\r\n");
+  {
+    EnvVar prompt("PROMPT", "$p$g");
+    EXPECT_TRUE(Run(packed(exec::SystemExitCommands(Dialect::Dos), "")));
+    const std::string lines =
+        "@ECHO OFF\r\nSET PROMPT=[Quadrant]$p$g\r\nECHO Type 'exit' when you want to return "
+        "to Quadrant\r\nCOMMAND\r\nSET PROMPT=$p$g\r\n@ECHO OFF\r\n";
+    EXPECT_EQ(Batch().substr(0, lines.size()), lines);
+  }
+
+  // Sh: the typed line runs as shell syntax (it is the system password's user's
+  // own command), then the batch waits for Enter and starts the caller.
+  comspec.Set("/bin/sh");
+  startup::CallerBatch = "true";
+  hl::PushKeys("echo hello | tr h j > ran.txt");
+  hl::PushKey(common::KeyEnter);
+  EXPECT_TRUE(Run(packed(exec::SystemRunCommands(Dialect::Sh), "Command?")));
+  std::string command = "cd '" + root + "/c' && echo | /bin/sh quadranx.bat > /dev/null";
+  ASSERT_EQ(std::system(command.c_str()), 0);
+  EXPECT_EQ(ReadHost(root + "/c/ran.txt"), "jello\n");
+  EXPECT_TRUE(Run(packed(exec::SystemExitCommands(Dialect::Sh), "")));
+  EXPECT_NE(Batch().find("\necho \"Type 'exit' when you want to return to Quadrant\"\n"
+                         "\"${SHELL:-/bin/sh}\"\n"),
+            std::string::npos)
+      << Batch();
+}
+
 TEST_F(BatchTest, KeysForTheCommandLine) {
   using common::ExtendedKey;
   const std::string altA = ExtendedKey(common::LetterScanCodes[0]);
