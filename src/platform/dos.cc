@@ -48,6 +48,7 @@ std::string DriveDirs[27];
 Names DriveCwd[27];  // host names below the drive's directory
 char Current = 'C';
 bool DrivesReady = false;
+unsigned DriveTableChanges = 0;  // so that callers can cache what they map
 
 int DriveIndex(char letter) {
   char c = common::UCaseChar(letter);
@@ -487,17 +488,21 @@ void SetDrive(char letter, const std::string& hostDir) {
   if (!i) return;
   DriveDirs[i] = hostDir.empty() ? std::string() : NormalizeHost(hostDir);
   DriveCwd[i].clear();
+  ++DriveTableChanges;
   if (common::UCaseChar(letter) == Current) FollowCurrentDrive();
 }
 
 void ClearDrives() {
   DrivesReady = true;
+  ++DriveTableChanges;
   for (int i = 0; i <= 26; ++i) {
     DriveDirs[i].clear();
     DriveCwd[i].clear();
   }
   Current = 'C';
 }
+
+unsigned DriveTableVersion() { return DriveTableChanges; }
 
 std::string DriveHostDir(char letter) {
   EnsureDrives();

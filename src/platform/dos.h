@@ -15,6 +15,8 @@ void InitDrives();
 void SetDrive(char letter, const std::string& hostDir);  // "" unmaps
 void ClearDrives();
 std::string DriveHostDir(char letter);  // "" when unmapped
+// Changes whenever the drive table does.
+unsigned DriveTableVersion();
 
 // DOS path (drive and directory optional, "." and ".." allowed) to a host path.
 // forCreate: the last component need not exist; a new name gets lower case.

@@ -30,9 +30,14 @@ std::string CommandTail() {
 
 std::string GetEnv(const std::string& name) {
   const char* v = std::getenv(common::Cp437ToUtf8(name).c_str());
+  if (!v && name == "COMSPEC") return "/bin/sh";
   if (!v) return {};
   std::string value = v;
   if (name == "PATH") {
+    // Asked on every run (OnPath): the mapping is kept until PATH or the drives change.
+    static std::string cachedValue, cachedList;
+    static unsigned cachedDrives = ~0u;
+    if (value == cachedValue && cachedDrives == DriveTableVersion()) return cachedList;
     // A DOS list: ";" between DOS paths of mapped drives; the rest is dropped.
     std::string list;
     size_t start = 0;
@@ -46,8 +51,12 @@ std::string GetEnv(const std::string& name) {
       }
       start = end + 1;
     }
+    cachedValue = value;
+    cachedDrives = DriveTableVersion();
+    cachedList = list;
     return list;
   }
+  if (name == "COMSPEC" && value.empty()) return "/bin/sh";
   if (name == "HOME") {
     std::string dos;
     return DosPathOf(value, dos) ? dos : std::string();

@@ -15,6 +15,9 @@ inline std::string AltScanCodes;  // 26 scan codes of A..Z
 inline int ChosenItem = 0;
 inline int KeyCode = 255;
 
+// The /K key text as keys: "@" + letter is Alt+letter, "@@" a single "@".
+std::string TranslateKeys(const std::string& text);
+
 // The whole program: start-up, then the main loop. Never returns.
 [[noreturn]] void Run();
 

@@ -68,10 +68,7 @@ command: quick
 int AltKey(char letter) { return 255 + LetterScanCodes[letter - 'A']; }
 
 // A new process: every global as at its start (the keys are read again, too).
-void NewProcess() {
-  harness::ResetProgram();
-  menus::KeysLoaded = false;
-}
+void NewProcess() { harness::ResetProgram(); }
 
 std::string RestartWord() { return Cp437ToUtf8(std::string(1, RestartMark)); }
 
@@ -83,7 +80,6 @@ class Run : public ::testing::Test {
     install.WriteMenu("SUB.MNU", SubMenu);
     install.WriteMenu("DEEP.MNU", DeepMenu);
     platform::HeadlessProcessCalls().clear();
-    menus::KeysLoaded = false;
   }
   void TearDown() override { unsetenv("COMSPEC"); }
 

@@ -32,10 +32,6 @@
 #include "startup/main.h"
 #include "startup/setup.h"
 
-namespace startup {
-std::string TranslateKeys(const std::string& text);  // the /K notation, read back
-}
-
 namespace {
 
 namespace fs = std::filesystem;

@@ -123,6 +123,7 @@ void ResetProgram() {
     menus::KeyActions[i].clear();
   }
   menus::KeyLabelWidth = 0;
+  menus::KeysLoaded = false;
   // exec
   for (int i = 0; i <= 10; ++i) {
     exec::Parameters[i].clear();
