@@ -161,14 +161,19 @@ bool FitsDos(const std::string& hostName, std::string& dosName) {
 }
 
 // Finds the host entry of dir that a DOS component names: the exact spelling
-// first, then any spelling that upper-cases to the same text.
+// first, then the lower-case one (how the program names what it creates, so its
+// own files are found without reading the directory), then any spelling that
+// upper-cases to the same text.
 bool MatchName(const std::string& dir, const std::string& dosComponent, std::string& hostName) {
-  std::string exact = common::Cp437ToUtf8(dosComponent);
   struct stat st;
   std::string prefix = dir == "/" ? "" : dir;
-  if (lstat((prefix + "/" + exact).c_str(), &st) == 0) {
-    hostName = exact;
-    return true;
+  std::string exact = common::Cp437ToUtf8(dosComponent);
+  std::string lower = common::Cp437ToUtf8(common::LCase(dosComponent));
+  for (const std::string* spelling : {&exact, &lower}) {
+    if (lstat((prefix + "/" + *spelling).c_str(), &st) == 0) {
+      hostName = *spelling;
+      return true;
+    }
   }
   DIR* d = opendir(dir.c_str());
   if (!d) return false;
@@ -685,9 +690,16 @@ void DosVersion(int& major, int& minor) {
 }
 
 std::string ProgramFile() {
+  // Asked several times at start-up; the answer only changes with the drive table.
+  static std::string cachedExe, cachedDos;
+  static unsigned cachedDrives = ~0u;
   std::string exe = SelfExe();
+  if (exe == cachedExe && cachedDrives == DriveTableVersion()) return cachedDos;
   std::string dos;
-  if (exe.empty() || !DosPathOf(exe, dos)) return {};
+  if (exe.empty() || !DosPathOf(exe, dos)) dos.clear();
+  cachedExe = exe;
+  cachedDrives = DriveTableVersion();
+  cachedDos = dos;
   return dos;
 }
 
