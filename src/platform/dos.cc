@@ -452,9 +452,9 @@ void InitDrives() {
   std::string startDir = getcwd(buf, sizeof buf) ? buf : "";
   ClearDrives();
   DrivesReady = true;
-  const char* spec = std::getenv("QUADRANT_DRIVES");
-  if (spec && *spec) {
-    std::string s = spec;
+  const char* table = std::getenv("QUADRANT_DRIVES");
+  if (table && *table) {
+    std::string s = table;
     size_t start = 0;
     while (start <= s.size()) {
       size_t end = s.find(',', start);
