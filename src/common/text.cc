@@ -73,6 +73,24 @@ std::string TextField(const std::string& s, int width) {
 
 std::string Spaces(int n) { return n > 0 ? std::string(n, ' ') : std::string(); }
 
+std::string HexText(const std::string& bytes) {
+  static const char digits[] = "0123456789ABCDEF";
+  std::string out;
+  out.reserve(bytes.size() * 2);
+  for (unsigned char b : bytes) {
+    out += digits[b >> 4];
+    out += digits[b & 15];
+  }
+  return out;
+}
+
+int HexDigitValue(char c) {
+  if (c >= '0' && c <= '9') return c - '0';
+  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+  return -1;
+}
+
 std::string RTrim(const std::string& s, char c) {
   auto e = s.find_last_not_of(c);
   return e == std::string::npos ? std::string() : s.substr(0, e + 1);

@@ -27,6 +27,9 @@ std::string NumberField(long n, int width);
 // Text left-aligned and padded with blanks to width, cut when longer.
 std::string TextField(const std::string& s, int width);
 std::string Spaces(int n);
+// Two upper-case hex digits per byte, and the value of one hex digit (-1 if none).
+std::string HexText(const std::string& bytes);
+int HexDigitValue(char c);
 std::string RTrim(const std::string& s, char c = ' ');
 std::string LTrim(const std::string& s, char c = ' ');
 std::string Trim(const std::string& s, char c = ' ');

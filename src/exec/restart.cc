@@ -40,29 +40,12 @@ std::string OneLine(std::string value) {
   return value;
 }
 
-std::string Hex(const std::string& bytes) {
-  static const char digits[] = "0123456789ABCDEF";
-  std::string out;
-  for (unsigned char c : bytes) {
-    out += digits[c >> 4];
-    out += digits[c & 15];
-  }
-  return out;
-}
-
-int HexDigit(char c) {
-  if (c >= '0' && c <= '9') return c - '0';
-  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-  return -1;
-}
-
 // False when the text is not whole pairs of hex digits.
 bool FromHex(const std::string& text, std::string& bytes) {
   bytes.clear();
   if (text.size() % 2) return false;
   for (size_t i = 0; i < text.size(); i += 2) {
-    int hi = HexDigit(text[i]), lo = HexDigit(text[i + 1]);
+    int hi = common::HexDigitValue(text[i]), lo = common::HexDigitValue(text[i + 1]);
     if (hi < 0 || lo < 0) return false;
     bytes += static_cast<char>(hi * 16 + lo);
   }
@@ -135,7 +118,7 @@ std::string RestartFileText() {
   for (int i = 0; i <= 9; ++i) lines.push_back(OneLine(Variables[i]));
   int levels = std::clamp(menus::MenuLevel, 0, menus::MaxLevels);
   for (int i = 1; i <= levels; ++i) {
-    std::string password = Hex(dialogs::Scramble(dialogs::MenuKey, menus::LevelPassword[i]));
+    std::string password = common::HexText(dialogs::Scramble(dialogs::MenuKey, menus::LevelPassword[i]));
     lines.push_back("\"" + OneLine(menus::MenuNames[i]) + "\"," +
                     std::to_string(menus::LevelSelection[i]) + ",\"" + password + "\"");
   }

@@ -20,24 +20,6 @@ using common::ProtectedMark;
 namespace {
 
 const char* const TypeNames[3] = {"alpha", "first", "numeric"};
-const char HexDigits[] = "0123456789ABCDEF";
-
-std::string Hex(const std::string& bytes) {
-  std::string out;
-  out.reserve(bytes.size() * 2);
-  for (unsigned char b : bytes) {
-    out += HexDigits[b >> 4];
-    out += HexDigits[b & 15];
-  }
-  return out;
-}
-
-int HexValue(char c) {
-  if (c >= '0' && c <= '9') return c - '0';
-  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-  return -1;
-}
 
 // Hex pairs; blanks between them are allowed.
 bool Unhex(const std::string& text, std::string& bytes) {
@@ -45,7 +27,7 @@ bool Unhex(const std::string& text, std::string& bytes) {
   int high = -1;
   for (char c : text) {
     if (c == ' ') continue;
-    int v = HexValue(c);
+    int v = common::HexDigitValue(c);
     if (v < 0) return false;
     if (high < 0) {
       high = v;
@@ -190,7 +172,7 @@ void HeaderLines(const std::string& header, std::string& text, bool& protectedMe
     }
   }
   if (plain.empty() || plain[0] < '0' || plain[0] > '2') {
-    Line(text, "rawheader", Hex(header));
+    Line(text, "rawheader", common::HexText(header));
     return;
   }
   Line(text, "type", TypeNames[plain[0] - '0']);
@@ -218,9 +200,7 @@ std::string EncodeTextValue(const std::string& s) {
         escape = true;
     }
     if (escape) {
-      token = "\\x";
-      token += HexDigits[b >> 4];
-      token += HexDigits[b & 15];
+      token = "\\x" + common::HexText(std::string(1, static_cast<char>(b)));
     } else if (token.empty()) {
       token = std::string(1, static_cast<char>(b));
     }
@@ -247,9 +227,9 @@ bool DecodeTextValue(const std::string& utf8, std::string& cp437, std::string& e
         i += 2;
         continue;
       }
-      if (i + 3 < n && utf8[i + 1] == 'x' && HexValue(utf8[i + 2]) >= 0 &&
-          HexValue(utf8[i + 3]) >= 0) {
-        cp437 += static_cast<char>(HexValue(utf8[i + 2]) * 16 + HexValue(utf8[i + 3]));
+      if (i + 3 < n && utf8[i + 1] == 'x' && common::HexDigitValue(utf8[i + 2]) >= 0 &&
+          common::HexDigitValue(utf8[i + 3]) >= 0) {
+        cp437 += static_cast<char>(common::HexDigitValue(utf8[i + 2]) * 16 + common::HexDigitValue(utf8[i + 3]));
         i += 4;
         continue;
       }
@@ -273,7 +253,7 @@ bool DecodeTextValue(const std::string& utf8, std::string& cp437, std::string& e
     }
     int code = common::Cp437FromCodePoint(cp);
     if (code < 0) {
-      error = "character U+" + Hex(std::string{static_cast<char>((cp >> 16) & 0xFF),
+      error = "character U+" + common::HexText(std::string{static_cast<char>((cp >> 16) & 0xFF),
                                                static_cast<char>((cp >> 8) & 0xFF),
                                                static_cast<char>(cp & 0xFF)}) +
               " is not in code page 437";
@@ -303,11 +283,11 @@ void MenuFileToText(const std::string& fileBytes, bool keysFile, std::string& te
     if (RecordBlock(plain, keysFile, block))
       text += block;
     else
-      Line(text, "raw", Hex(record));
+      Line(text, "raw", common::HexText(record));
   }
   if (pos < fileBytes.size()) {
     text += '\n';
-    Line(text, "tail", Hex(fileBytes.substr(pos)));
+    Line(text, "tail", common::HexText(fileBytes.substr(pos)));
   }
 }
 
