@@ -179,6 +179,8 @@ void Run() {
   // 6. The terminal is taken here: until now only plain lines were printed.
   std::string error;
   if (!platform::StartConsole(error)) Fail(error);
+  // A hang-up or a kill ends the program the orderly way, like quitting.
+  platform::HangupHandler = [] { exec::ExitProgram("", false, true, true); };
   screen::InitWindows();
   dialogs::InstallStatusLine();
 
