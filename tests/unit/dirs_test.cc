@@ -16,57 +16,24 @@
 #include "screen/windows.h"
 #include "startup/main.h"
 #include "startup/setup.h"
+#include "support/envvar.h"
+#include "support/tempdrive.h"
 
 namespace {
 
 namespace fs = std::filesystem;
-
-std::string MakeTempDir() {
-  std::string tmpl = (fs::temp_directory_path() / "dirs_test_XXXXXX").string();
-  char* made = mkdtemp(tmpl.data());
-  EXPECT_NE(made, nullptr);
-  return made ? std::string(made) : std::string();
-}
-
-void WriteHost(const std::string& path, const std::string& data) {
-  fs::create_directories(fs::path(path).parent_path());
-  std::ofstream(path, std::ios::binary) << data;
-}
-
-// Sets or clears an environment variable for the life of the object.
-class EnvVar {
- public:
-  EnvVar(const char* name, std::optional<std::string> value) : name_(name) {
-    const char* old = getenv(name);
-    if (old) old_ = old;
-    if (value)
-      setenv(name, value->c_str(), 1);
-    else
-      unsetenv(name);
-  }
-  ~EnvVar() {
-    if (old_)
-      setenv(name_, old_->c_str(), 1);
-    else
-      unsetenv(name_);
-  }
-
- private:
-  const char* name_;
-  std::optional<std::string> old_;
-};
+using testsupport::EnvVar;
+using testsupport::WriteHost;
 
 class DirsTest : public ::testing::Test {
  protected:
   void SetUp() override {
     platform::headless::Enable();
-    root = MakeTempDir();
     WriteHost(root + "/A/MAIN.MNU", "main");
     WriteHost(root + "/A/OTHER.MNU", "other");
     fs::create_directories(root + "/B");
     fs::create_directories(root + "/QUADRANT");
-    platform::ClearDrives();
-    platform::SetDrive('C', root);
+    drive.Map('C');
     platform::SelectDrive('C');
     startup::ExeDir = "C:\\QUADRANT\\";
     startup::SystemDir = "C:\\SYS\\";
@@ -75,12 +42,8 @@ class DirsTest : public ::testing::Test {
     startup::TempBase = startup::SetupFileDir = "";
     startup::PersonalSetup = false;
   }
-  void TearDown() override {
-    (void)!chdir("/");
-    platform::ClearDrives();
-    fs::remove_all(root);
-  }
-  std::string root;
+  testsupport::TempDrive drive{"dirs_test"};
+  const std::string root = drive.Root();
 };
 
 // ---- ResolveTempName ----

@@ -14,26 +14,16 @@
 
 #include <gtest/gtest.h>
 
+#include "support/envvar.h"
+#include "support/tempdrive.h"
+
 namespace {
 
 namespace fs = std::filesystem;
-
-std::string MakeTempDir() {
-  std::string tmpl = (fs::temp_directory_path() / "dos_test_XXXXXX").string();
-  char* made = mkdtemp(tmpl.data());
-  EXPECT_NE(made, nullptr);
-  return made ? std::string(made) : std::string();
-}
-
-void WriteHost(const std::string& path, const std::string& data) {
-  fs::create_directories(fs::path(path).parent_path());
-  std::ofstream(path, std::ios::binary) << data;
-}
-
-std::string ReadHost(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), {});
-}
+using testsupport::EnvVar;
+using testsupport::MakeTempDir;
+using testsupport::ReadHost;
+using testsupport::WriteHost;
 
 std::string HostCwd() {
   char buf[4096];
@@ -43,26 +33,18 @@ std::string HostCwd() {
 class DosTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    root = MakeTempDir();
-    other = MakeTempDir();
     fs::create_directories(root + "/MENUS");
     fs::create_directories(root + "/Sub/Deep");
     WriteHost(root + "/MENUS/MAIN.MNU", "main");
     WriteHost(root + "/readme.txt", "hello");
     WriteHost(root + "/notes", "notes");
     WriteHost(root + "/Sub/Deep/file.dat", "deep");
-    platform::ClearDrives();
-    platform::SetDrive('C', root);
-    platform::SetDrive('D', other);
+    cDrive.Map('C');
+    dDrive.Map('D');
     ASSERT_EQ(platform::SelectDrive('C'), 0);
   }
-  void TearDown() override {
-    (void)!chdir("/");
-    platform::ClearDrives();
-    fs::remove_all(root);
-    fs::remove_all(other);
-  }
-  std::string root, other;
+  testsupport::TempDrive cDrive{"dos_test"}, dDrive{"dos_test"};
+  const std::string root = cDrive.Root(), other = dDrive.Root();
 };
 
 // ---- path mapping ----
@@ -178,7 +160,7 @@ TEST_F(DosTest, ChangeDirAndSelectDriveErrors) {
 }
 
 TEST_F(DosTest, DriveWhoseDirectoryWasRemoved) {
-  std::string gone = MakeTempDir();
+  std::string gone = MakeTempDir("dos_test");
   platform::SetDrive('E', gone);
   ASSERT_EQ(platform::ChangeDir("E:\\"), 0);
   fs::remove_all(gone);
@@ -198,15 +180,11 @@ TEST_F(DosTest, DriveWhoseDirectoryWasRemoved) {
 
 TEST_F(DosTest, StartDriveIsTheLongestPrefixOfTheWorkingDirectory) {
   std::string spec = "C=" + root + ",d=" + root + "/Sub,Z=/,bogus,9=/tmp";
-  const char* saved = getenv("QUADRANT_DRIVES");
-  std::string savedValue = saved ? saved : "";
-  setenv("QUADRANT_DRIVES", spec.c_str(), 1);
-  ASSERT_EQ(chdir((root + "/Sub/Deep").c_str()), 0);
-  platform::InitDrives();
-  if (saved)
-    setenv("QUADRANT_DRIVES", savedValue.c_str(), 1);
-  else
-    unsetenv("QUADRANT_DRIVES");
+  {
+    EnvVar drives("QUADRANT_DRIVES", spec);
+    ASSERT_EQ(chdir((root + "/Sub/Deep").c_str()), 0);
+    platform::InitDrives();
+  }
 
   EXPECT_EQ(platform::CurrentDrive(), 'D');
   EXPECT_EQ(platform::CurrentDirectory(0), "DEEP");
@@ -229,11 +207,10 @@ TEST_F(DosTest, StartDriveIsTheLongestPrefixOfTheWorkingDirectory) {
 }
 
 TEST_F(DosTest, DefaultTableWithoutTheVariable) {
-  const char* saved = getenv("QUADRANT_DRIVES");
-  std::string savedValue = saved ? saved : "";
-  unsetenv("QUADRANT_DRIVES");
-  platform::InitDrives();
-  if (saved) setenv("QUADRANT_DRIVES", savedValue.c_str(), 1);
+  {
+    EnvVar drives("QUADRANT_DRIVES", std::nullopt);
+    platform::InitDrives();
+  }
 
   EXPECT_EQ(platform::DriveHostDir('Z'), "/");
   EXPECT_EQ(platform::DriveHostDir('C'), fs::path(fs::read_symlink("/proc/self/exe")).parent_path().string());
@@ -248,20 +225,12 @@ TEST_F(DosTest, DefaultTableWithoutTheVariable) {
 }
 
 TEST_F(DosTest, EnvironmentSeesPathAndHomeAsDosPaths) {
-  const char* path = getenv("PATH");
-  const char* home = getenv("HOME");
-  std::string savedPath = path ? path : "", savedHome = home ? home : "";
-  setenv("PATH", (root + "/MENUS:/outside/bin::" + other + "/Bin").c_str(), 1);
-  setenv("HOME", (root + "/Sub").c_str(), 1);
+  EnvVar path("PATH", root + "/MENUS:/outside/bin::" + other + "/Bin");
+  EnvVar home("HOME", root + "/Sub");
   EXPECT_EQ(platform::GetEnv("PATH"), "C:\\MENUS;D:\\BIN");
   EXPECT_EQ(platform::GetEnv("HOME"), "C:\\SUB");
-  setenv("HOME", "/outside", 1);
+  home.Set("/outside");
   EXPECT_EQ(platform::GetEnv("HOME"), "");
-  setenv("PATH", savedPath.c_str(), 1);
-  if (home)
-    setenv("HOME", savedHome.c_str(), 1);
-  else
-    unsetenv("HOME");
 }
 
 // ---- attributes and find ----

@@ -11,43 +11,26 @@
 
 #include "platform/dos.h"
 #include "platform/headless.h"
+#include "support/envvar.h"
+#include "support/tempdrive.h"
 
 namespace {
 
 namespace fs = std::filesystem;
-
-std::string MakeTempDir() {
-  std::string tmpl = (fs::temp_directory_path() / "fileutil_test_XXXXXX").string();
-  char* made = mkdtemp(tmpl.data());
-  EXPECT_NE(made, nullptr);
-  return made ? std::string(made) : std::string();
-}
-
-void WriteHost(const std::string& path, const std::string& data) {
-  fs::create_directories(fs::path(path).parent_path());
-  std::ofstream(path, std::ios::binary) << data;
-}
+using testsupport::WriteHost;
 
 class FileUtilTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    root = MakeTempDir();
-    other = MakeTempDir();
     WriteHost(root + "/MENUS/MAIN.MNU", "main");
     WriteHost(root + "/MENUS/Other.mnu", "other");
     fs::create_directories(root + "/EMPTY");
-    platform::ClearDrives();
-    platform::SetDrive('C', root);
-    platform::SetDrive('D', other);
+    cDrive.Map('C');
+    dDrive.Map('D');
     platform::SelectDrive('C');
   }
-  void TearDown() override {
-    (void)!chdir("/");
-    platform::ClearDrives();
-    fs::remove_all(root);
-    fs::remove_all(other);
-  }
-  std::string root, other;
+  testsupport::TempDrive cDrive{"fileutil_test"}, dDrive{"fileutil_test"};
+  const std::string root = cDrive.Root(), other = dDrive.Root();
 };
 
 struct StatusCase {
@@ -95,8 +78,6 @@ TEST_F(FileUtilTest, FreeSpaceIsNeverNegative) {
 }
 
 TEST_F(FileUtilTest, OnPath) {
-  const char* saved = getenv("PATH");
-  std::string savedValue = saved ? saved : "";
   struct Case {
     std::string hostPath;
     const char* directory;
@@ -111,11 +92,11 @@ TEST_F(FileUtilTest, OnPath) {
       {root + "/DOS", "c:\\dos\\", false},  // the directory is not upper-cased
       {root + "/DOS", "", false},
   };
+  testsupport::EnvVar path("PATH", std::nullopt);
   for (const auto& c : cases) {
-    setenv("PATH", c.hostPath.c_str(), 1);
+    path.Set(c.hostPath);
     EXPECT_EQ(exec::OnPath(c.directory), c.onPath) << c.hostPath << " " << c.directory;
   }
-  setenv("PATH", savedValue.c_str(), 1);
 }
 
 TEST_F(FileUtilTest, ChangeDirectoryAndCurrentDirectory) {
