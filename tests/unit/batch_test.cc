@@ -31,38 +31,16 @@
 #include "startup/dirs.h"
 #include "startup/main.h"
 #include "startup/setup.h"
+#include "support/envvar.h"
+#include "support/tempdrive.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 namespace hl = platform::headless;
 using exec::Dialect;
-
-class EnvVar {
- public:
-  EnvVar(const char* name, std::optional<std::string> value) : name_(name) {
-    if (const char* old = getenv(name)) old_ = old;
-    Set(value);
-  }
-  void Set(std::optional<std::string> value) {
-    if (value)
-      setenv(name_, value->c_str(), 1);
-    else
-      unsetenv(name_);
-  }
-  ~EnvVar() { Set(old_); }
-
- private:
-  const char* name_;
-  std::optional<std::string> old_;
-};
-
-std::string ReadHost(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::stringstream ss;
-  ss << in.rdbuf();
-  return ss.str();
-}
+using testsupport::EnvVar;
+using testsupport::ReadHost;
 
 // A packed selection: initial input, prompt, mode byte + lines joined by "■", sub-menu.
 std::string Packed(const std::vector<std::string>& lines, int mode = 0, const std::string& sub = "",
@@ -81,12 +59,8 @@ class BatchTest : public ::testing::Test {
   void SetUp() override {
     hl::Enable();
     hl::SetClock({2024, 3, 7, 4, 9, 5, 3});
-    std::string tmpl = (fs::temp_directory_path() / "batch_test_XXXXXX").string();
-    ASSERT_NE(mkdtemp(tmpl.data()), nullptr);
-    root = tmpl;
     fs::create_directories(root + "/c/menus");
-    platform::ClearDrives();
-    platform::SetDrive('C', root + "/c");
+    drive.Map('C', "c");
     ASSERT_EQ(platform::SelectDrive('C'), 0);
     path.Set("/usr/bin:/bin");
     comspec.Set("COMMAND.COM");
@@ -112,10 +86,6 @@ class BatchTest : public ::testing::Test {
     menus::KeysListShown = false;
     platform::HeadlessProcessCalls().clear();
   }
-  void TearDown() override {
-    platform::ClearDrives();
-    fs::remove_all(root);
-  }
 
   // Runs a selection; true when it ended the program (exit mode).
   bool Run(const std::string& packed) {
@@ -129,7 +99,8 @@ class BatchTest : public ::testing::Test {
   std::string BatchFile() const { return root + "/c/quadranx.bat"; }
   std::string Batch() const { return ReadHost(BatchFile()); }
 
-  std::string root;
+  testsupport::TempDrive drive{"batch_test"};
+  const std::string root = drive.Root();
   EnvVar path{"PATH", std::nullopt};
   EnvVar comspec{"COMSPEC", std::nullopt};
 };

@@ -17,10 +17,13 @@
 #include "platform/headless.h"
 #include "screen/windows.h"
 #include "startup/setup.h"
+#include "support/tempdrive.h"
 
 namespace {
 
 namespace fs = std::filesystem;
+using testsupport::ReadHost;
+using testsupport::WriteHost;
 
 std::string Mnu(const std::string& text, bool keys = false) {
   std::string bytes, error;
@@ -29,16 +32,6 @@ std::string Mnu(const std::string& text, bool keys = false) {
 }
 
 std::string Record(const std::string& text) { return menus::JoinRecord(text); }
-
-std::string ReadHost(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), {});
-}
-
-void WriteHost(const std::string& path, const std::string& data) {
-  fs::create_directories(fs::path(path).parent_path());
-  std::ofstream(path, std::ios::binary) << data;
-}
 
 const char* const ToolsText =
     "type: numeric\n"
@@ -54,14 +47,9 @@ class MenuFileTest : public ::testing::Test {
  protected:
   void SetUp() override {
     platform::headless::Enable();
-    std::string tmpl = (fs::temp_directory_path() / "menufile_test_XXXXXX").string();
-    ASSERT_NE(mkdtemp(tmpl.data()), nullptr);
-    root = tmpl;
     fs::create_directories(root + "/c/menus");
-    fs::create_directories(root + "/d");
-    platform::ClearDrives();
-    platform::SetDrive('C', root + "/c");
-    platform::SetDrive('D', root + "/d");
+    drive.Map('C', "c");
+    drive.Map('D', "d");
     ASSERT_EQ(platform::SelectDrive('C'), 0);
     startup::UserMenuDirs = "C:\\MENUS\\";
     startup::RamMenuDir = "";
@@ -71,10 +59,6 @@ class MenuFileTest : public ::testing::Test {
     menus::MenuTitle = "previous";
     menus::SelectionCount = 5;
     menus::IdType = 1;
-  }
-  void TearDown() override {
-    platform::ClearDrives();
-    fs::remove_all(root);
   }
   void Put(const std::string& name, const std::string& bytes) {
     WriteHost(root + "/c/menus/" + name, bytes);
@@ -90,7 +74,9 @@ class MenuFileTest : public ::testing::Test {
     EXPECT_EQ(menus::SelectionCount, 5);
     EXPECT_EQ(menus::IdType, 1);
   }
-  std::string root, lastPassword;
+  testsupport::TempDrive drive{"menufile_test"};
+  const std::string root = drive.Root();
+  std::string lastPassword;
 };
 
 TEST_F(MenuFileTest, LoadsHeaderAndSelections) {

@@ -24,18 +24,14 @@
 #include "screen/windows.h"
 #include "startup/dirs.h"
 #include "startup/setup.h"
+#include "support/envvar.h"
+#include "support/tempdrive.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 namespace hl = platform::headless;
-
-std::string ReadHost(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::stringstream ss;
-  ss << in.rdbuf();
-  return ss.str();
-}
+using testsupport::ReadHost;
 
 std::string Hex(const std::string& bytes) {
   static const char digits[] = "0123456789ABCDEF";
@@ -64,12 +60,7 @@ class RestartTest : public ::testing::Test {
  protected:
   void SetUp() override {
     hl::Enable();
-    std::string tmpl = (fs::temp_directory_path() / "restart_test_XXXXXX").string();
-    ASSERT_NE(mkdtemp(tmpl.data()), nullptr);
-    root = tmpl;
-    fs::create_directories(root + "/c");
-    platform::ClearDrives();
-    platform::SetDrive('C', root + "/c");
+    drive.Map('C', "c");
     ASSERT_EQ(platform::SelectDrive('C'), 0);
     startup::BatchDir = "C:\\";
     startup::TempBase = "QUADRANX";
@@ -78,10 +69,6 @@ class RestartTest : public ::testing::Test {
     exec::BatchToRun.clear();
     platform::HeadlessProcessCalls().clear();
     ClearState();
-  }
-  void TearDown() override {
-    platform::ClearDrives();
-    fs::remove_all(root);
   }
   std::string RestartFile() const { return root + "/c/quadranx.rst"; }
   std::string BatchFile() const { return root + "/c/quadranx.bat"; }
@@ -96,7 +83,8 @@ class RestartTest : public ::testing::Test {
     return -99;
   }
 
-  std::string root;
+  testsupport::TempDrive drive{"restart_test"};
+  const std::string root = drive.Root();
 };
 
 TEST_F(RestartTest, LayoutLineByLine) {
@@ -337,7 +325,7 @@ TEST_F(RestartTest, NoBatchWhereNoneCanBeCreatedIsNoNews) {
 }
 
 TEST_F(RestartTest, ExitModeHandsOverToTheProcessor) {
-  setenv("COMSPEC", "/bin/sh", 1);
+  testsupport::EnvVar comspec("COMSPEC", "/bin/sh");
   std::ofstream(BatchFile()) << "true\n";
   exec::BatchToRun = "C:\\QUADRANX.BAT";
   menus::MenuLevel = 1;
@@ -349,7 +337,6 @@ TEST_F(RestartTest, ExitModeHandsOverToTheProcessor) {
             (std::vector<std::string>{"/bin/sh", BatchFile()}));
   EXPECT_EQ(ReadHost(BatchFile()), "true\n");
   EXPECT_TRUE(fs::exists(RestartFile()));
-  unsetenv("COMSPEC");
 }
 
 }  // namespace

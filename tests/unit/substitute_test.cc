@@ -10,6 +10,7 @@
 #include "exec/fileutil.h"
 #include "platform/dos.h"
 #include "platform/headless.h"
+#include "support/tempdrive.h"
 
 namespace {
 
@@ -20,14 +21,9 @@ class SubstituteTest : public ::testing::Test {
   void SetUp() override {
     platform::headless::Enable();
     platform::headless::SetClock({2024, 3, 7, 4, 9, 5, 3});
-    std::string tmpl = (fs::temp_directory_path() / "subst_test_XXXXXX").string();
-    ASSERT_NE(mkdtemp(tmpl.data()), nullptr);
-    root = tmpl;
-    fs::create_directories(root + "/c");
     fs::create_directories(root + "/a/util");
-    platform::ClearDrives();
-    platform::SetDrive('C', root + "/c");
-    platform::SetDrive('A', root + "/a");
+    drive.Map('C', "c");
+    drive.Map('A', "a");
     ASSERT_EQ(platform::SelectDrive('C'), 0);
     for (auto& p : exec::Parameters) p.clear();
     for (auto& v : exec::Variables) v.clear();
@@ -35,11 +31,8 @@ class SubstituteTest : public ::testing::Test {
     exec::DirCache.clear();
     exec::DriveCache.clear();
   }
-  void TearDown() override {
-    platform::ClearDrives();
-    fs::remove_all(root);
-  }
-  std::string root;
+  testsupport::TempDrive drive{"subst_test"};
+  const std::string root = drive.Root();
 };
 
 TEST_F(SubstituteTest, SplitsTheInputLineIntoWords) {

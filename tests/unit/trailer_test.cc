@@ -26,6 +26,7 @@
 #include "startup/dirs.h"
 #include "startup/main.h"
 #include "startup/setup.h"
+#include "support/tempdrive.h"
 
 // A save can be stopped dead between writing its temporary file and renaming it over
 // the program: this process's rename() goes through here, and kills the process when
@@ -55,16 +56,10 @@ void ResetSetup() {
   SetupFileDir.clear();
 }
 
-std::string ReadHost(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
+using testsupport::ReadHost;
 
 void WriteHost(const std::string& path, const std::string& bytes, mode_t mode = 0755) {
-  {
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-  }
+  testsupport::WriteHost(path, bytes);
   chmod(path.c_str(), mode);
 }
 
@@ -110,21 +105,14 @@ std::string SavedRecord(const std::string& mainMenu) {
 class TrailerTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    char pattern[] = "/tmp/quadrant-trailer-XXXXXX";
-    ASSERT_NE(mkdtemp(pattern), nullptr);
-    dir_ = pattern;
     platform::headless::Enable();
-    platform::ClearDrives();
-    platform::SetDrive('C', dir_);
+    drive_.Map('C');
     platform::SelectDrive('C');
     ResetSetup();
     program_ = RealProgram();
     ASSERT_FALSE(program_.empty()) << "no /bin/true to build a program file from";
   }
   void TearDown() override {
-    std::error_code ignored;
-    fs::permissions(dir_, fs::perms::owner_all, fs::perm_options::add, ignored);
-    fs::remove_all(dir_, ignored);
     platform::headless::SetProgramFile("");
     ResetSetup();
   }
@@ -135,7 +123,8 @@ class TrailerTest : public ::testing::Test {
     return Host(name);
   }
 
-  std::string dir_;
+  testsupport::TempDrive drive_{"trailer_test"};
+  const std::string dir_ = drive_.Root();
   std::string program_;
 };
 

@@ -15,6 +15,8 @@
 #include "screen/keyboard.h"
 #include "screen/windows.h"
 #include "startup/setup.h"
+#include "support/envvar.h"
+#include "support/tempdrive.h"
 
 namespace {
 
@@ -34,32 +36,19 @@ class ValidateTest : public ::testing::Test {
     hl::Enable();
     screen::InitWindows();
     for (int i = 1; i <= startup::ColourCount; ++i) startup::Colours[i] = startup::DefaultColours[i];
-    std::string tmpl = (fs::temp_directory_path() / "validate_test_XXXXXX").string();
-    ASSERT_NE(mkdtemp(tmpl.data()), nullptr);
-    root = tmpl;
     fs::create_directories(root + "/TEMP");
     fs::create_directories(root + "/MENUS");
     std::ofstream(root + "/TEMP/OLD.TXT") << "old";
     std::ofstream(root + "/MENUS/MAIN.MNU") << "";
-    platform::ClearDrives();
-    platform::SetDrive('C', root);
+    drive.Map('C');
     platform::SelectDrive('C');
-    setenv("QTEST_DIR", "C:\\TEMP\\", 1);
-    setenv("QTEST_GONE", "C:\\GONE\\", 1);
-    setenv("QTEST_USER", "JOE", 1);
-    unsetenv("QTEST_UNSET");
     dialogs::FilePicker = nullptr;
   }
-  void TearDown() override {
-    dialogs::FilePicker = nullptr;
-    unsetenv("QTEST_DIR");
-    unsetenv("QTEST_GONE");
-    unsetenv("QTEST_USER");
-    (void)!chdir("/");
-    platform::ClearDrives();
-    fs::remove_all(root);
-  }
-  std::string root;
+  void TearDown() override { dialogs::FilePicker = nullptr; }
+  testsupport::TempDrive drive{"validate_test"};
+  const std::string root = drive.Root();
+  testsupport::EnvVar dirVar{"QTEST_DIR", "C:\\TEMP\\"}, goneVar{"QTEST_GONE", "C:\\GONE\\"},
+      userVar{"QTEST_USER", "JOE"}, unsetVar{"QTEST_UNSET", std::nullopt};
 };
 
 struct Case {
