@@ -16,6 +16,7 @@
 #include "screen/keyboard.h"
 #include "screen/windows.h"
 #include "startup/setup.h"
+#include "support/screen.h"
 
 namespace {
 
@@ -39,10 +40,7 @@ struct RunResult {
 class Choice : public testing::Test {
  protected:
   void SetUp() override {
-    hl::Enable();
-    screen::InitWindows();
-    std::copy(std::begin(startup::DefaultColours), std::end(startup::DefaultColours),
-              startup::Colours);
+    harness::ResetScreen();
     startup::ScreenSave = 0;
     screen::StatusHook = nullptr;
     screen::PendingKeys.clear();

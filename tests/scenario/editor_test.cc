@@ -14,6 +14,7 @@
 #include "screen/keyboard.h"
 #include "screen/windows.h"
 #include "startup/setup.h"
+#include "support/screen.h"
 
 namespace {
 
@@ -63,9 +64,7 @@ struct Result {
 class EditorTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    hl::Enable();
-    screen::InitWindows();
-    for (int i = 1; i <= startup::ColourCount; ++i) startup::Colours[i] = startup::DefaultColours[i];
+    harness::ResetScreen();
     dialogs::StatusColourDrawn = 0;
     dialogs::EditorActive = false;
     dialogs::OverwriteMode = false;

@@ -22,6 +22,8 @@
 #include "screen/windows.h"
 #include "startup/dirs.h"
 #include "startup/setup.h"
+#include "support/screen.h"
+#include "support/tempdrive.h"
 
 namespace {
 
@@ -60,15 +62,10 @@ bool Locate(const std::string& text, int& row, int& col) {
 class NavigationTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    headless::Enable();
-    std::string tmpl = (fs::temp_directory_path() / "navigation_test_XXXXXX").string();
-    ASSERT_NE(mkdtemp(tmpl.data()), nullptr);
-    root = tmpl;
+    harness::ResetScreen();
     fs::create_directories(root + "/c/menus");
-    platform::ClearDrives();
-    platform::SetDrive('C', root + "/c");
+    drive.Map('C', "c");
     ASSERT_EQ(platform::SelectDrive('C'), 0);
-    for (int i = 1; i <= startup::ColourCount; ++i) startup::Colours[i] = startup::DefaultColours[i];
     startup::UserMenuDirs = "C:\\MENUS\\";
     startup::RamMenuDir = "";
     startup::RamCopy = 0;
@@ -92,7 +89,6 @@ class NavigationTest : public ::testing::Test {
     screen::StatusHook = RememberScreen;
 
     // The main window and the menu colours, as start-up sets them.
-    screen::InitWindows();
     screen::OpenWindow(1, 1, 24, 80, startup::Colours[startup::UserWindow], 2, 0, 0, 0);
     screen::ChoiceLevelPush(startup::Colours[startup::UserId],
                             startup::Colours[startup::UserDescription],
@@ -101,8 +97,6 @@ class NavigationTest : public ::testing::Test {
   void TearDown() override {
     screen::StatusHook = nullptr;
     screen::ChoiceLevelPop();
-    platform::ClearDrives();
-    fs::remove_all(root);
   }
 
   void Menu(const std::string& name, const std::string& text) {
@@ -156,7 +150,8 @@ class NavigationTest : public ::testing::Test {
     return Locate(" " + title + " ", row, col) && row == 1;
   }
 
-  std::string root;
+  testsupport::TempDrive drive{"navigation_test"};
+  const std::string root = drive.Root();
 };
 
 TEST_F(NavigationTest, DownThreeLevelsAndBackKeepsTheBar) {

@@ -18,6 +18,8 @@
 #include "screen/keyboard.h"
 #include "screen/windows.h"
 #include "startup/setup.h"
+#include "support/screen.h"
+#include "support/tempdrive.h"
 
 namespace {
 
@@ -56,9 +58,7 @@ std::string Row(const std::string& screen, int row) {
 class PasswordPromptTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    hl::Enable();
-    screen::InitWindows();
-    for (int i = 1; i <= startup::ColourCount; ++i) startup::Colours[i] = startup::DefaultColours[i];
+    harness::ResetScreen();
     startup::EntryMode = 2;
     startup::CreatorPassword.clear();
     dialogs::MenuKey = dialogs::DefaultMenuKey;
@@ -225,12 +225,10 @@ TEST_F(PasswordPromptTest, CheckPassword) {
 
 // A protected menu asks for its password when the one it is offered does not open it.
 TEST_F(PasswordPromptTest, AProtectedMenuAsksForItsPassword) {
-  std::string tmpl = (fs::temp_directory_path() / "password_test_XXXXXX").string();
-  ASSERT_NE(mkdtemp(tmpl.data()), nullptr);
-  const std::string root = tmpl;
+  testsupport::TempDrive drive("password_test");
+  const std::string root = drive.Root();
   fs::create_directories(root + "/MENUS");
-  platform::ClearDrives();
-  platform::SetDrive('C', root);
+  drive.Map('C');
   platform::SelectDrive('C');
   startup::UserMenuDirs = "C:\\MENUS\\";
   startup::RamMenuDir = "";
@@ -250,10 +248,6 @@ TEST_F(PasswordPromptTest, AProtectedMenuAsksForItsPassword) {
   EXPECT_EQ(menus::SelectionDescriptions[1], "Hidden");
   EXPECT_TRUE(AnyPollShows(" Enter password for menu SECRET "));
   ExpectClosed();
-
-  (void)!chdir("/");
-  platform::ClearDrives();
-  fs::remove_all(root);
 }
 
 }  // namespace

@@ -18,6 +18,8 @@
 #include "screen/keyboard.h"
 #include "screen/windows.h"
 #include "startup/setup.h"
+#include "support/screen.h"
+#include "support/tempdrive.h"
 
 namespace {
 
@@ -55,20 +57,14 @@ std::string FieldShown(const Poll& p) {
 class PromptTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    hl::Enable();
-    screen::InitWindows();
-    for (int i = 1; i <= startup::ColourCount; ++i) startup::Colours[i] = startup::DefaultColours[i];
+    harness::ResetScreen();
     startup::EntryMode = 2;
     dialogs::EntryHistory.clear();
     dialogs::HelpContext = -1;
     dialogs::FilePicker = nullptr;
-    std::string tmpl = (fs::temp_directory_path() / "prompt_test_XXXXXX").string();
-    ASSERT_NE(mkdtemp(tmpl.data()), nullptr);
-    root = tmpl;
     fs::create_directories(root + "/TEMP");
     std::ofstream(root + "/TEMP/OLD.TXT") << "old";
-    platform::ClearDrives();
-    platform::SetDrive('C', root);
+    drive.Map('C');
     platform::SelectDrive('C');
     Polls.clear();
     screen::StatusHook = Record;
@@ -76,9 +72,6 @@ class PromptTest : public ::testing::Test {
   void TearDown() override {
     screen::StatusHook = nullptr;
     dialogs::EntryHistory.clear();
-    (void)!chdir("/");
-    platform::ClearDrives();
-    fs::remove_all(root);
   }
   // Asks with the keys given; returns the value.
   static std::string Ask(const std::string& old, int flags, int width,
@@ -91,7 +84,8 @@ class PromptTest : public ::testing::Test {
     EXPECT_EQ(screen::WindowCount, 0);
     return value;
   }
-  std::string root;
+  testsupport::TempDrive drive{"prompt_test"};
+  const std::string root = drive.Root();
 };
 
 std::vector<int> K(const std::string& typed, std::initializer_list<int> after = {KeyEnter}) {

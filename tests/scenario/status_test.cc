@@ -12,6 +12,7 @@
 #include "screen/keyboard.h"
 #include "screen/windows.h"
 #include "startup/setup.h"
+#include "support/screen.h"
 
 namespace {
 
@@ -23,10 +24,7 @@ void FakeViewer(int topic) { ViewerTopic = topic; }
 class StatusLine : public testing::Test {
  protected:
   void SetUp() override {
-    hl::Enable();
-    screen::InitWindows();
-    std::copy(std::begin(startup::DefaultColours), std::end(startup::DefaultColours),
-              startup::Colours);
+    harness::ResetScreen();
     startup::ScreenSave = 0;
     screen::PendingKeys.clear();
     screen::StatusHook = nullptr;
