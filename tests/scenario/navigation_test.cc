@@ -22,6 +22,7 @@
 #include "screen/windows.h"
 #include "startup/dirs.h"
 #include "startup/setup.h"
+#include "support/harness.h"
 #include "support/screen.h"
 #include "support/tempdrive.h"
 
@@ -29,6 +30,7 @@ namespace {
 
 namespace fs = std::filesystem;
 namespace headless = platform::headless;
+using harness::Locate;
 
 // Screens seen whenever a key was read, so that a message can be checked after it
 // has closed again.
@@ -40,22 +42,6 @@ void RememberScreen(std::string& key) {
 bool SeenText(const std::string& text) {
   for (const auto& s : Seen)
     if (s.find(text) != std::string::npos) return true;
-  return false;
-}
-
-// Row and column (1-based) of text on the screen; false when it is not there.
-bool Locate(const std::string& text, int& row, int& col) {
-  for (int r = 1; r <= 25; ++r) {
-    std::string line = headless::RowText(r);
-    size_t at = line.find(text);
-    if (at == std::string::npos) continue;
-    int c = 1;
-    for (size_t i = 0; i < at; ++i)
-      if ((static_cast<unsigned char>(line[i]) & 0xC0) != 0x80) ++c;
-    row = r;
-    col = c;
-    return true;
-  }
   return false;
 }
 
@@ -140,11 +126,7 @@ class NavigationTest : public ::testing::Test {
     for (int c : codes) headless::PushKey(c);
   }
 
-  bool Highlighted(const std::string& text) {
-    int row = 0, col = 0;
-    if (!Locate(text, row, col)) return false;
-    return headless::AttrAt(row, col) == startup::Colours[startup::UserBar];
-  }
+  bool Highlighted(const std::string& text) { return harness::BarOn(text); }
   bool TitleShown(const std::string& title) {
     int row = 0, col = 0;
     return Locate(" " + title + " ", row, col) && row == 1;

@@ -9,6 +9,7 @@
 #include "menus/keys.h"
 #include "platform/headless.h"
 #include "platform/process.h"
+#include "support/envvar.h"
 #include "support/harness.h"
 
 namespace {
@@ -75,17 +76,16 @@ std::string RestartWord() { return Cp437ToUtf8(std::string(1, RestartMark)); }
 class Run : public ::testing::Test {
  protected:
   void SetUp() override {
-    setenv("COMSPEC", "/bin/sh", 1);
     install.WriteMenu("MAIN.MNU", MainMenu);
     install.WriteMenu("SUB.MNU", SubMenu);
     install.WriteMenu("DEEP.MNU", DeepMenu);
     platform::HeadlessProcessCalls().clear();
   }
-  void TearDown() override { unsetenv("COMSPEC"); }
 
   const std::vector<platform::ProcessCall>& Calls() { return platform::HeadlessProcessCalls(); }
   std::string Batch() { return install.ReadFile("quadranx.bat"); }
 
+  testsupport::EnvVar comspec{"COMSPEC", "/bin/sh"};
   Installation install;
 };
 

@@ -19,6 +19,7 @@
 #include "startup/dirs.h"
 #include "startup/main.h"
 #include "startup/setup.h"
+#include "support/envvar.h"
 #include "support/harness.h"
 
 namespace {
@@ -73,18 +74,9 @@ constexpr int MainMenuAt = 90, SystemDirAt = 98, RamMenuDirAt = 162, UserMenuDir
 class SetupStartup : public ::testing::Test {
  protected:
   void SetUp() override {
-    if (const char* user = std::getenv("USER")) savedUser_ = user;
-    unsetenv("USER");
     install.WriteMenu("MAIN.MNU", MainMenuText);
     install.WriteMenu("TOOLS.MNU", ToolsMenuText);
   }
-  void TearDown() override {
-    if (savedUser_)
-      setenv("USER", savedUser_->c_str(), 1);
-    else
-      unsetenv("USER");
-  }
-
   void Program(const std::string& record, const std::string& version = startup::VersionText) {
     install.WriteFile("quadrant", ProgramHead + startup::SetupMarker + record + version);
   }
@@ -126,11 +118,12 @@ class SetupStartup : public ::testing::Test {
            [title] { return ScreenHas(" " + title + " ") && !ScreenHas("Message number"); });
   }
 
+  // Each test starts without USER and leaves it as it was.
+  testsupport::EnvVar userVar{"USER", std::nullopt};
   Installation install;
 
  private:
   std::vector<std::function<void()>> script_;
-  std::optional<std::string> savedUser_;
 };
 
 TEST_F(SetupStartup, FreshProgramStartsWithTheDefaultsAndSavesNothing) {

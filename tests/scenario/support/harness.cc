@@ -159,22 +159,25 @@ bool ScreenHas(const std::string& text) {
 
 int Attr(int row, int col) { return platform::headless::AttrAt(row, col); }
 
-}  // namespace harness
-
-namespace harness {
-
-bool BarOn(const std::string& text) {
-  for (int row = 1; row <= 25; ++row) {
-    std::string line = Row(row);
-    auto at = line.find(text);
+bool Locate(const std::string& text, int& row, int& col) {
+  for (int r = 1; r <= 25; ++r) {
+    std::string line = Row(r);
+    size_t at = line.find(text);
     if (at == std::string::npos) continue;
     // Column of the byte offset: count UTF-8 lead bytes before it.
-    int col = 1;
+    int c = 1;
     for (size_t i = 0; i < at; ++i)
-      if ((static_cast<unsigned char>(line[i]) & 0xC0) != 0x80) ++col;
-    return Attr(row, col) == startup::Colours[startup::UserBar];
+      if ((static_cast<unsigned char>(line[i]) & 0xC0) != 0x80) ++c;
+    row = r;
+    col = c;
+    return true;
   }
   return false;
+}
+
+bool BarOn(const std::string& text) {
+  int row = 0, col = 0;
+  return Locate(text, row, col) && Attr(row, col) == startup::Colours[startup::UserBar];
 }
 
 }  // namespace harness

@@ -39,6 +39,9 @@ int RunProgram(const std::vector<std::string>& args = {});
 std::string Row(int row);           // UTF-8 text of a screen row
 bool ScreenHas(const std::string& text);
 int Attr(int row, int col);
+// Row and column (1-based, in characters) where the text first stands on the
+// screen; false when it is not there.
+bool Locate(const std::string& text, int& row, int& col);
 // The text stands on the screen in the user menus' bar colour.
 bool BarOn(const std::string& text);
 
