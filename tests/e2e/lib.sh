@@ -29,6 +29,25 @@ install_quadrant() {
   fi
 }
 
+# The setup-block tool built beside the program (or beside mnutool): SETUPTRAILER.
+need_setuptrailer() {
+  SETUPTRAILER=$(dirname "$QUADRANT_BIN")/setuptrailer
+  [ -x "$SETUPTRAILER" ] || SETUPTRAILER=$(dirname "$MNUTOOL")/setuptrailer
+  if [ ! -x "$SETUPTRAILER" ]; then
+    echo "setuptrailer not found beside $QUADRANT_BIN"
+    exit 1
+  fi
+}
+
+# A saved (not fresh) record with all directories and passwords empty, so that a
+# start neither resets nor asks anything (its passwords count: it is not fresh).
+make_saved() {  # file [FIELD=VALUE...]
+  local file=$1
+  shift
+  "$SETUPTRAILER" set "$file" SystemDir= RamMenuDir= UserMenuDirs= BatchDir= CommandsDir= \
+    SystemPassword= QuitPassword= EntryPassword= CreatorPassword= TempFileName=QUADRANX "$@"
+}
+
 # A menu from its text form into the installation.
 add_menu() {  # name text
   printf '%s\n' "$2" >"$WORK/menu.txt"
@@ -37,6 +56,9 @@ add_menu() {  # name text
 
 # Starts a shell in tmux with TERM set, then runs the program in it.
 # The shell prints a marker with the exit status when the program ends.
+# E2E_ENV: more variables for the shell; E2E_PREFIX: words before the program on
+# its command line (variables or a wrapper); E2E_LOG: a file that gets every byte
+# the pane receives.
 start_quadrant() {  # term [args...]
   local term=$1
   shift
@@ -50,9 +72,10 @@ start_quadrant() {  # term [args...]
     "env -u COLORTERM -u NO_COLOR PS1='e2e\$ ' TERM=$term ${E2E_ENV:-} bash --norc --noprofile"
   tmux -S "$SOCKET" set-option -t "$SESSION" status off >/dev/null
   tmux -S "$SOCKET" set-window-option -t "$SESSION" aggressive-resize off >/dev/null 2>&1 || true
+  if [ -n "${E2E_LOG:-}" ]; then tmux -S "$SOCKET" pipe-pane -o -t "$SESSION" "cat >>$E2E_LOG"; fi
   rm -f "$WORK/stty.before" "$WORK/stty.after"
   send_line "stty -a > $WORK/stty.before; cd $INSTALL"
-  send_line "clear; ./quadrant $*; echo \"exit=\$?\"; stty -a > $WORK/stty.after"
+  send_line "clear; ${E2E_PREFIX:+$E2E_PREFIX }./quadrant $*; echo \"exit=\$?\"; stty -a > $WORK/stty.after"
 }
 
 send_line() { tmux -S "$SOCKET" send-keys -t "$SESSION" -l "$1"; tmux -S "$SOCKET" send-keys -t "$SESSION" Enter; }
@@ -63,28 +86,21 @@ screen_escapes() { tmux -S "$SOCKET" capture-pane -t "$SESSION" -p -e; }
 screen_row() { screen_text | sed -n "$1p"; }
 pane_pid() { tmux -S "$SOCKET" display-message -t "$SESSION" -p '#{pane_pid}'; }
 
-# Waits until the screen shows a text (fixed string), up to a few seconds.
+screen_has() { screen_text | grep -qF -- "$1"; }  # text (fixed string)
+not() { ! "$@"; }
+
+# Waits until the screen shows a text, up to a few seconds.
 wait_for() {  # text [seconds]
-  local text=$1 limit=${2:-10} i=0
-  while [ $i -lt $((limit * 20)) ]; do
-    if screen_text | grep -qF -- "$text"; then return 0; fi
-    sleep 0.05
-    i=$((i + 1))
-  done
-  echo "--- screen while waiting for: $text" >&2
+  if wait_until "${2:-10}" screen_has "$1"; then return 0; fi
+  echo "--- screen while waiting for: $1" >&2
   screen_text >&2
   return 1
 }
 
 # Waits until a text is gone from the screen.
 wait_gone() {  # text [seconds]
-  local text=$1 limit=${2:-10} i=0
-  while [ $i -lt $((limit * 20)) ]; do
-    if ! screen_text | grep -qF -- "$text"; then return 0; fi
-    sleep 0.05
-    i=$((i + 1))
-  done
-  echo "--- screen while waiting for the end of: $text" >&2
+  if wait_until "${2:-10}" not screen_has "$1"; then return 0; fi
+  echo "--- screen while waiting for the end of: $1" >&2
   screen_text >&2
   return 1
 }
@@ -226,7 +242,9 @@ wait_bar() {  # text [seconds]
 pane_format() { tmux -S "$SOCKET" display-message -t "$SESSION" -p "$1"; }
 # The program's process id (the child of the pane's shell), empty when it is gone.
 quadrant_pid() { ps -o pid= -o comm= --ppid "$(pane_pid)" 2>/dev/null | awk '$2 == "quadrant" { print $1 }'; }
-exit_shown() { screen_text | grep -q '^exit=[0-9]'; }
+# The shell's marker with a status: the typed command line shows "exit=$?", never
+# a digit; a program killed in raw mode may leave the marker off the line start.
+exit_shown() { screen_text | grep -q 'exit=[0-9]'; }
 # Waits for the shell's marker after the program ended (and for the stty listing
 # after it); prints the exit status.
 wait_exit() {  # [seconds]
@@ -235,13 +253,25 @@ wait_exit() {  # [seconds]
     screen_text >&2
     return 1
   fi
-  screen_text | sed -n 's/^exit=\([0-9]*\).*/\1/p' | tail -n 1
+  screen_text | grep -o 'exit=[0-9][0-9]*' | tail -n 1 | cut -d= -f2
 }
-stty_unchanged() {
+# The terminal settings after the program are those from before it.
+terminal_restored() {
+  wait_until 5 test -s "$WORK/stty.after" || true
   if cmp -s "$WORK/stty.before" "$WORK/stty.after"; then return 0; fi
   diff "$WORK/stty.before" "$WORK/stty.after" >&2 || true
   return 1
 }
+
+# Esc and "y" at the quit question; true when the program ended with status 0.
+quit_quadrant() {
+  send_keys Escape
+  wait_for "Exit Quadrant" && send_keys y && [ "$(wait_exit)" = 0 ]
+}
+
+# Lines in a file, 0 when there is none.
+lines_of() { [ -f "$1" ] && wc -l <"$1" | tr -d ' ' || echo 0; }
+lines_are() { [ "$(lines_of "$1")" = "$2" ]; }  # file count
 
 check() {  # description command...
   local what=$1

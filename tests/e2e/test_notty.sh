@@ -41,7 +41,7 @@ check "stdout not a terminal (stdin is): exits non-zero (status $status)" \
 check "stdout not a terminal: one clear line in the output [$(head -c 200 "$OUT")]" \
   one_clear_line "$OUT"
 check "stdout not a terminal: stty -a unchanged and no alternate screen" \
-  eval 'stty_unchanged && [ "$(pane_format "#{alternate_on}")" = 0 ]'
+  eval 'terminal_restored && [ "$(pane_format "#{alternate_on}")" = 0 ]'
 
 # stdin not a terminal, stdout is: the line shows on the screen.
 start_quadrant xterm-256color "</dev/null"
@@ -51,7 +51,7 @@ check "stdin not a terminal (stdout is): exits non-zero (status $status)" \
 check "stdin not a terminal: one line about the terminal on the screen" \
   eval '[ "$(screen_text | grep -v "^exit=\|^e2e\\$\|^$" | wc -l)" -eq 1 ] &&
         screen_text | grep -qi terminal'
-check "stdin not a terminal: stty -a unchanged" stty_unchanged
+check "stdin not a terminal: stty -a unchanged" terminal_restored
 
 # The parameter help is printed before the terminal is needed.
 for word in '?' '/M' '/X'; do

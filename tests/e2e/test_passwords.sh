@@ -4,12 +4,7 @@
 # that no password or scrambling key is ever shown, printed or stored in clear.
 source "$(dirname "${BASH_SOURCE[0]}")/lib.sh" "$@"
 
-SETUPTRAILER=$(dirname "$QUADRANT_BIN")/setuptrailer
-[ -x "$SETUPTRAILER" ] || SETUPTRAILER=$(dirname "$MNUTOOL")/setuptrailer
-if [ ! -x "$SETUPTRAILER" ]; then
-  echo "setuptrailer not found beside $QUADRANT_BIN"
-  exit 1
-fi
+need_setuptrailer
 unset QUADRANT_DRIVES COLORTERM NO_COLOR QUADRANT_MENU_KEY QUADRANT_SELECTION_KEY
 
 # The built-in scrambling keys, as the program has them.
@@ -40,7 +35,6 @@ ALL_PASSWORDS="$MENU_PW $OTHER_PW $SELECT_PW $CREATOR_PW $ENTRY_PW $QUIT_PW $SYS
 
 CAPTURES=$WORK/captures.txt  # every screen the checks looked at, text and escapes
 OUTPUT=$WORK/output.log      # every byte the terminal received, from every launch
-LAUNCHES=0
 : >"$CAPTURES"
 : >"$OUTPUT"
 
@@ -73,13 +67,6 @@ unscrambled_hex() {  # key hex
     out+=$(printf "\\x$(printf '%02X' $((16#${hex:j*2:2} ^ $(rotated "${key:j%9:1}"))))")
   done
   printf '%s' "$out"
-}
-
-# A saved record (not fresh, so that its passwords count) with empty directories.
-make_saved() {  # [FIELD=VALUE...]
-  "$SETUPTRAILER" set "$INSTALL/quadrant" SystemDir= RamMenuDir= UserMenuDirs= BatchDir= \
-    CommandsDir= SystemPassword= QuitPassword= EntryPassword= CreatorPassword= \
-    TempFileName=QUADRANX "$@"
 }
 
 # ---- the menus ----
@@ -125,16 +112,7 @@ command: true"
 launch() {  # environment [args...]
   local environment=$1
   shift
-  tmux -S "$SOCKET" kill-server 2>/dev/null || true
-  LAUNCHES=$((LAUNCHES + 1))
-  SOCKET="$WORK/tmux.$LAUNCHES.sock"
-  rm -f "$WORK/stty.before" "$WORK/stty.after"
-  tmux -S "$SOCKET" -f /dev/null new-session -d -s "$SESSION" -x 80 -y 25 \
-    "env -u COLORTERM -u NO_COLOR TERM=xterm $environment bash --norc --noprofile"
-  tmux -S "$SOCKET" set-option -t "$SESSION" status off >/dev/null
-  tmux -S "$SOCKET" pipe-pane -o -t "$SESSION" "cat >>$OUTPUT"
-  send_line "stty -a >$WORK/stty.before; cd $INSTALL"
-  send_line "clear; ./quadrant $*; echo \"exit=\$?\"; stty -a >$WORK/stty.after"
+  E2E_ENV=$environment E2E_LOG=$OUTPUT start_quadrant xterm "$@"
 }
 
 # Keeps the screen for the final search, then shows whether the text is there.
@@ -148,9 +126,6 @@ absent() {  # text
   shot
   ! screen_text | grep -qF -- "$1"
 }
-screen_has() {  # text
-  screen_text | grep -qF -- "$1"
-}
 row_has() {  # row text
   screen_row "$1" | grep -qF -- "$2"
 }
@@ -160,8 +135,6 @@ esc() {
   send_keys Escape
   sleep 0.1
 }
-
-not() { ! "$@"; }
 
 # A check whose failure leaves the program somewhere the next steps do not expect:
 # false then, so that the case ends instead of waiting out every later step.
@@ -176,23 +149,12 @@ captured_since() {  # line text
   tail -n +"$(($1 + 1))" "$CAPTURES" | grep -qF -- "$2"
 }
 
-until_true() {  # seconds command...
-  local limit=$1 i=0
-  shift
-  while [ $i -lt $((limit * 20)) ]; do
-    if "$@"; then return 0; fi
-    sleep 0.05
-    i=$((i + 1))
-  done
-  return 1
-}
-
 # The prompt's field (row 23) shows exactly n dashes and nothing else.
 field_is() {  # n
   screen_row 23 | grep -qE "^│ -{$1} *│$"
 }
 field_shows() {  # n
-  if until_true 5 field_is "$1"; then shot; return 0; fi
+  if wait_until 5 field_is "$1"; then shot; return 0; fi
   echo "  field row: [$(screen_row 23)], wanted $1 dash(es)" >&2
   return 1
 }
@@ -226,19 +188,11 @@ screen_hides() {  # typed text
   ! screen_text | grep -qiF -- "$1"
 }
 
-exit_status() {
-  wait_for "exit=" "${1:-10}" >/dev/null && until_true 5 test -s "$WORK/stty.after" &&
-    screen_text | grep -o 'exit=[0-9]*' | tail -1 | cut -d= -f2
-}
 ends_with() {  # status
   local got
-  got=$(exit_status)
+  got=$(wait_exit)
   shot
   [ "$got" = "$1" ] || { echo "  exit status [$got], wanted $1" >&2; return 1; }
-}
-terminal_restored() {
-  cmp -s "$WORK/stty.before" "$WORK/stty.after" ||
-    { diff "$WORK/stty.before" "$WORK/stty.after" >&2; return 1; }
 }
 # The program's screen is gone: the alternate screen was left.
 screen_left() {
@@ -359,7 +313,7 @@ test_protected_menus() {
   # An exit-mode run: the program ends, the batch looks at the installation, the
   # program comes back to the vault.
   send_keys c
-  must "the batch copied the installation" until_true 15 test -d "$WORK/during" || return
+  must "the batch copied the installation" wait_until 15 test -d "$WORK/during" || return
   local restart
   restart=$(find "$WORK/during" -maxdepth 1 -iname '*.rst' | head -1)
   check "the restart file was there while the batch ran" test -n "$restart"
@@ -394,7 +348,7 @@ test_protected_menus() {
 test_creator_password() {
   install_quadrant
   make_menus
-  make_saved "CreatorPassword=$(stored_password "$SELECTION_KEY" "$CREATOR_PW")"
+  make_saved "$INSTALL/quadrant" "CreatorPassword=$(stored_password "$SELECTION_KEY" "$CREATOR_PW")"
   launch ""
   must "creator: the main menu shows" see "Password Test Main" || return
   send_keys a
@@ -417,7 +371,7 @@ test_creator_password() {
   send_keys c
   must "creator: a protected selection asks" see "Enter password for selection" || return
   answer "$CREATOR_PW"
-  check "creator: the creator password runs the selection" until_true 10 test -f "$WORK/selection.ran"
+  check "creator: the creator password runs the selection" wait_until 10 test -f "$WORK/selection.ran"
   must "creator: the menu comes back after the run" see "Password Test Main" || return
   check "creator: the program quits" quit_quadrant
   installation_keeps_secrets
@@ -427,7 +381,7 @@ test_creator_password() {
 test_entry_password() {
   install_quadrant
   make_menus
-  make_saved "EntryPassword=$(stored_password "$SELECTION_KEY" "$ENTRY_PW")"
+  make_saved "$INSTALL/quadrant" "EntryPassword=$(stored_password "$SELECTION_KEY" "$ENTRY_PW")"
   launch ""
   must "entry: the password is asked at start" \
     see "Enter password required when entering Quadrant" || return
@@ -457,7 +411,7 @@ test_entry_password() {
 test_quit_password() {
   install_quadrant
   make_menus
-  make_saved "QuitPassword=$(stored_password "$SELECTION_KEY" "$QUIT_PW")"
+  make_saved "$INSTALL/quadrant" "QuitPassword=$(stored_password "$SELECTION_KEY" "$QUIT_PW")"
   local from
   from=$(wc -l <"$CAPTURES")
   launch ""
@@ -505,7 +459,7 @@ test_quit_password() {
 test_system_password() {
   install_quadrant
   make_menus
-  make_saved "SystemPassword=$(stored_password "$SELECTION_KEY" "$SYSTEM_PW")"
+  make_saved "$INSTALL/quadrant" "SystemPassword=$(stored_password "$SELECTION_KEY" "$SYSTEM_PW")"
   launch ""
   must "system: the main menu shows" see "Password Test Main" || return
   send_text "/"
@@ -526,7 +480,7 @@ test_system_password() {
   answer "adm8pz"
   must "system: the right password closes the prompt" wait_gone "Enter password required for system" || return
   # The system menu, when there is one, goes with Esc.
-  if until_true 1 screen_has "Add a selection"; then
+  if wait_until 1 screen_has "Add a selection"; then
     shot
     esc
   fi
@@ -543,7 +497,7 @@ test_own_keys() {
   cp "$INSTALL/VAULT.MNU" "$WORK/vault.default"
   QUADRANT_MENU_KEY=$OWN_MENU_KEY QUADRANT_SELECTION_KEY=$OWN_SELECTION_KEY make_menus
   check "own keys: the menus are scrambled differently" not cmp -s "$WORK/vault.default" "$INSTALL/VAULT.MNU"
-  make_saved "CreatorPassword=$(stored_password "$OWN_SELECTION_KEY" "$CREATOR_PW")"
+  make_saved "$INSTALL/quadrant" "CreatorPassword=$(stored_password "$OWN_SELECTION_KEY" "$CREATOR_PW")"
   launch "$environment"
   must "own keys: the main menu shows" see "Password Test Main" || return
   send_keys a

@@ -47,28 +47,9 @@ RESTART="$INSTALL/quadranx.rst"
 
 # The program running in the pane (the shell's only child).
 program_pid() { ps -o pid= --ppid "$(pane_pid)" | tr -d ' ' | head -1; }
-lines_of() { [ -f "$1" ] && wc -l <"$1" | tr -d ' ' || echo 0; }
-exit_status() {
-  wait_for "exit=" "${1:-10}" >/dev/null && screen_text | grep -o 'exit=[0-9]*' | tail -1 | cut -d= -f2
-}
-terminal_restored() {
-  local i=0
-  while [ ! -s "$WORK/stty.after" ] && [ $i -lt 100 ]; do sleep 0.05; i=$((i + 1)); done
-  cmp -s "$WORK/stty.before" "$WORK/stty.after"
-}
 main_menu() { wait_for "Main V=" "${1:-5}"; }
-# Waits until a command succeeds, up to a few seconds.
-wait_until() {  # command...
-  local i=0
-  while [ $i -lt 100 ]; do
-    if "$@"; then return 0; fi
-    sleep 0.05
-    i=$((i + 1))
-  done
-  return 1
-}
 # The run is over and the program is back: the restart file has been read.
-returned() { wait_until test -e "$BATCH" -a ! -e "$RESTART" && main_menu; }
+returned() { wait_until 5 test -e "$BATCH" -a ! -e "$RESTART" && main_menu; }
 
 start_quadrant xterm
 check "main menu shown" main_menu
@@ -80,7 +61,7 @@ check "input prompt shown" wait_for "Word to write?"
 send_text "hello;world"
 send_keys Enter
 holds() { [ "$(cat "$1" 2>/dev/null)" = "$2" ]; }  # file text
-check "the typed word was written" wait_until holds "$INSTALL/out.txt" "hello;world"
+check "the typed word was written" wait_until 5 holds "$INSTALL/out.txt" "hello;world"
 check "back on the main menu by itself" returned
 check "the batch holds the run" grep -q "^printf '%s\\\\n' 'hello;world' > out.txt\$" "$BATCH"
 check "the batch re-invokes the program" grep -q "^exec '$INSTALL/quadrant' '/K' " "$BATCH"
@@ -100,7 +81,7 @@ check "Esc at the prompt kept the menu" main_menu
 # A variable set with &1= shows in the title after the return.
 send_keys b
 check "variable shows in the title after the return" wait_for "Main V=hello"
-check "the run came back through the restart file" wait_until test ! -e "$RESTART"
+check "the run came back through the restart file" wait_until 5 test ! -e "$RESTART"
 
 # Same menu and same selection after the return: Two in the sub-menu, bar kept.
 send_keys f
@@ -108,13 +89,12 @@ wait_for "Sub Menu" >/dev/null
 send_keys Down
 sleep 0.2
 send_keys Enter
-lines_are() { [ "$(lines_of "$1")" = "$2" ]; }
-check "the selection ran once" wait_until lines_are "$INSTALL/two.txt" 1
-check "sub-menu back after the run" wait_until test ! -e "$RESTART"
+check "the selection ran once" wait_until 5 lines_are "$INSTALL/two.txt" 1
+check "sub-menu back after the run" wait_until 5 test ! -e "$RESTART"
 wait_for "Sub Menu" >/dev/null
 send_keys Enter  # the bar is still on Two
-check "the bar stayed on the selection" wait_until lines_are "$INSTALL/two.txt" 2
-wait_until test ! -e "$RESTART"
+check "the bar stayed on the selection" wait_until 5 lines_are "$INSTALL/two.txt" 2
+wait_until 5 test ! -e "$RESTART"
 wait_for "Sub Menu" >/dev/null
 send_keys Escape
 main_menu >/dev/null
@@ -139,7 +119,7 @@ send_keys d
 wait_for "Enter password for selection" >/dev/null
 send_text pw
 send_keys Enter
-check "the password runs it" wait_until test -e "$INSTALL/protected.txt"
+check "the password runs it" wait_until 5 test -e "$INSTALL/protected.txt"
 main_menu >/dev/null
 
 # Typed input cannot run shell syntax; wildcards still match.
@@ -147,7 +127,7 @@ send_keys g
 wait_for "Anything?" >/dev/null
 send_text 'a;touch${IFS}pwned1 $(touch${IFS}pwned2)`touch${IFS}pwned3` *.txt'
 send_keys Enter
-check "the hostile line ran" wait_until test -s "$INSTALL/glob.txt"
+check "the hostile line ran" wait_until 5 test -s "$INSTALL/glob.txt"
 check "back after the hostile input" returned
 check "shell syntax stayed text" test "$(cat "$INSTALL/hostile.txt" 2>/dev/null)" = \
   "$(printf '<%s>\n' 'a;touch${IFS}pwned1' '$(touch${IFS}pwned2)`touch${IFS}pwned3`')"
@@ -194,7 +174,7 @@ main_menu >/dev/null
 send_keys Escape
 wait_for "Exit Quadrant" >/dev/null
 send_keys y
-check "quit ends with status 0" test "$(exit_status)" = 0
+check "quit ends with status 0" test "$(wait_exit)" = 0
 check "the batch is empty after quitting" test -f "$BATCH" -a ! -s "$BATCH"
 check "batch readable by its owner only" test "$(stat -c %a "$BATCH")" = 600
 check "terminal settings restored" terminal_restored

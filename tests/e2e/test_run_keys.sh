@@ -23,38 +23,19 @@ command: echo exit-ran >> exit.log"
 LOG="$INSTALL/keys.log"
 RESTART="$INSTALL/quadranx.rst"
 
-lines_of() { [ -f "$1" ] && wc -l <"$1" | tr -d ' ' || echo 0; }
-lines_are() { [ "$(lines_of "$1")" = "$2" ]; }
-wait_until() {  # command...
-  local i=0
-  while [ $i -lt 100 ]; do
-    if "$@"; then return 0; fi
-    sleep 0.05
-    i=$((i + 1))
-  done
-  return 1
-}
-exit_status() {
-  wait_for "exit=" "${1:-10}" >/dev/null && screen_text | grep -o 'exit=[0-9]*' | tail -1 | cut -d= -f2
-}
-quit_quadrant() {
-  send_keys Escape
-  wait_for "Exit Quadrant" >/dev/null && send_keys y && [ "$(exit_status)" = 0 ]
-}
-
 start_quadrant xterm
 check "main menu shown" wait_for "Keys Main"
 send_keys M-c
-check "Alt-C runs from the main menu" wait_until lines_are "$LOG" 1
+check "Alt-C runs from the main menu" wait_until 5 lines_are "$LOG" 1
 check "the main menu comes back" wait_for "Keys Main"
 send_keys a
 check "sub-menu open" wait_for "Keys Sub"
 send_keys M-c
-check "Alt-C runs from a sub-menu" wait_until lines_are "$LOG" 2
+check "Alt-C runs from a sub-menu" wait_until 5 lines_are "$LOG" 2
 check "the sub-menu stays" wait_for "Keys Sub"
 send_keys M-e
-check "an exit-mode key runs" wait_until lines_are "$INSTALL/exit.log" 1
-check "and comes back to the sub-menu" wait_until test ! -e "$RESTART"
+check "an exit-mode key runs" wait_until 5 lines_are "$INSTALL/exit.log" 1
+check "and comes back to the sub-menu" wait_until 5 test ! -e "$RESTART"
 check "the sub-menu is back" wait_for "Keys Sub"
 send_keys M-b
 check "a key without action: message 301" wait_for "No action defined for programmable key: Alt-B"
@@ -77,11 +58,11 @@ check "bare labels" wait_for "Alt-A"
 check "labels with descriptions" wait_for "Alt-C Count a run"
 check "all 26 entries" wait_for "Alt-Z"
 send_keys Enter
-check "the chosen key runs" wait_until lines_are "$LOG" 3
+check "the chosen key runs" wait_until 5 lines_are "$LOG" 3
 check "the list comes back" wait_for "Programmable Keys"
 send_keys M-e
-check "an Alt-letter picks its entry" wait_until lines_are "$INSTALL/exit.log" 2
-check "the list is back after the exit run" wait_until test ! -e "$RESTART"
+check "an Alt-letter picks its entry" wait_until 5 lines_are "$INSTALL/exit.log" 2
+check "the list is back after the exit run" wait_until 5 test ! -e "$RESTART"
 check "still the list" wait_for "Programmable Keys"
 send_keys Escape
 check "Esc leaves the list for the menu" wait_for "Keys Main"

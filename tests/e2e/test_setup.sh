@@ -4,16 +4,10 @@
 # killed before its rename.
 source "$(dirname "${BASH_SOURCE[0]}")/lib.sh" "$@"
 
-SETUPTRAILER=$(dirname "$QUADRANT_BIN")/setuptrailer
-[ -x "$SETUPTRAILER" ] || SETUPTRAILER=$(dirname "$MNUTOOL")/setuptrailer
-if [ ! -x "$SETUPTRAILER" ]; then
-  echo "setuptrailer not found beside $QUADRANT_BIN"
-  exit 1
-fi
+need_setuptrailer
 # C: must be the program's directory, colours the plain ANSI ones.
 unset QUADRANT_DRIVES COLORTERM NO_COLOR
 SKIPPED=0
-LAUNCHES=0
 
 skip() {  # reason
   echo "skip - $1"
@@ -24,45 +18,11 @@ field() {  # file name: the field's value as setuptrailer prints it
   "$SETUPTRAILER" get "$1" "$2" | sed 's/^[^=]*=//'
 }
 
-# A saved (not fresh) record with all directories and passwords empty, so that a
-# start neither resets nor asks anything.
-make_saved() {  # file [FIELD=VALUE...]
-  local file=$1
-  shift
-  "$SETUPTRAILER" set "$file" SystemDir= RamMenuDir= UserMenuDirs= BatchDir= CommandsDir= \
-    SystemPassword= QuitPassword= EntryPassword= CreatorPassword= TempFileName=QUADRANX "$@"
-}
-
-# Like start_quadrant, with a prefix before the program: variables or a wrapper.
+# start_quadrant with a prefix before the program: variables or a wrapper.
 launch() {  # prefix [args...]
   local prefix=$1
   shift
-  # A new socket each time: a server still going down never meets the next client.
-  tmux -S "$SOCKET" kill-server 2>/dev/null || true
-  LAUNCHES=$((LAUNCHES + 1))
-  SOCKET="$WORK/tmux.$LAUNCHES.sock"
-  tmux -S "$SOCKET" -f /dev/null new-session -d -s "$SESSION" -x 80 -y 25 \
-    "env TERM=xterm bash --norc --noprofile"
-  tmux -S "$SOCKET" set-option -t "$SESSION" status off >/dev/null
-  rm -f "$WORK/stty.before" "$WORK/stty.after"
-  send_line "stty -a > $WORK/stty.before; cd $INSTALL"
-  send_line "clear; $prefix ./quadrant $*; echo \"exit=\$?\"; stty -a > $WORK/stty.after"
-}
-
-# The terminal settings after the program are those from before it.
-terminal_restored() {
-  local i=0
-  while [ ! -s "$WORK/stty.after" ] && [ $i -lt 100 ]; do sleep 0.05; i=$((i + 1)); done
-  cmp -s "$WORK/stty.before" "$WORK/stty.after"
-}
-
-exit_status() {  # the status the shell printed after the program ended
-  wait_for "exit=" "${1:-10}" >/dev/null && screen_text | grep -o 'exit=[0-9]*' | tail -1 | cut -d= -f2
-}
-
-quit_quadrant() {
-  send_keys Escape
-  wait_for "Exit Quadrant" && send_keys y && [ "$(exit_status)" = 0 ]
+  E2E_PREFIX=$prefix start_quadrant xterm "$@"
 }
 
 dismiss() {  # message number: a key takes it away
@@ -319,7 +279,7 @@ test_personal_setup() {
   check "USER unset: the line names the variable" \
     wait_for "Blank or invalid environment variable: %USER% ="
   local status
-  status=$(exit_status)
+  status=$(wait_exit)
   check "USER unset: the program ends with a failure status" test "${status:-0}" != 0
   check "USER unset: the expanded value is empty" \
     test "$(screen_text | grep 'Blank or invalid' | sed 's/ *$//')" = "Blank or invalid environment variable: %USER% ="
@@ -412,7 +372,7 @@ test_killed_save() {
   kill -9 "$victim"
   # The tracer would otherwise sit out its delay before it notices.
   kill -9 "$tracer" 2>/dev/null || true
-  check "killed save: the program was killed" test "$(exit_status 15)" = 137
+  check "killed save: the program was killed" test "$(wait_exit 15)" = 137
   check "killed save: the program file is the old one" same_bytes "$WORK/before" "$program"
   check "killed save: it keeps its mode" test "$(stat -c %a "$program")" = "$(stat -c %a "$WORK/before")"
   check "killed save: it still runs" runs "$program"

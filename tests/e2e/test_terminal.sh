@@ -186,7 +186,7 @@ for term in xterm-256color screen-256color linux; do
   send_text Y
   status=$(wait_exit 15 || echo none)
   check "$term: Esc then Y leaves with status 0 (got $status)" test "$status" = 0
-  check "$term: stty -a afterwards is as before" stty_unchanged
+  check "$term: stty -a afterwards is as before" terminal_restored
   check "$term: the normal screen is back (the shell prompt, the menu gone)" normal_screen_back
   check "$term: the cursor is visible again" cursor_visible
 done
@@ -197,7 +197,7 @@ wait_for "Exit Quadrant (Y/N/Esc)?" >/dev/null || true
 send_keys Escape
 status=$(wait_exit 15 || echo none)
 check "Esc at the quit question leaves too, with status 0 (got $status)" test "$status" = 0
-check "after Esc Esc the terminal is restored" eval 'stty_unchanged && normal_screen_back && cursor_visible'
+check "after Esc Esc the terminal is restored" eval 'terminal_restored && normal_screen_back && cursor_visible'
 
 # --- Signals ---
 
@@ -208,7 +208,7 @@ for sig in TERM HUP; do
     if [ -n "$pid" ]; then kill -s "$sig" "$pid"; fi
     status=$(wait_exit 15 || echo none)
     check "$term: SIG$sig ends the program (status $status)" test "$status" != none
-    check "$term: after SIG$sig stty -a is as before" stty_unchanged
+    check "$term: after SIG$sig stty -a is as before" terminal_restored
     check "$term: after SIG$sig the alternate screen is left and the prompt shows" normal_screen_back
     check "$term: after SIG$sig the cursor is visible" cursor_visible
   done
@@ -272,6 +272,6 @@ wait_for "Exit Quadrant (Y/N/Esc)?" >/dev/null || true
 send_text y
 status=$(wait_exit 15 || echo none)
 check "after the resizes the program still leaves cleanly (status $status)" \
-  eval 'test "$status" = 0 && stty_unchanged && normal_screen_back'
+  eval 'test "$status" = 0 && terminal_restored && normal_screen_back'
 
 finish
