@@ -23,6 +23,7 @@
 #include "startup/dirs.h"
 #include "startup/setup.h"
 #include "support/harness.h"
+#include "support/menupath.h"
 #include "support/screen.h"
 #include "support/tempdrive.h"
 
@@ -60,15 +61,10 @@ class NavigationTest : public ::testing::Test {
     startup::MainMenu = "Main";
     startup::ScreenSave = 0;
     startup::CreatorPassword = "";
-    menus::MenuLevel = 0;
+    testsupport::ClearMenuPath();
     menus::MenuShown = false;
     menus::KeysListShown = false;
     menus::KeysLoaded = false;
-    for (int i = 0; i <= menus::MaxLevels; ++i) {
-      menus::MenuNames[i].clear();
-      menus::LevelSelection[i] = 0;
-      menus::LevelPassword[i].clear();
-    }
     exec::PasswordInForce.clear();
     screen::PendingKeys.clear();
     Seen.clear();

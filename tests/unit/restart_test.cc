@@ -25,6 +25,7 @@
 #include "startup/dirs.h"
 #include "startup/setup.h"
 #include "support/envvar.h"
+#include "support/menupath.h"
 #include "support/tempdrive.h"
 
 namespace {
@@ -48,12 +49,7 @@ void ClearState() {
   menus::KeysListSelection = 1;
   dialogs::EntryHistory.clear();
   for (auto& v : exec::Variables) v.clear();
-  menus::MenuLevel = 0;
-  for (int i = 0; i <= menus::MaxLevels; ++i) {
-    menus::MenuNames[i].clear();
-    menus::LevelSelection[i] = 0;
-    menus::LevelPassword[i].clear();
-  }
+  testsupport::ClearMenuPath();
 }
 
 class RestartTest : public ::testing::Test {

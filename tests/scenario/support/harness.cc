@@ -21,6 +21,7 @@
 #include "startup/dirs.h"
 #include "startup/main.h"
 #include "startup/setup.h"
+#include "support/menupath.h"
 
 namespace harness {
 
@@ -109,12 +110,7 @@ void ResetProgram() {
   menus::IdType = 0;
   menus::MenuPassword.clear();
   menus::DescriptionWidth = 0;
-  menus::MenuLevel = 0;
-  for (int i = 0; i <= menus::MaxLevels; ++i) {
-    menus::MenuNames[i].clear();
-    menus::LevelSelection[i] = 0;
-    menus::LevelPassword[i].clear();
-  }
+  testsupport::ClearMenuPath();
   menus::MenuShown = false;
   menus::KeysListShown = false;
   menus::KeysListSelection = 1;
