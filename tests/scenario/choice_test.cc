@@ -16,7 +16,7 @@
 #include "screen/keyboard.h"
 #include "screen/windows.h"
 #include "startup/setup.h"
-#include "support/screen.h"
+#include "support/state.h"
 
 namespace {
 
@@ -40,7 +40,7 @@ struct RunResult {
 class Choice : public testing::Test {
  protected:
   void SetUp() override {
-    harness::ResetScreen();
+    testsupport::ResetScreen();
     startup::ScreenSave = 0;
     screen::StatusHook = nullptr;
     screen::PendingKeys.clear();

@@ -14,7 +14,7 @@
 #include "screen/keyboard.h"
 #include "screen/windows.h"
 #include "startup/setup.h"
-#include "support/screen.h"
+#include "support/state.h"
 
 namespace {
 
@@ -64,7 +64,7 @@ struct Result {
 class EditorTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    harness::ResetScreen();
+    testsupport::ResetScreen();
     dialogs::StatusColourDrawn = 0;
     dialogs::EditorActive = false;
     dialogs::OverwriteMode = false;

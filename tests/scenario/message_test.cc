@@ -12,7 +12,7 @@
 #include "screen/keyboard.h"
 #include "screen/windows.h"
 #include "startup/setup.h"
-#include "support/screen.h"
+#include "support/state.h"
 
 namespace {
 
@@ -37,7 +37,7 @@ void Capture(std::string&) {
 class Messages : public testing::Test {
  protected:
   void SetUp() override {
-    harness::ResetScreen();
+    testsupport::ResetScreen();
     startup::ScreenSave = 0;
     screen::PendingKeys.clear();
     screen::StatusHook = Capture;

@@ -23,8 +23,7 @@
 #include "startup/dirs.h"
 #include "startup/setup.h"
 #include "support/harness.h"
-#include "support/menupath.h"
-#include "support/screen.h"
+#include "support/state.h"
 #include "support/tempdrive.h"
 
 namespace {
@@ -49,7 +48,7 @@ bool SeenText(const std::string& text) {
 class NavigationTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    harness::ResetScreen();
+    testsupport::ResetScreen();
     fs::create_directories(root + "/c/menus");
     drive.Map('C', "c");
     ASSERT_EQ(platform::SelectDrive('C'), 0);

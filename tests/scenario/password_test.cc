@@ -18,7 +18,7 @@
 #include "screen/keyboard.h"
 #include "screen/windows.h"
 #include "startup/setup.h"
-#include "support/screen.h"
+#include "support/state.h"
 #include "support/tempdrive.h"
 
 namespace {
@@ -58,7 +58,7 @@ std::string Row(const std::string& screen, int row) {
 class PasswordPromptTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    harness::ResetScreen();
+    testsupport::ResetScreen();
     startup::EntryMode = 2;
     startup::CreatorPassword.clear();
     dialogs::MenuKey = dialogs::DefaultMenuKey;

@@ -18,7 +18,7 @@
 #include "screen/keyboard.h"
 #include "screen/windows.h"
 #include "startup/setup.h"
-#include "support/screen.h"
+#include "support/state.h"
 #include "support/tempdrive.h"
 
 namespace {
@@ -57,7 +57,7 @@ std::string FieldShown(const Poll& p) {
 class PromptTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    harness::ResetScreen();
+    testsupport::ResetScreen();
     startup::EntryMode = 2;
     dialogs::EntryHistory.clear();
     dialogs::HelpContext = -1;

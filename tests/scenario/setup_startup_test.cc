@@ -21,6 +21,7 @@
 #include "startup/setup.h"
 #include "support/envvar.h"
 #include "support/harness.h"
+#include "support/state.h"
 
 namespace {
 
@@ -55,9 +56,7 @@ std::string StoredPassword(const std::string& password) {
 // A saved record: the built-in defaults (all directories and passwords empty) with
 // the changes made by edit.
 std::string Record(const std::function<void()>& edit = [] {}) {
-  startup::DosVersion = "5.00";
-  bool reinit = false;
-  startup::LoadSetupFromImage(startup::FreshSetupRecord(), reinit);
+  testsupport::FreshSetup();
   edit();
   return startup::BuildSetupRecord();
 }

@@ -12,7 +12,7 @@
 #include "screen/keyboard.h"
 #include "screen/windows.h"
 #include "startup/setup.h"
-#include "support/screen.h"
+#include "support/state.h"
 
 namespace {
 
@@ -24,7 +24,7 @@ void FakeViewer(int topic) { ViewerTopic = topic; }
 class StatusLine : public testing::Test {
  protected:
   void SetUp() override {
-    harness::ResetScreen();
+    testsupport::ResetScreen();
     startup::ScreenSave = 0;
     screen::PendingKeys.clear();
     screen::StatusHook = nullptr;

@@ -25,7 +25,7 @@
 #include "startup/dirs.h"
 #include "startup/setup.h"
 #include "support/envvar.h"
-#include "support/menupath.h"
+#include "support/state.h"
 #include "support/tempdrive.h"
 
 namespace {

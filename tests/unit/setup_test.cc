@@ -7,16 +7,13 @@
 #include <string>
 
 #include "startup/main.h"
+#include "support/state.h"
 
 namespace startup {
 namespace {
 
 // Every setting back to the built-in defaults, through the fresh record.
-void ResetSetup() {
-  DosVersion = "5.00";
-  bool reinit = false;
-  LoadSetupFromImage(FreshSetupRecord(), reinit);
-}
+void ResetSetup() { testsupport::FreshSetup(); }
 
 class SetupRecordTest : public ::testing::Test {
  protected:

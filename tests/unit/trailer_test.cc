@@ -26,6 +26,7 @@
 #include "startup/dirs.h"
 #include "startup/main.h"
 #include "startup/setup.h"
+#include "support/state.h"
 #include "support/tempdrive.h"
 
 // A save can be stopped dead between writing its temporary file and renaming it over
@@ -48,9 +49,7 @@ namespace {
 namespace fs = std::filesystem;
 
 void ResetSetup() {
-  DosVersion = "5.00";
-  bool reinit = false;
-  LoadSetupFromImage(FreshSetupRecord(), reinit);
+  testsupport::FreshSetup();
   PersonalSetup = false;
   TempBase = "QUADRANX";
   SetupFileDir.clear();

@@ -16,6 +16,7 @@
 #include "screen/windows.h"
 #include "startup/setup.h"
 #include "support/envvar.h"
+#include "support/state.h"
 #include "support/tempdrive.h"
 
 namespace {
@@ -33,9 +34,7 @@ const std::string BadFile = "Invalid file name";
 class ValidateTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    hl::Enable();
-    screen::InitWindows();
-    for (int i = 1; i <= startup::ColourCount; ++i) startup::Colours[i] = startup::DefaultColours[i];
+    testsupport::ResetScreen();
     fs::create_directories(root + "/TEMP");
     fs::create_directories(root + "/MENUS");
     std::ofstream(root + "/TEMP/OLD.TXT") << "old";

@@ -21,7 +21,7 @@
 #include "startup/dirs.h"
 #include "startup/main.h"
 #include "startup/setup.h"
-#include "support/menupath.h"
+#include "support/state.h"
 
 namespace harness {
 

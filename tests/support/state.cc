@@ -1,0 +1,36 @@
+#include "support/state.h"
+
+#include <algorithm>
+#include <iterator>
+
+#include "menus/menufile.h"
+#include "platform/headless.h"
+#include "screen/windows.h"
+#include "startup/main.h"
+#include "startup/setup.h"
+
+namespace testsupport {
+
+void ResetScreen() {
+  platform::headless::Enable();
+  screen::InitWindows();
+  std::copy(std::begin(startup::DefaultColours), std::end(startup::DefaultColours),
+            startup::Colours);
+}
+
+void FreshSetup() {
+  startup::DosVersion = "5.00";
+  bool reinit = false;
+  startup::LoadSetupFromImage(startup::FreshSetupRecord(), reinit);
+}
+
+void ClearMenuPath() {
+  menus::MenuLevel = 0;
+  for (int i = 0; i <= menus::MaxLevels; ++i) {
+    menus::MenuNames[i].clear();
+    menus::LevelSelection[i] = 0;
+    menus::LevelPassword[i].clear();
+  }
+}
+
+}  // namespace testsupport

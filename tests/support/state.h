@@ -1,0 +1,17 @@
+// Program state as a new process has it, for tests to start from.
+#pragma once
+
+namespace testsupport {
+
+// The headless platform on (screen, keys and clock reset), the window stack empty
+// and the colours the defaults of a fresh setup.
+void ResetScreen();
+
+// Every setting as the built-in fresh setup record has it, under DOS 5.00.
+void FreshSetup();
+
+// No level open: level 0, and every level's menu name, highlighted selection and
+// password empty.
+void ClearMenuPath();
+
+}  // namespace testsupport
