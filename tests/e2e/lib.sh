@@ -10,6 +10,10 @@ WORK=$(mktemp -d /tmp/quadrant-e2e.XXXXXX)
 SOCKET="$WORK/tmux.sock"
 SESSION=q
 FAILURES=0
+# Nothing from the caller's environment: C: is the program's directory, the
+# scrambling keys the built-in ones, COMSPEC the default shell, colours the plain
+# ANSI ones (a test sets any of these for a start of its own).
+unset QUADRANT_DRIVES QUADRANT_MENU_KEY QUADRANT_SELECTION_KEY COMSPEC COLORTERM NO_COLOR
 
 cleanup() {
   tmux -S "$SOCKET" kill-server 2>/dev/null || true

@@ -5,7 +5,6 @@
 source "$(dirname "${BASH_SOURCE[0]}")/lib.sh" "$@"
 
 need_setuptrailer
-unset QUADRANT_DRIVES COLORTERM NO_COLOR QUADRANT_MENU_KEY QUADRANT_SELECTION_KEY
 
 # The built-in scrambling keys, as the program has them.
 key_of() {  # constant name

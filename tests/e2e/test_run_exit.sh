@@ -4,7 +4,6 @@
 # data, keys typed during a run arrive afterwards, and quitting leaves the terminal
 # and an emptied batch.
 source "$(dirname "${BASH_SOURCE[0]}")/lib.sh" "$@"
-unset QUADRANT_DRIVES COMSPEC COLORTERM NO_COLOR
 
 install_quadrant empty
 add_menu MAIN.MNU "type: alpha

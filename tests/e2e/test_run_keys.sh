@@ -3,7 +3,6 @@
 # menu, the keys list shows the labels and runs the key chosen there, a key without
 # action and a missing keys file give their messages.
 source "$(dirname "${BASH_SOURCE[0]}")/lib.sh" "$@"
-unset QUADRANT_DRIVES COMSPEC COLORTERM NO_COLOR
 
 install_quadrant empty
 add_menu MAIN.MNU "type: alpha

@@ -5,8 +5,6 @@
 source "$(dirname "${BASH_SOURCE[0]}")/lib.sh" "$@"
 
 need_setuptrailer
-# C: must be the program's directory, colours the plain ANSI ones.
-unset QUADRANT_DRIVES COLORTERM NO_COLOR
 SKIPPED=0
 
 skip() {  # reason
