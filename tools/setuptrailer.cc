@@ -177,19 +177,12 @@ std::string Escape(const std::string& text) {
   return out;
 }
 
-int HexDigit(char c) {
-  if (c >= '0' && c <= '9') return c - '0';
-  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-  return -1;
-}
-
 std::string Unescape(const std::string& text) {
   std::string out;
   for (size_t i = 0; i < text.size(); ++i) {
     if (text[i] == '\\' && i + 3 < text.size() && text[i + 1] == 'x' &&
-        HexDigit(text[i + 2]) >= 0 && HexDigit(text[i + 3]) >= 0) {
-      out += static_cast<char>(HexDigit(text[i + 2]) * 16 + HexDigit(text[i + 3]));
+        common::HexDigitValue(text[i + 2]) >= 0 && common::HexDigitValue(text[i + 3]) >= 0) {
+      out += static_cast<char>(common::HexDigitValue(text[i + 2]) * 16 + common::HexDigitValue(text[i + 3]));
       i += 3;
     } else {
       out += text[i];
