@@ -12,7 +12,8 @@
 # The installation lies in ${TMPDIR:-/tmp}; its file system counts (a truncated
 # or deleted file costs more on ext4 mounted with discard than on tmpfs).
 #
-# usage: bench/run-roundtrip-bench.sh [-b BUILD_DIR] [--runs N]
+# usage: bench/run-roundtrip-bench.sh [-b BUILD_DIR] [--installed] [--runs N]
+#   --installed: the stripped program `cmake --install` makes, not the build's.
 #   BUILD_DIR defaults to build-bench/ in the checkout (configured and built as
 #   needed: quadrant and mnutool).
 #
@@ -22,11 +23,13 @@ set -euo pipefail
 repo=$(cd "$(dirname "$0")/.." && pwd)
 build=$repo/build-bench
 runs=20
+installed=0
 while (($#)); do
   case $1 in
     -b) build=$(realpath -m "$2"); shift 2 ;;
     --runs) runs=$2; shift 2 ;;
-    *) echo "usage: $0 [-b BUILD_DIR] [--runs N]" >&2; exit 2 ;;
+    --installed) installed=1; shift ;;
+    *) echo "usage: $0 [-b BUILD_DIR] [--installed] [--runs N]" >&2; exit 2 ;;
   esac
 done
 command -v python3 >/dev/null || { echo "run-roundtrip-bench: python3 is needed" >&2; exit 1; }
@@ -39,7 +42,13 @@ ninja -C "$build" quadrant mnutool >/dev/null
 
 install=$(mktemp -d "${TMPDIR:-/tmp}/quadrant-roundtrip.XXXXXX")
 trap 'rm -rf "$install"' EXIT
-cp "$build/quadrant" "$install/quadrant"
+if ((installed)); then
+  cmake --install "$build" --prefix "$install/prefix" >/dev/null
+  cp "$install/prefix/bin/quadrant" "$install/quadrant"
+  rm -rf "$install/prefix"
+else
+  cp "$build/quadrant" "$install/quadrant"
+fi
 printf '%s\n' "type: alpha" "title: Round trip bench" "selection: True" "mode: exit" \
   "command: true" >"$install/main.txt"
 "$build/mnutool" to-mnu "$install/main.txt" "$install/MAIN.MNU"
