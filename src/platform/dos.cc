@@ -161,15 +161,16 @@ bool FitsDos(const std::string& hostName, std::string& dosName) {
 }
 
 // Finds the host entry of dir that a DOS component names: the exact spelling
-// first, then the lower-case one (how the program names what it creates, so its
-// own files are found without reading the directory), then any spelling that
-// upper-cases to the same text.
+// first, then the upper-case one (as DOS names files) and the lower-case one (how
+// the program names what it creates) — so that the usual names are found without
+// reading the directory — then any spelling that upper-cases to the same text.
 bool MatchName(const std::string& dir, const std::string& dosComponent, std::string& hostName) {
   struct stat st;
   std::string prefix = dir == "/" ? "" : dir;
   std::string exact = common::Cp437ToUtf8(dosComponent);
+  std::string upper = common::Cp437ToUtf8(common::UCase(dosComponent));
   std::string lower = common::Cp437ToUtf8(common::LCase(dosComponent));
-  for (const std::string* spelling : {&exact, &lower}) {
+  for (const std::string* spelling : {&exact, &upper, &lower}) {
     if (lstat((prefix + "/" + *spelling).c_str(), &st) == 0) {
       hostName = *spelling;
       return true;
