@@ -179,9 +179,9 @@ TEST_F(DosTest, DriveWhoseDirectoryWasRemoved) {
 }
 
 TEST_F(DosTest, StartDriveIsTheLongestPrefixOfTheWorkingDirectory) {
-  std::string spec = "C=" + root + ",d=" + root + "/Sub,Z=/,bogus,9=/tmp";
+  std::string table = "C=" + root + ",d=" + root + "/Sub,Z=/,bogus,9=/tmp";
   {
-    EnvVar drives("QUADRANT_DRIVES", spec);
+    EnvVar drives("QUADRANT_DRIVES", table);
     ASSERT_EQ(chdir((root + "/Sub/Deep").c_str()), 0);
     platform::InitDrives();
   }
