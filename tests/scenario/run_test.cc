@@ -178,6 +178,35 @@ TEST_F(Run, ExitModeSubMenuComesBackOneLevelDeeper) {
   EXPECT_TRUE(harness::BarOn("3 Three"));
 }
 
+TEST_F(Run, ExitModeFromAProtectedThirdLevelComesBackWithoutAPrompt) {
+  install.WriteMenu("SUB.MNU", R"(type: numeric
+title: Sub Menu
+selection: Locked
+submenu: LOCKED
+)");
+  std::string locked = "type: numeric\ntitle: Locked Menu\npassword: PW\n";
+  for (int i = 1; i <= 8; ++i)
+    locked += "selection: Item " + std::to_string(i) + "\ncommand: true\n";
+  install.WriteMenu("LOCKED.MNU", locked);
+  int prompts = 0;
+  hl::PushKeys("b1");  // SUB, then LOCKED, which asks its password
+  hl::PushCall([&] { prompts += ScreenHas("Enter password") ? 1 : 0; });
+  hl::PushKeys("pw");
+  hl::PushKey(KeyEnter);
+  hl::PushKeys("7");  // Item 7: exit mode
+  EXPECT_EQ(RunProgram(), 0);
+  EXPECT_EQ(prompts, 1);
+  ASSERT_TRUE(install.Exists("quadranx.rst"));
+
+  NewProcess();
+  bool back = false;
+  hl::PushCall([&] {
+    back = ScreenHas(" Locked Menu ") && harness::BarOn("7 Item 7") && !ScreenHas("Enter password");
+  });
+  EXPECT_EQ(RunProgram({"/K", RestartWord()}), -1);
+  EXPECT_TRUE(back) << hl::ScreenText();
+}
+
 TEST_F(Run, PendingKeysTravelInTheReEntryLine) {
   // /K queues: e (exit run), then Alt-C and "@" that are still waiting when it runs.
   install.WriteMenu("QUADRANT.KYS", Keys);
