@@ -5,6 +5,7 @@
 #include "common/text.h"
 #include "dialogs/message.h"
 #include "exec/batch.h"
+#include "exec/fileutil.h"
 #include "menus/menufile.h"
 #include "menus/navigation.h"
 #include "platform/dos.h"
@@ -43,8 +44,11 @@ int LoadKeys() {
   LoadMenuFile(KeysFileName, password, result);
   if (result != 0) {
     dialogs::ShowMessage(901, "Programmable keys (QUADRANT.KYS) not in " + startup::UserMenuDirs);
+    // Only a missing file is created: one that is there but could not be read
+    // (too large, not readable) is never wiped.
     std::string dir = FirstDirectory(startup::UserMenuDirs);
-    if (!dir.empty()) platform::ReplaceFile(dir + KeysFileName, "");
+    if (!dir.empty() && exec::FileStatus(dir + KeysFileName) != 0)
+      platform::ReplaceFile(dir + KeysFileName, "");
   }
   KeysLoaded = true;
   return result;

@@ -363,6 +363,34 @@ TEST_F(MenuFileTest, MissingRamDirectoryIsReportedAndIgnored) {
   EXPECT_FALSE(fs::exists(root + "/d/nope"));
 }
 
+TEST_F(MenuFileTest, MissingKeysFileIsCreatedButAnUnreadableOneIsKept) {
+  screen::InitWindows();
+  const std::string keys = root + "/c/menus/QUADRANT.KYS";
+  // Missing: message 901, then an empty file in the first menu directory.
+  menus::KeysLoaded = false;
+  platform::headless::PushKeys(" ");
+  EXPECT_EQ(menus::LoadKeys(), -1);
+  EXPECT_TRUE(platform::headless::ScriptDone());
+  ASSERT_TRUE(fs::exists(root + "/c/menus/quadrant.kys"));
+  EXPECT_EQ(fs::file_size(root + "/c/menus/quadrant.kys"), 0u);
+  fs::remove(root + "/c/menus/quadrant.kys");
+
+  // There but too large to read: reported the same way, and left as it is.
+  const std::string record = Record("\x1E" "Alt-A Kept\xF9" "x");
+  WriteHost(keys, record);
+  const uintmax_t size = 17 * 1024 * 1024;
+  fs::resize_file(keys, size);
+  menus::KeysLoaded = false;
+  platform::headless::PushKeys(" ");
+  EXPECT_EQ(menus::LoadKeys(), 2);
+  EXPECT_TRUE(platform::headless::ScriptDone());
+  ASSERT_TRUE(fs::exists(keys));
+  EXPECT_EQ(fs::file_size(keys), size);
+  EXPECT_EQ(ReadHost(keys).substr(0, record.size()), record);
+  fs::remove(keys);
+  menus::KeysLoaded = false;
+}
+
 TEST(RamCopySpaceTest, NeedsRoomToSpareOnTheBatchDrive) {
   struct Case {
     int64_t freeBytes, size;
