@@ -136,7 +136,10 @@ void ValidateEntry(std::string& value, int flags, std::string& message, bool& ca
           break;
         }
       int status = exec::FileStatus(e + ".MNU");
-      if (Len(e) - split > 8 || (status != 0 && status != 2)) message = InvalidNameMessage;
+      // A drive or directory alone names no menu.
+      int nameLength = Len(e) - split;
+      if (nameLength == 0 || nameLength > 8 || (status != 0 && status != 2))
+        message = InvalidNameMessage;
       return;
     }
     if (flags & (FieldOutputFile | FieldInputFile)) {
@@ -223,7 +226,8 @@ void PromptField(std::string& value, const std::string& question, int flags, int
         wanted = count;
       if (wanted >= 1 && wanted <= count) {
         historyAt = wanted;
-        value = HistoryEntry(wanted);
+        // An answer to a wider question must not bring more than this field can hold.
+        value = common::Left(HistoryEntry(wanted), width);
       } else {
         // Nothing that way: the walk stays at the end it ran into.
         if (historyAt != 0) historyAt = std::clamp(wanted, 1, count);

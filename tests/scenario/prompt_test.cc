@@ -255,6 +255,25 @@ TEST_F(PromptTest, HistoryKeys) {
   }
 }
 
+TEST_F(PromptTest, ARecalledEntryIsCutToTheFieldsLength) {
+  // Answers to wider questions recalled into an 8-character field: only 8 characters come in.
+  struct CutCase {
+    std::vector<int> keys;
+    std::string value;
+  } cases[] = {
+      {{KeyUp, KeyEnter}, "ABCDEFGH"},
+      {{KeyPgUp, KeyEnter}, "C:\\MENUS"},
+      {{KeyUp, KeyUp, KeyDown, KeyEnter}, "ABCDEFGH"},
+  };
+  for (const auto& c : cases) {
+    dialogs::EntryHistory = "C:\\MENUS\\MAIN" + Sep + "ABCDEFGHIJ";
+    Polls.clear();
+    bool cancelled = true;
+    EXPECT_EQ(Ask("", 0, 8, c.keys, cancelled), c.value);
+    EXPECT_EQ(FieldShown(Polls.back()), c.value);
+  }
+}
+
 TEST_F(PromptTest, AnEmptyHistoryBeeps) {
   bool cancelled = true;
   int beeps = hl::BeepCount();

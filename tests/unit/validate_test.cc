@@ -108,6 +108,8 @@ TEST_F(ValidateTest, ByKindOfValue) {
       {2052, "C:\\MENUS\\ABCDEFGHI", BadName},
       {2052, "C:ABCDEFGH", ""},
       {2052, "C:\\GONE\\MAIN", BadName},
+      {2052, "C:\\MENUS\\", BadName},  // a directory alone names no menu
+      {2052, "C:", BadName},
       {2052, "MA*", BadName},
       {2052, "A|B", BadName},
       {2052, "", Required},
