@@ -274,6 +274,7 @@ std::string KeysForCommandLine(const std::string& keys, Dialect dialect) {
   for (int i = 1; i <= Len(keys); ++i) {
     unsigned char c = CharAt(keys, i);
     if (c == 0) {
+      if (i == Len(keys)) break;  // a lone NUL at the end is no key
       unsigned char scan = CharAt(keys, i + 1);
       ++i;
       int letter = 0;
@@ -398,19 +399,20 @@ void RunSelection(const std::string& packedSelection) {
   const std::string sub = Left(Substitute(SubMenuName, true), MaxSubMenuName);
 
   if (produced && !(mode & ModeShell)) {
+    // The message comes before the pending keys are written: the key that dismisses
+    // it is used up and must not run again after the re-entry.
+    const bool push = !sub.empty() && menus::MenuLevel < menus::MaxLevels;
+    if (!sub.empty() && !push)
+      dialogs::ShowMessage(201, "Maximum number of menus reached, ignoring " + sub);
     screen::PendingKeys += platform::TakeBufferedKeys();
     std::vector<std::string> back = ReturnLines(dialect);
     lines.insert(lines.end(), back.begin(), back.end());
     if (!WriteBatch(lines, dialect)) return Cancel();
-    if (!sub.empty()) {
-      if (menus::MenuLevel < menus::MaxLevels) {
-        ++menus::MenuLevel;
-        menus::MenuNames[menus::MenuLevel] = sub;
-        menus::LevelSelection[menus::MenuLevel] = 1;
-        menus::LevelPassword[menus::MenuLevel] = PasswordInForce;
-      } else {
-        dialogs::ShowMessage(201, "Maximum number of menus reached, ignoring " + sub);
-      }
+    if (push) {
+      ++menus::MenuLevel;
+      menus::MenuNames[menus::MenuLevel] = sub;
+      menus::LevelSelection[menus::MenuLevel] = 1;
+      menus::LevelPassword[menus::MenuLevel] = PasswordInForce;
     }
     BatchToRun = CommandBatchPath();
     ExitProgram("", true, false, !(mode & ModeKeepScreen));

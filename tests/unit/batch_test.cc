@@ -383,6 +383,17 @@ TEST_F(BatchTest, ExitModeSubMenuIsPushedOrRefusedAtFullDepth) {
   EXPECT_EQ(menus::MenuNames[10], "M10");
 }
 
+// The key that dismisses message 201 is used up; it must not run again after the
+// re-entry.
+TEST_F(BatchTest, KeyThatDismissesMessage201DoesNotTravelAgain) {
+  menus::MenuLevel = 10;
+  for (int i = 1; i <= 10; ++i) menus::MenuNames[i] = "M" + std::to_string(i);
+  screen::PendingKeys = "qr";  // "q" dismisses the message
+  EXPECT_TRUE(Run(Packed({"X"}, 0, "DEEPER")));
+  EXPECT_EQ(Batch(), "@ECHO OFF\r\nX\r\n@ECHO OFF\r\nC:\r\nCD \\MENUS\r\nMENU.BAT /Kr \xFF\r\n");
+  EXPECT_EQ(menus::MenuLevel, 10);
+}
+
 TEST_F(BatchTest, SymbolicLinkAtTheBatchIsNotFollowed) {
   const std::string victim = root + "/victim";
   std::ofstream(victim) << "keep";
@@ -498,6 +509,7 @@ TEST_F(BatchTest, KeysForTheCommandLine) {
   EXPECT_EQ(exec::KeysForCommandLine(f1 + "x", Dialect::Sh), "x");
   EXPECT_EQ(exec::KeysForCommandLine(f1 + "x", Dialect::Dos), f1 + "x");
   EXPECT_EQ(exec::KeysForCommandLine(std::string(1, '\0'), Dialect::Sh), "");
+  EXPECT_EQ(exec::KeysForCommandLine("x" + std::string(1, '\0'), Dialect::Dos), "x");
   // Start-up reads them back to the same keys.
   const std::string keys = "a@" + altA + "@@z";
   EXPECT_EQ(startup::TranslateKeys(exec::KeysForCommandLine(keys, Dialect::Sh)), keys);
