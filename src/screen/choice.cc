@@ -74,8 +74,11 @@ void Layout() {
     l.leftOffset = 1 + (l.columnWidth - f - 1) / 2;
   } else {
     int f = 0;
-    if (h > 4 && lv.idType != 4) f = Fit(h - 4, w - 3);
-    if (d <= f) {
+    // Some fit must be computed: an item width of 0 or less would otherwise keep the
+    // columns and rows of whatever list was laid out before (none: zero rows).
+    bool fitted = h > 4 && lv.idType != 4;
+    if (fitted) f = Fit(h - 4, w - 3);
+    if (fitted && d <= f) {
       f = d;
     } else {
       int f0 = f;

@@ -404,6 +404,28 @@ TEST_F(Choice, EmptyListLeavesOnAnyKey) {
   }
 }
 
+// Items of width 0 in a short window, or in a grid: a layout must still be computed
+// (a stale one of zero rows used to divide by zero on the first key).
+TEST_F(Choice, ZeroWidthItemsAreStillLaidOut) {
+  struct {
+    int height, idType;
+  } cases[] = {{4, 1}, {3, 1}, {7, 4}};
+  for (auto& c : cases) {
+    SetUp();
+    items_ = {"", "a", "b", "c"};
+    screen::OpenWindow(1, 1, c.height, 40, WindowAttr, 1, 0, 0, 1);
+    screen::ChoiceLevelPush(IdAttr, ItemAttr, BarAttr);
+    screen::ChoiceListInit(1, items_.data(), 3, 0, c.idType, 0);
+    EXPECT_GE(screen::ChoiceLayout.rows, 1) << c.height;
+    EXPECT_GE(screen::ChoiceLayout.perPage, 3) << c.height;
+    for (int key : {common::KeyPgDn, common::KeyCtrlLeft, common::KeyEnd}) hl::PushKey(key);
+    hl::PushKeys("\x1b");
+    RunResult r = Run();
+    EXPECT_EQ(r.cur, 3) << c.height;
+    EXPECT_EQ(r.key, common::KeyEsc);
+  }
+}
+
 // Grid (type 4): window of 7 x 40, four columns, 30 items: 5 rows of a page (P = 20),
 // column width 9, items at window column 2 + 9 (c - 1), window row r.
 class Grid : public Choice {
