@@ -5,6 +5,7 @@
 #include "common/keys.h"
 #include "platform/headless.h"
 #include "screen/keyboard.h"
+#include "startup/main.h"
 #include "support/harness.h"
 
 namespace {
@@ -126,6 +127,36 @@ TEST_F(Startup, CommandWordsAreClassified) {
   hl::PushKeys(" ");  // dismisses the message
   EXPECT_EQ(RunProgram({"/i", "NOPE", "SUB"}), -1);
   EXPECT_TRUE(ScreenHas(" Sub Menu ")) << platform::headless::ScreenText();
+}
+
+TEST_F(Startup, KeyTextTranslation) {
+  const std::string altB = ExtendedKey(48);
+  const std::pair<std::string, std::string> cases[] = {
+      {"a@b@@c", "a" + altB + "@c"},
+      {"@1", "@1"},
+      {"@", "@"},
+      {"@@B", "@B"},  // the "@" left by "@@" does not start a key
+      {"@@@B", "@" + altB},
+      {"@Z@a", ExtendedKey(44) + ExtendedKey(30)},
+      {"", ""},
+  };
+  for (const auto& [text, keys] : cases) EXPECT_EQ(startup::TranslateKeys(text), keys) << text;
+}
+
+TEST_F(Startup, ProgrammableKeyWithoutKeysFile) {
+  const int altB = 255 + 48;
+  bool missing = false, undefined = false;
+  hl::PushKey(altB);
+  hl::PushCall([&] { missing = ScreenHas("Programmable keys (QUADRANT.KYS) not in "); });
+  hl::PushKeys(" ");
+  hl::PushKey(altB);
+  hl::PushCall([&] { undefined = ScreenHas("No action defined for programmable key: Alt-B"); });
+  hl::PushKeys(" ");
+  EXPECT_EQ(RunProgram(), -1);
+  EXPECT_TRUE(missing);
+  EXPECT_TRUE(undefined);
+  EXPECT_TRUE(install.Exists("quadrant.kys"));
+  EXPECT_TRUE(ScreenHas(" Main Menu "));
 }
 
 TEST_F(Startup, ScreenSaverBlanksAndTheFirstKeyOnlyRestores) {
