@@ -9,6 +9,7 @@
 #   (stripped, setup block appended). Options such as --runs 5 or --idle 3 go to
 #   ptybench.
 set -euo pipefail
+source "$(dirname "$0")/lib.sh"
 repo=$(cd "$(dirname "$0")/.." && pwd)
 build=$repo/build-bench
 installed=0
@@ -35,13 +36,7 @@ ptybench=$build/bench/ptybench
 # writes (setup record, temporary files) touches the build.
 install=$(mktemp -d "${TMPDIR:-/tmp}/quadrant-bench.XXXXXX")
 trap 'rm -rf "$install"' EXIT
-if ((installed)); then
-  cmake --install "$build" --prefix "$install/prefix" >/dev/null
-  cp "$install/prefix/bin/quadrant" "$install/quadrant"
-  rm -rf "$install/prefix"
-else
-  cp "$build/quadrant" "$install/quadrant"
-fi
+copy_program "$build" "$install" "$installed"
 {
   echo "type: alpha"
   echo "title: Benchmark"

@@ -20,6 +20,7 @@
 # ptybench measures one start of a program to its first frame; a round trip inside
 # one session and a program that writes nothing need the small driver below.
 set -euo pipefail
+source "$(dirname "$0")/lib.sh"
 repo=$(cd "$(dirname "$0")/.." && pwd)
 build=$repo/build-bench
 runs=20
@@ -42,13 +43,7 @@ ninja -C "$build" quadrant mnutool >/dev/null
 
 install=$(mktemp -d "${TMPDIR:-/tmp}/quadrant-roundtrip.XXXXXX")
 trap 'rm -rf "$install"' EXIT
-if ((installed)); then
-  cmake --install "$build" --prefix "$install/prefix" >/dev/null
-  cp "$install/prefix/bin/quadrant" "$install/quadrant"
-  rm -rf "$install/prefix"
-else
-  cp "$build/quadrant" "$install/quadrant"
-fi
+copy_program "$build" "$install" "$installed"
 printf '%s\n' "type: alpha" "title: Round trip bench" "selection: True" "mode: exit" \
   "command: true" >"$install/main.txt"
 "$build/mnutool" to-mnu "$install/main.txt" "$install/MAIN.MNU"
