@@ -17,6 +17,12 @@ unset QUADRANT_DRIVES QUADRANT_MENU_KEY QUADRANT_SELECTION_KEY COMSPEC COLORTERM
 
 cleanup() {
   tmux -S "$SOCKET" kill-server 2>/dev/null || true
+  # A program ended by the hang-up may still be writing its files: try again briefly.
+  local i
+  for i in 1 2 3 4 5 6 7 8 9 10; do
+    rm -rf "$WORK" 2>/dev/null && return 0
+    sleep 0.2
+  done
   rm -rf "$WORK"
 }
 trap cleanup EXIT
