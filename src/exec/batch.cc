@@ -167,26 +167,87 @@ std::string QuoteTypedWords(const std::string& line) {
   return out + QuoteTyped(word);
 }
 
+namespace {
+
+// Where the shell stands at the end of the text written so far: outside quotes,
+// inside the author's "..." or inside the author's '...'.
+struct ShellContext {
+  enum { Plain, Double, Single } quote = Plain;
+  bool escaped = false;  // a backslash waits for its character
+
+  void Feed(const std::string& text) {
+    for (char c : text) {
+      if (escaped) {
+        escaped = false;
+      } else if (quote == Single) {
+        if (c == '\'') quote = Plain;
+      } else if (c == '\\') {
+        escaped = true;
+      } else if (c == '"') {
+        quote = quote == Double ? Plain : Double;
+      } else if (c == '\'' && quote == Plain) {
+        quote = Single;
+      }
+    }
+  }
+};
+
+// A typed value as data where the shell stands; words keeps the blanks of %# as
+// separators outside quotes.
+void InsertTyped(std::string& out, ShellContext& context, const std::string& value, bool words) {
+  // An author's backslash before a parameter would take the first quote of the
+  // value as a character: the value is data anyway, so the backslash goes.
+  if (context.escaped) {
+    out.pop_back();
+    context.escaped = false;
+  }
+  if (context.quote == ShellContext::Plain) {
+    out += words ? QuoteTypedWords(value) : QuoteTyped(value);
+  } else if (context.quote == ShellContext::Double) {
+    for (char c : value) {
+      if (c == '$' || c == '`' || c == '"' || c == '\\') out += '\\';
+      out += c;
+    }
+  } else {
+    for (char c : value) out += c == '\'' ? std::string("'\\''") : std::string(1, c);
+  }
+}
+
+}  // namespace
+
 std::string SubstituteForShell(const std::string& text) {
-  // The author's text between parameter markers gets the ordinary substitution (its
-  // variables and macros); the typed values are final.
+  // The author's text between the typed values gets the ordinary substitution (its
+  // variables and macros); the typed values are final and quoted for the place
+  // the author put them.
   std::string out, author;
+  ShellContext context;
+  auto flush = [&] {
+    std::string done = Substitute(author, false);
+    context.Feed(done);
+    out += done;
+    author.clear();
+  };
   const int n = Len(text);
   int i = 1;
   while (i <= n) {
     unsigned char c = CharAt(text, i);
     unsigned char next = CharAt(text, i + 1);
-    if (c == '%' && (IsDigit(next) || next == '#')) {
-      out += Substitute(author, false);
-      author.clear();
-      out += next == '#' ? QuoteTypedWords(ParameterLine) : QuoteTyped(Parameters[next - '0']);
+    const bool parameter = c == '%' && (IsDigit(next) || next == '#');
+    const bool typedVariable = c == '&' && IsDigit(next) && VariableTyped[next - '0'];
+    if (parameter || typedVariable) {
+      flush();
+      const std::string& value = typedVariable ? Variables[next - '0']
+                                 : next == '#' ? ParameterLine
+                                               : Parameters[next - '0'];
+      InsertTyped(out, context, value, parameter && next == '#');
       i += 2;
       continue;
     }
     author += static_cast<char>(c);
     ++i;
   }
-  return out + Substitute(author, false);
+  flush();
+  return out;
 }
 
 // ---- batch lines ----
@@ -213,7 +274,9 @@ std::string ProcessBatchLine(const std::string& line, Dialect dialect) {
     return {};
   }
   if (assigns && head[0] == '&' && IsDigit(second)) {
-    Variables[second - '0'] = Substitute(Mid(t, 4), true);
+    bool typed = false;
+    Variables[second - '0'] = Substitute(Mid(t, 4), true, typed);
+    VariableTyped[second - '0'] = typed;
     return {};
   }
   if (head == "%#=") {

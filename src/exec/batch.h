@@ -50,7 +50,8 @@ std::string QuoteTypedWords(const std::string& line);
 // A whole argument in single quotes, nothing left outside.
 std::string QuoteArgument(const std::string& value);
 // Substitution of a batch line for the sh dialect: Substitute without environment,
-// but %0..%9 and %# inserted quoted and not scanned again.
+// but %0..%9, %# and the typed variables inserted as data for the place they stand
+// (outside quotes, inside the author's "..." or '...') and not scanned again.
 std::string SubstituteForShell(const std::string& text);
 
 // The batch commands (lines joined by "■") of the system menu's Run and Exit

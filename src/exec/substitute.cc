@@ -79,6 +79,7 @@ struct Work {
   std::string text;
   std::vector<unsigned char> depth;
   int replacements = 0;
+  bool typed = false;  // a typed value went in
 
   // Replaces characters from..to (1-based, inclusive) by value, one level deeper
   // than the marker. False when the result would grow too long.
@@ -112,8 +113,10 @@ void MarkerPass(Work& w, char marker, const std::string values[]) {
     unsigned char c = CharAt(w.text, p + 1);
     int next;
     if (IsDigit(c)) {
+      if (marker == '%' || VariableTyped[c - '0']) w.typed = true;
       next = InsertValue(w, p, values[c - '0']);
     } else if (marker == '%' && c == '#') {
+      w.typed = true;
       next = InsertValue(w, p, ParameterLine);
     } else if (marker == '&' && c != 0) {
       next = p + 1;
@@ -132,6 +135,12 @@ void MarkerPass(Work& w, char marker, const std::string values[]) {
 }  // namespace
 
 std::string ExpandEnvironment(const std::string& text) {
+  bool cut = false;
+  return ExpandEnvironment(text, cut);
+}
+
+std::string ExpandEnvironment(const std::string& text, bool& cut) {
+  cut = false;
   std::string out = text;
   int p = InStr(out, "%");
   while (p > 0) {
@@ -140,7 +149,10 @@ std::string ExpandEnvironment(const std::string& text) {
     int next;
     if (q > p + 1) {
       std::string value = platform::GetEnv(UCase(Mid(out, p + 1, q - p - 1)));
-      if (Len(out) - (q - p + 1) + Len(value) > MaxResultLength) break;
+      if (Len(out) - (q - p + 1) + Len(value) > MaxResultLength) {
+        cut = true;
+        break;
+      }
       out.replace(p - 1, q - p + 1, value);
       next = p + Len(value);
     } else {
@@ -152,11 +164,17 @@ std::string ExpandEnvironment(const std::string& text) {
 }
 
 std::string Substitute(const std::string& text, bool withEnvironment) {
+  bool typed = false;
+  return Substitute(text, withEnvironment, typed);
+}
+
+std::string Substitute(const std::string& text, bool withEnvironment, bool& typed) {
   Work w{text, std::vector<unsigned char>(text.size(), 0)};
   MarkerPass(w, '%', Parameters);
   std::fill(w.depth.begin(), w.depth.end(), 0);
   w.replacements = 0;
   MarkerPass(w, '&', Variables);
+  typed = w.typed;
   if (withEnvironment) return ExpandEnvironment(w.text);
   return w.text;
 }

@@ -39,9 +39,12 @@ bool Absent(int status) { return status == 2 || status == 18 || status == 4; }
 }  // namespace
 
 void ResolveTempName() {
-  std::string e = exec::ExpandEnvironment(TempFileName);
+  // A value left out for its length is no name at all: the reference would stay
+  // and every such user would share one set of files.
+  bool cut = false;
+  std::string e = exec::ExpandEnvironment(TempFileName, cut);
   int split = 0;
-  bool valid = true;
+  bool valid = !cut;
   for (int i = Len(e); i >= 1; --i) {
     char c = static_cast<char>(CharAt(e, i));
     if (c == ':' || c == '\\') {

@@ -75,6 +75,7 @@ class BatchTest : public ::testing::Test {
     screen::OpenWindow(1, 1, 24, 80, 7, 2, 0, 0, 0);
     for (auto& p : exec::Parameters) p.clear();
     for (auto& v : exec::Variables) v.clear();
+    for (auto& t : exec::VariableTyped) t = false;
     exec::ParameterLine.clear();
     exec::PasswordInForce.clear();
     exec::BatchToRun.clear();
@@ -262,6 +263,61 @@ TEST_F(BatchTest, TypedParametersReachTheShellAsData) {
   for (int i = 1; i <= 8; ++i) EXPECT_FALSE(fs::exists(dir + "/pwned" + std::to_string(i))) << i;
 }
 
+// Typed text stays data wherever the author put it: inside double or single quotes,
+// after a backslash, and through a variable assigned from it (which the author's
+// own variables are not).
+TEST_F(BatchTest, TypedTextIsDataInEveryQuotingContext) {
+  const std::string dir = root + "/ctx";
+  fs::create_directories(dir);
+  const std::string typed[] = {"$(touch pwned1)", "`touch pwned2`", "x;touch pwned3;",
+                               "'; touch pwned4; '", "\"; touch pwned5; \"", "a\\\"b\\",
+                               "$HOME  two", "it's"};
+  // Each author line with what printf prints for a typed value v.
+  struct Template {
+    const char* line;
+    std::string (*expected)(const std::string& v);
+  };
+  const Template templates[] = {
+      {"printf '<%s>\\n' \"dq:%0\"", [](const std::string& v) { return "<dq:" + v.substr(0, v.find(' ')) + ">"; }},
+      {"printf '<%s>\\n' 'sq:%0'", [](const std::string& v) { return "<sq:" + v.substr(0, v.find(' ')) + ">"; }},
+      {"printf '<%s>\\n' \"q: %#\"", [](const std::string& v) { return "<q: " + v + ">"; }},
+      {"printf '<%s>\\n' 'q: %#'", [](const std::string& v) { return "<q: " + v + ">"; }},
+      {"printf '<%s>\\n' \\%0", [](const std::string& v) { return "<" + v.substr(0, v.find(' ')) + ">"; }},
+      {"printf '<%s>\\n' \"&4\"", [](const std::string& v) { return "<" + v.substr(0, v.find(' ')) + ">"; }},
+      {"printf '<%s>\\n' &4", [](const std::string& v) { return "<" + v.substr(0, v.find(' ')) + ">"; }},
+  };
+  std::vector<std::string> lines = {"#!/bin/sh"};
+  std::string expected;
+  for (const auto& value : typed) {
+    exec::ParameterLine = value;
+    exec::SplitParameters();
+    for (const auto& t : templates) {
+      EXPECT_EQ(exec::ProcessBatchLine("&4=%0", Dialect::Sh), "");
+      EXPECT_TRUE(exec::VariableTyped[4]);
+      lines.push_back(exec::ProcessBatchLine(t.line, Dialect::Sh));
+      expected += t.expected(value) + "\n";
+    }
+  }
+  // The author's own variable is the author's shell text.
+  EXPECT_EQ(exec::ProcessBatchLine("&5=$HOME;echo", Dialect::Sh), "");
+  EXPECT_FALSE(exec::VariableTyped[5]);
+  EXPECT_EQ(exec::ProcessBatchLine("x &5", Dialect::Sh), "x $HOME;echo");
+  // A variable copied from a typed one stays typed.
+  exec::Parameters[0] = "a b";
+  exec::ProcessBatchLine("&4=%0", Dialect::Sh);
+  exec::ProcessBatchLine("&6=<&4>", Dialect::Sh);
+  EXPECT_TRUE(exec::VariableTyped[6]);
+  EXPECT_EQ(exec::ProcessBatchLine("x &6", Dialect::Sh), "x '<a b>'");
+  // The DOS dialect writes everything raw.
+  EXPECT_EQ(exec::ProcessBatchLine("echo \"&6\"", Dialect::Dos), "echo \"<a b>\"");
+
+  std::ofstream(dir + "/run.sh", std::ios::binary) << exec::BatchBytes(lines, Dialect::Sh);
+  std::string command = "cd '" + dir + "' && HOME=/home/x /bin/sh run.sh > ../ctx.txt 2>&1";
+  ASSERT_EQ(std::system(command.c_str()), 0) << ReadHost(root + "/ctx.txt");
+  EXPECT_EQ(ReadHost(root + "/ctx.txt"), expected);
+  for (int i = 1; i <= 5; ++i) EXPECT_FALSE(fs::exists(dir + "/pwned" + std::to_string(i))) << i;
+}
+
 // ---- whole batches ----
 
 TEST_F(BatchTest, ExitModeDos330) {
@@ -335,7 +391,7 @@ TEST_F(BatchTest, ShDialectExitMode) {
   EXPECT_EQ(Batch(),
             "#!/bin/sh\n"
             "ls 'a;b' *'.txt' 'a;b'  *'.txt'\n"
-            "echo a;b\n"
+            "echo 'a;b'\n"
             "set +v +x\n"
             "cd '" +
                 root +

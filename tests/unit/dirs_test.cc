@@ -119,6 +119,24 @@ TEST_F(DirsTest, ResolveTempName) {
   }
 }
 
+// A user name too long to substitute must not leave "%USER%" as the name that all
+// such users share.
+TEST_F(DirsTest, ResolveTempNameRefusesAnExpansionCutForItsLength) {
+  platform::headless::Enable();
+  EnvVar user("USER", std::string(9000, 'J'));
+  startup::TempFileName = "%USER%";
+  std::optional<int> ended;
+  try {
+    startup::ResolveTempName();
+  } catch (const platform::headless::ProcessEnded& e) {
+    ended = e.status;
+  }
+  ASSERT_TRUE(ended.has_value());
+  EXPECT_NE(*ended, 0);
+  ASSERT_EQ(platform::headless::PrintedLines().size(), 1u);
+  EXPECT_EQ(platform::headless::PrintedLines()[0].rfind("Blank or invalid environment variable: %USER% = ", 0), 0u);
+}
+
 // ---- DefaultDirectories, ProbeDirectory ----
 
 TEST_F(DirsTest, DefaultDirectoriesFillOnlyTheThreeEmptyOnes) {

@@ -124,6 +124,7 @@ void ResetProgram() {
   for (int i = 0; i <= 10; ++i) {
     exec::Parameters[i].clear();
     exec::Variables[i].clear();
+    exec::VariableTyped[i] = false;
   }
   exec::ParameterLine.clear();
   exec::PasswordInForce.clear();
