@@ -69,9 +69,9 @@ void Cancel() {
 }
 
 // Writes the command batch; a file that may not be written is reported.
-bool WriteBatch(const std::vector<std::string>& lines, Dialect dialect) {
+bool WriteBatch(const std::string& bytes) {
   const std::string path = CommandBatchPath();
-  if (platform::WritePrivateFile(path, BatchBytes(lines, dialect)) == 0) return true;
+  if (platform::WritePrivateFile(path, bytes) == 0) return true;
   dialogs::ShowMessage(FileRefusedMessage, "Could not write file " + path);
   return false;
 }
@@ -88,10 +88,18 @@ void RedrawAfterShell() {
   dialogs::UpdateStatusLine();
 }
 
-void RunInShell(Dialect dialect) {
+void ReportCannotStart(const std::string& reason) {
+  dialogs::ShowMessage(CannotStartMessage,
+                       "Quadrant cannot start " + platform::CommandProcessor() + ": " + reason);
+}
+
+void RunInShell(Dialect dialect, bool clearScreen) {
   const bool dos = dialect == Dialect::Dos;
   platform::Present();
   platform::SuspendConsole();
+  if (clearScreen) platform::ClearPlainScreen();
+  std::string error;
+  int status;
   if (startup::DosVersion < "3.00") {
     std::string drive = CurrentDrive();
     std::string remembered = drive + ":" + CurrentDirectory(drive) + "\\";
@@ -99,13 +107,14 @@ void RunInShell(Dialect dialect) {
       ChangeDirectory(startup::BatchDir);
     else
       remembered.clear();
-    platform::RunCommandProcessor(startup::TempBase + ".BAT", dos);
+    status = platform::RunCommandProcessor(SessionBase() + ".BAT", dos, error);
     if (!remembered.empty()) ChangeDirectory(remembered);
   } else {
-    platform::RunCommandProcessor(CommandBatchPath(), dos);
+    status = platform::RunCommandProcessor(CommandBatchPath(), dos, error);
   }
   platform::ResumeConsole();
   RedrawAfterShell();
+  if (status < 0) ReportCannotStart(error);
 }
 
 }  // namespace
@@ -120,7 +129,7 @@ Dialect DialectOf(const std::string& processor) {
 
 Dialect ActiveDialect() { return DialectOf(platform::CommandProcessor()); }
 
-std::string CommandBatchPath() { return startup::BatchDir + startup::TempBase + ".BAT"; }
+std::string CommandBatchPath() { return startup::BatchDir + SessionBase() + ".BAT"; }
 
 // ---- the shell dialect's quoting ----
 
@@ -333,6 +342,11 @@ std::vector<std::string> HeaderLines(Dialect dialect) {
 }
 
 std::string KeysForCommandLine(const std::string& keys, Dialect dialect) {
+  const bool sh = dialect == Dialect::Sh;
+  auto hex = [](unsigned char c) {
+    static const char digits[] = "0123456789ABCDEF";
+    return std::string{digits[c >> 4], digits[c & 15]};
+  };
   std::string out;
   for (int i = 1; i <= Len(keys); ++i) {
     unsigned char c = CharAt(keys, i);
@@ -345,12 +359,16 @@ std::string KeysForCommandLine(const std::string& keys, Dialect dialect) {
         if (common::LetterScanCodes[k] == scan) letter = k + 1;
       if (letter)
         out += std::string("@") + static_cast<char>('A' + letter - 1);
-      else if (dialect == Dialect::Dos)
+      else if (sh)
+        out += KeysScanPrefix + hex(scan);
+      else
         out += std::string(1, '\0') + static_cast<char>(scan);
       continue;
     }
     if (c == '@')
       out += "@@";
+    else if (sh && (c <= ' ' || c == 0x7F || c == 0xFF))
+      out += KeysCharPrefix + hex(c);  // would split the word or not travel
     else
       out += static_cast<char>(c);
   }
@@ -363,15 +381,23 @@ std::vector<std::string> ReturnLines(Dialect dialect) {
   const std::string keys = "/K" + KeysForCommandLine(screen::PendingKeys, dialect);
   const std::string marker(1, common::RestartMark);
   if (dialect == Dialect::Sh) {
+    // Host text: the paths go byte for byte, whatever CP437 can show of them.
     lines.push_back("set +v +x");
     if (!OnPath(exeDir)) {
       std::string dir = exeDir;
       if (Len(dir) > 3 && dir.back() == '\\') dir.pop_back();
-      std::string host = platform::HostPathText(dir);
-      if (!host.empty()) lines.push_back("cd " + QuoteArgument(host));
+      std::string host;
+      if (platform::HostPath(dir, host) == 0) lines.push_back("cd " + QuoteArgument(host));
     }
-    lines.push_back("exec " + QuoteArgument(startup::CallerBatch) + " " + QuoteArgument(keys) +
-                    " " + QuoteArgument(marker));
+    const std::string program = platform::ProgramHostFile();
+    const std::string caller = !program.empty() && startup::CallerBatch == common::Utf8ToCp437(program)
+                                   ? program
+                                   : common::Cp437ToUtf8(startup::CallerBatch);
+    const std::string session =
+        SessionTag.empty() ? "" : std::string(SessionVariable) + "=" + SessionValue() + " ";
+    lines.push_back(session + "exec " + QuoteArgument(caller) + " " +
+                    QuoteArgument(common::Cp437ToUtf8(keys)) + " " +
+                    QuoteArgument(common::Cp437ToUtf8(marker)));
     return lines;
   }
   lines.push_back(EchoOff());
@@ -384,6 +410,30 @@ std::vector<std::string> ReturnLines(Dialect dialect) {
   }
   lines.push_back(startup::CallerBatch + " " + keys + " " + marker);
   return lines;
+}
+
+std::string BatchFileBytes(const std::vector<std::string>& header,
+                           const std::vector<std::string>& commands, bool exitMode,
+                           Dialect dialect) {
+  std::vector<std::string> lines = header;
+  if (dialect == Dialect::Dos) {
+    lines.insert(lines.end(), commands.begin(), commands.end());
+    if (exitMode) {
+      std::vector<std::string> back = ReturnLines(dialect);
+      lines.insert(lines.end(), back.begin(), back.end());
+    }
+    return BatchBytes(lines, dialect);
+  }
+  // Exit mode: the shell stands in for the program until the last line. Ctrl-C or
+  // Ctrl-\ ends the commands (they run in a subshell) but not the way back, and
+  // Ctrl-Z may not stop it, since nothing would continue it.
+  if (exitMode) lines.insert(lines.end(), {"trap '' TSTP", "trap : INT QUIT", "("});
+  lines.insert(lines.end(), commands.begin(), commands.end());
+  if (exitMode) lines.push_back(")");
+  std::string bytes = BatchBytes(lines, dialect);
+  if (exitMode)
+    for (const auto& line : ReturnLines(dialect)) bytes += line + "\n";
+  return bytes;
 }
 
 std::string BatchBytes(const std::vector<std::string>& lines, Dialect dialect) {
@@ -440,7 +490,7 @@ void RunSelection(const std::string& packedSelection) {
 
   const Dialect dialect = ActiveDialect();
   const int mode = ExecutionMode;
-  std::vector<std::string> lines;
+  std::vector<std::string> header, lines;
   bool produced = false;
   std::string commands = BatchCommands;
   size_t start = 0;
@@ -449,10 +499,7 @@ void RunSelection(const std::string& packedSelection) {
     if (end == std::string::npos) end = commands.size();
     std::string text = ProcessBatchLine(commands.substr(start, end - start), dialect);
     if (!text.empty()) {
-      if (!produced && !(mode & ModeNoHeader)) {
-        std::vector<std::string> header = HeaderLines(dialect);
-        lines.insert(lines.end(), header.begin(), header.end());
-      }
+      if (!produced && !(mode & ModeNoHeader)) header = HeaderLines(dialect);
       produced = true;
       lines.push_back(text);
     }
@@ -461,6 +508,15 @@ void RunSelection(const std::string& packedSelection) {
 
   const std::string sub = Left(Substitute(SubMenuName, true), MaxSubMenuName);
 
+  if (produced) {
+    // Said at the run, with the menu still there, rather than after leaving it.
+    std::string reason;
+    if (!platform::CanRunCommandProcessor(reason)) {
+      ReportCannotStart(reason);
+      return Cancel();
+    }
+  }
+
   if (produced && !(mode & ModeShell)) {
     // The message comes before the pending keys are written: the key that dismisses
     // it is used up and must not run again after the re-entry.
@@ -468,9 +524,7 @@ void RunSelection(const std::string& packedSelection) {
     if (!sub.empty() && !push)
       dialogs::ShowMessage(201, "Maximum number of menus reached, ignoring " + sub);
     screen::PendingKeys += platform::TakeBufferedKeys();
-    std::vector<std::string> back = ReturnLines(dialect);
-    lines.insert(lines.end(), back.begin(), back.end());
-    if (!WriteBatch(lines, dialect)) return Cancel();
+    if (!WriteBatch(BatchFileBytes(header, lines, true, dialect))) return Cancel();
     if (push) {
       ++menus::MenuLevel;
       menus::MenuNames[menus::MenuLevel] = sub;
@@ -482,9 +536,9 @@ void RunSelection(const std::string& packedSelection) {
   }
 
   if (produced) {
-    if (!WriteBatch(lines, dialect)) return Cancel();
+    if (!WriteBatch(BatchFileBytes(header, lines, false, dialect))) return Cancel();
     if (!(mode & ModeKeepScreen)) platform::ClearScreen(7);
-    RunInShell(dialect);
+    RunInShell(dialect, !(mode & ModeKeepScreen));
   }
 
   ClearParameters();

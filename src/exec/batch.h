@@ -17,6 +17,15 @@ inline constexpr int ModeKeepScreen = 4;
 
 // Number of the message that reports a batch or restart file that was refused.
 inline constexpr int FileRefusedMessage = 906;
+// Number of the message that reports a command processor that cannot be started.
+inline constexpr int CannotStartMessage = 907;
+
+// The /K notation of keys that cannot travel as they are in a host command line
+// (blanks split it, control characters and NUL do not belong in it): "@-" and two
+// hex digits is the character of that code, "@+" and two hex digits the extended
+// key of that scan code.
+inline constexpr const char* KeysCharPrefix = "@-";
+inline constexpr const char* KeysScanPrefix = "@+";
 
 // The DOS path of the command batch of an exit-mode run, set once it is written
 // whole: ExitProgram hands the process over to it. Empty otherwise.
@@ -27,7 +36,7 @@ inline std::string BatchToRun;
 Dialect DialectOf(const std::string& processor);
 Dialect ActiveDialect();
 
-// The command batch's file name, BatchDir + TempBase + ".BAT".
+// The command batch's file name, BatchDir + TempBase (with the session's tag) + ".BAT".
 std::string CommandBatchPath();
 
 void RunSelection(const std::string& packedSelection);
@@ -63,11 +72,20 @@ std::string SystemExitCommands(Dialect dialect);
 
 // The header written before the first produced line (mode bit 2 clear).
 std::vector<std::string> HeaderLines(Dialect dialect);
-// The lines that bring the program back after an exit-mode run (rows 3..6).
+// The lines that bring the program back after an exit-mode run (rows 3..6). In
+// the sh dialect they are host text already (the paths byte for byte), and the
+// re-invoking line hands the session on.
 std::vector<std::string> ReturnLines(Dialect dialect);
 // Pending keys as the /K option carries them: "@" + letter for Alt+letter, "@@"
-// for "@"; other extended keys cannot travel in the sh dialect and are dropped.
+// for "@"; in the sh dialect the other extended keys, blanks and control
+// characters in the notation above. The DOS dialect writes them raw.
 std::string KeysForCommandLine(const std::string& keys, Dialect dialect);
+// The whole command batch: header, the produced lines and, in exit mode, the way
+// back. The sh dialect's exit mode runs the lines in a subshell that Ctrl-C ends
+// without ending the way back.
+std::string BatchFileBytes(const std::vector<std::string>& header,
+                           const std::vector<std::string>& commands, bool exitMode,
+                           Dialect dialect);
 // The file's bytes: lines joined with the dialect's line end and encoding.
 std::string BatchBytes(const std::vector<std::string>& lines, Dialect dialect);
 

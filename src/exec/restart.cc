@@ -32,6 +32,9 @@ namespace {
 constexpr int HistoryLineLength = 250;
 constexpr int FirstVariableLine = 4;  // 1-based line numbers of the file
 constexpr int FirstLevelLine = 14;
+// Lines after the menu path (behind an empty line, which ends the path).
+const std::string SecretKey = "SESSION=";
+const std::string TypedKey = "TYPED=";
 
 // A line break inside a value would shift every line after it.
 std::string OneLine(std::string value) {
@@ -106,7 +109,36 @@ void ReportRefused(const std::string& path) {
 
 }  // namespace
 
-std::string RestartFilePath() { return startup::BatchDir + startup::TempBase + ".RST"; }
+void StartSession(bool reentry) {
+  SessionTag.clear();
+  SessionSecret.clear();
+  std::string handed = platform::GetEnv(SessionVariable);
+  platform::UnsetEnv(SessionVariable);
+  if (ActiveDialect() == Dialect::Dos) return;
+  auto hexOnly = [](const std::string& text) {
+    for (char c : text)
+      if (common::HexDigitValue(c) < 0) return false;
+    return !text.empty();
+  };
+  const size_t dot = handed.find('.');
+  if (reentry && dot == static_cast<size_t>(SessionTagDigits) &&
+      Len(handed) == SessionTagDigits + 1 + SessionSecretDigits && hexOnly(handed.substr(0, dot)) &&
+      hexOnly(handed.substr(dot + 1))) {
+    SessionTag = common::UCase(handed.substr(0, dot));
+    SessionSecret = common::UCase(handed.substr(dot + 1));
+    return;
+  }
+  SessionTag = platform::RandomHex(SessionTagDigits);
+  SessionSecret = platform::RandomHex(SessionSecretDigits);
+}
+
+std::string SessionValue() { return SessionTag + "." + SessionSecret; }
+
+std::string SessionBase() {
+  return SessionTag.empty() ? startup::TempBase : startup::TempBase + "-" + SessionTag;
+}
+
+std::string RestartFilePath() { return startup::BatchDir + SessionBase() + ".RST"; }
 
 std::string RestartFileText() {
   std::vector<std::string> lines;
@@ -121,6 +153,14 @@ std::string RestartFileText() {
     std::string password = common::HexText(dialogs::Scramble(dialogs::MenuKey, menus::LevelPassword[i]));
     lines.push_back("\"" + OneLine(menus::MenuNames[i]) + "\"," +
                     std::to_string(menus::LevelSelection[i]) + ",\"" + password + "\"");
+  }
+  // After the path: the session's secret and which variables hold typed text.
+  std::string typed;
+  for (int i = 0; i <= 9; ++i) typed += VariableTyped[i] ? '1' : '0';
+  if (!SessionSecret.empty() || typed != std::string(10, '0')) {
+    lines.push_back("");
+    if (!SessionSecret.empty()) lines.push_back(SecretKey + SessionSecret);
+    lines.push_back(TypedKey + typed);
   }
   std::string text;
   for (const auto& line : lines) text += line + "\r\n";
@@ -148,6 +188,13 @@ void ParseRestartFile(const std::string& text) {
   dialogs::EntryHistory = Left(line(2) + line(3), dialogs::EntryHistoryLimit);
   for (int i = 0; i <= 9; ++i) Variables[i] = Left(line(FirstVariableLine + i), RestartValueLimit);
 
+  for (int i = 0; i <= 9; ++i) VariableTyped[i] = false;
+  for (int n = FirstLevelLine; n <= static_cast<int>(lines.size()); ++n) {
+    const std::string& l = lines[n - 1];
+    if (Left(l, Len(TypedKey)) != TypedKey) continue;
+    for (int i = 0; i <= 9; ++i) VariableTyped[i] = Mid(l, Len(TypedKey) + 1 + i, 1) == "1";
+  }
+
   menus::MenuLevel = 0;
   for (int n = FirstLevelLine;
        n <= static_cast<int>(lines.size()) && menus::MenuLevel < menus::MaxLevels; ++n) {
@@ -166,12 +213,20 @@ void ParseRestartFile(const std::string& text) {
   }
 }
 
-void ReadRestartFile() {
+std::string RestartSecretOf(const std::string& text) {
+  for (const std::string& line : SplitLines(text))
+    if (Left(line, Len(SecretKey)) == SecretKey) return Mid(line, Len(SecretKey) + 1);
+  return {};
+}
+
+bool ReadRestartFile() {
   const std::string path = RestartFilePath();
   std::string content;
-  if (startup::OpenForReading(path, content)) return;
+  if (startup::OpenForReading(path, content)) return false;
+  if (!SessionSecret.empty() && RestartSecretOf(content) != SessionSecret) return false;
   ParseRestartFile(content);
   platform::DeleteFile(path);
+  return true;
 }
 
 void ExitProgram(const std::string& message, bool writeRestart, bool writeEmptyBatch,
@@ -179,21 +234,31 @@ void ExitProgram(const std::string& message, bool writeRestart, bool writeEmptyB
   if (writeRestart) WriteRestartFile();
   if (writeEmptyBatch) {
     BatchToRun.clear();
-    // Where no batch can be created there is none to run either; only one that is
-    // there and could not be emptied is worth a word.
     const std::string batch = CommandBatchPath();
-    if (platform::WritePrivateFile(batch, "") != 0 && platform::FileSize(batch) >= 0)
+    if (!SessionTag.empty()) {
+      // A session's own batch has no reader once the session ends.
+      platform::DeleteFile(batch);
+    } else if (platform::WritePrivateFile(batch, "") != 0 && platform::FileSize(batch) >= 0) {
+      // Where no batch can be created there is none to run either; only one that is
+      // there and could not be emptied is worth a word.
       ReportRefused(batch);
+    }
   }
   if (!OnPath(startup::BatchDir)) ChangeDirectory(startup::BatchDir);
   if (clearScreen) {
     platform::ClearScreen(7);
     platform::Present();
   }
+  // Off the alternate screen: what the user sees next is the plain one.
+  platform::StopConsole();
+  if (clearScreen) platform::ClearPlainScreen();
   if (!message.empty()) platform::PrintLine(message);
   if (!BatchToRun.empty()) {
     std::string error;
     platform::ReplaceWithCommandProcessor(BatchToRun, ActiveDialect() == Dialect::Dos, error);
+    // The run never starts, so nothing of it may stay behind.
+    platform::DeleteFile(RestartFilePath());
+    platform::DeleteFile(BatchToRun);
     platform::PrintLine(error);
     platform::EndProcess(1);
   }

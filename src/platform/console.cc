@@ -18,6 +18,7 @@ int ShiftFlags();
 void Beep();
 void Chirp();
 void PrintLine(const std::string& cp437);
+void NotePlainClear();
 DateTime Now();
 int64_t MonotonicMs();
 }  // namespace headless
@@ -81,6 +82,14 @@ int64_t MonotonicMs() {
   if (headless::Enabled()) return headless::MonotonicMs();
   using namespace std::chrono;
   return duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count();
+}
+
+void ClearPlainScreen() {
+  if (headless::Enabled()) {
+    headless::NotePlainClear();
+    return;
+  }
+  if (!tty::Active) tty::WriteOut("\x1b[H\x1b[2J");
 }
 
 void PrintLine(const std::string& cp437) {

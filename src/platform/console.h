@@ -42,6 +42,10 @@ DateTime Now();
 // Seconds on a clock that never jumps back (the screen saver's deadline).
 int64_t MonotonicMs();
 
+// Clears the plain screen (the normal screen, outside the alternate one), as the
+// program leaves it for a run or for good.
+void ClearPlainScreen();
+
 // A line on the plain screen (the normal screen, outside the alternate one).
 void PrintLine(const std::string& cp437);
 

@@ -855,17 +855,23 @@ int WritePrivateFile(const std::string& path, const std::string& data) {
   std::string host;
   int status = HostPath(path, host, true);
   if (status != Ok) return status;
-  int fd = open(host.c_str(), O_WRONLY | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0600);
-  if (fd < 0) return errno == ELOOP ? AccessDenied : ErrnoToDos(errno);
-  // Only an ordinary file of our own is reused, and nobody else may read it.
+  // Only an ordinary file of our own is replaced: a link planted there is refused.
   struct stat st;
-  if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || st.st_uid != geteuid() ||
-      fchmod(fd, 0600) != 0 || ftruncate(fd, 0) != 0) {
-    close(fd);
+  if (lstat(host.c_str(), &st) == 0 && (!S_ISREG(st.st_mode) || st.st_uid != geteuid()))
     return AccessDenied;
-  }
+  // A new file renamed into place: a shell still reading the old one keeps it whole.
+  size_t slash = host.rfind('/');
+  std::string dir = slash == std::string::npos ? "." : slash == 0 ? "/" : host.substr(0, slash);
+  std::string temp = (dir == "/" ? "" : dir) + "/.quadrant-XXXXXX";
+  std::vector<char> name(temp.begin(), temp.end());
+  name.push_back('\0');
+  int fd = mkstemp(name.data());  // mode 0600: nobody else may read it
+  if (fd < 0) return ErrnoToDos(errno);
+  temp = name.data();
   status = WriteAll(fd, data);
   if (close(fd) != 0 && status == Ok) status = ErrnoToDos(errno);
+  if (status == Ok && rename(temp.c_str(), host.c_str()) != 0) status = ErrnoToDos(errno);
+  if (status != Ok) unlink(temp.c_str());
   return status;
 }
 

@@ -53,8 +53,8 @@ int64_t FileSize(const std::string& path);  // -1 when it does not exist
 // Writes a sibling temporary file and renames it over path, keeping the old file's
 // mode (or 0644 for a new file). Either the old or the new file survives a crash.
 int ReplaceFile(const std::string& path, const std::string& data);
-// Creates or truncates path without following a symbolic link planted there,
-// readable by its owner only (mode 0600).
+// Writes path as a new file renamed into place, readable by its owner only (mode
+// 0600); a link or another user's file standing there is refused (5).
 int WritePrivateFile(const std::string& path, const std::string& data);
 int DeleteFile(const std::string& path);
 

@@ -26,7 +26,7 @@ struct Machine {
   int shiftFlags = 0;
   std::vector<std::string> printed;
   std::string programFile;
-  int beeps = 0, chirps = 0;
+  int beeps = 0, chirps = 0, plainClears = 0;
 };
 
 Machine& M() {
@@ -46,6 +46,7 @@ void Enable() {
   auto& m = M();
   m = Machine{};
   m.enabled = true;
+  CheckCommandProcessor = false;
   ClearScreen(7);
   SetCursor(1, 1, false, 6, 7);
   for (auto& d : state::Dirty) d = state::DirtyRange{};
@@ -109,6 +110,8 @@ std::vector<std::string> PrintedLines() { return M().printed; }
 void SetProgramFile(const std::string& hostPath) { M().programFile = hostPath; }
 std::string ProgramFileOverride() { return M().enabled ? M().programFile : std::string(); }
 int BeepCount() { return M().beeps; }
+int PlainClears() { return M().plainClears; }
+void NotePlainClear() { ++M().plainClears; }
 int ChirpCount() { return M().chirps; }
 
 // The platform calls below are the headless halves of console.h.

@@ -35,6 +35,11 @@ int CursorRow();
 int CursorCol();
 bool CursorVisible();
 
+// CanRunCommandProcessor looks at the real processor only when a test asks.
+inline bool CheckCommandProcessor = false;
+// How often the plain screen was cleared (ClearPlainScreen).
+int PlainClears();
+
 // The host file that stands for the running program's own file ("" = the real one).
 void SetProgramFile(const std::string& hostPath);
 std::string ProgramFileOverride();

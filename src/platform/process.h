@@ -25,16 +25,29 @@ std::string CommandProcessor();
 // The running program's own file as a host path (CP437), the caller that the
 // command batch starts again; "MENU.BAT" when it cannot be found.
 std::string DefaultCallerBatch();
-// Host path (CP437) of a DOS path, "" when no drive holds it.
-std::string HostPathText(const std::string& dosPath);
+// The same path byte for byte as the host has it ("" when it cannot be found): a
+// name CP437 lacks would not survive the trip through DefaultCallerBatch.
+std::string ProgramHostFile();
+// digits random hexadecimal digits (upper case) from the system's random source.
+std::string RandomHex(int digits);
+// Removes a variable from the environment the program and its children get.
+void UnsetEnv(const std::string& name);
 // Keys the terminal backend has already read and decoded but nobody has taken:
 // they would be lost when the program replaces itself.
 std::string TakeBufferedKeys();
 
+// False, with the reason (CP437), when the command processor cannot be started:
+// not found, not executable. The headless platform answers true unless a test
+// asks for the real check (headless::CheckCommandProcessor).
+bool CanRunCommandProcessor(std::string& reason);
 // Runs the command processor on the batch file (a DOS path) as a child with the
-// terminal handed over, and waits. The status of the child, or -1 when it could
-// not be started. The DOS dialect's processors get "/C" before the file.
-int RunCommandProcessor(const std::string& batchPath, bool dosDialect);
+// terminal handed over, and waits. The child runs in a process group of its own
+// that has the terminal: Ctrl-C and Ctrl-Z reach it, never the program; a child
+// that is stopped is continued at once. A hang-up or an end request while it runs
+// hangs up the child's group and ends the program the orderly way.
+// The status of the child, or -1 when it could not be started (error says why).
+// The DOS dialect's processors get "/C" before the file.
+int RunCommandProcessor(const std::string& batchPath, bool dosDialect, std::string& error);
 // Restores the terminal and replaces the process by the command processor on the
 // batch file. Returns only when that is impossible (false, with the reason); the
 // headless platform records the call and ends as EndProcess(0) does.

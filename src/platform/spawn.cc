@@ -1,8 +1,12 @@
 // Running the command processor on the command batch: as a child that gets the
 // terminal for a while (shell mode), or in place of the program (exit mode).
 #include <errno.h>
+#include <fcntl.h>
 #include <limits.h>
+#include <poll.h>
 #include <signal.h>
+#include <sys/random.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -24,6 +28,41 @@ std::string HostCommandProcessor() {
   const char* comspec = std::getenv("COMSPEC");
   if (comspec && *comspec) return comspec;
   return "/bin/sh";
+}
+
+// execvp's search: a name with "/" as it is, else the first PATH entry that has an
+// executable regular file of that name. 0 or the errno that says why not.
+int FindExecutable(const std::string& name, std::string& found) {
+  auto usable = [](const std::string& path) {
+    struct stat st;
+    if (stat(path.c_str(), &st) != 0) return errno;
+    if (S_ISDIR(st.st_mode)) return EISDIR;
+    if (!S_ISREG(st.st_mode) || access(path.c_str(), X_OK) != 0) return EACCES;
+    return 0;
+  };
+  if (name.empty()) return ENOENT;
+  if (name.find('/') != std::string::npos) {
+    found = name;
+    return usable(name);
+  }
+  const char* pathVar = std::getenv("PATH");
+  std::string list = pathVar ? pathVar : "/usr/local/bin:/usr/bin:/bin";
+  int error = ENOENT;
+  size_t start = 0;
+  while (start <= list.size()) {
+    size_t end = list.find(':', start);
+    if (end == std::string::npos) end = list.size();
+    std::string dir = end > start ? list.substr(start, end - start) : ".";
+    std::string candidate = dir + "/" + name;
+    int status = usable(candidate);
+    if (status == 0) {
+      found = candidate;
+      return 0;
+    }
+    if (status != ENOENT && status != ENOTDIR) error = status;
+    start = end + 1;
+  }
+  return error;
 }
 
 // The processor's argument vector for a batch file (host texts); false when the
@@ -54,9 +93,39 @@ void ResetSignalsForChild() {
   struct sigaction dfl {};
   dfl.sa_handler = SIG_DFL;
   sigemptyset(&dfl.sa_mask);
-  for (int sig : {SIGINT, SIGQUIT, SIGTSTP, SIGTERM, SIGHUP, SIGWINCH, SIGPIPE})
+  for (int sig : {SIGINT, SIGQUIT, SIGTSTP, SIGTTOU, SIGTTIN, SIGTERM, SIGHUP, SIGWINCH, SIGPIPE,
+                  SIGCHLD, SIGUSR1, SIGUSR2, SIGALRM})
     sigaction(sig, &dfl, nullptr);
 }
+
+// The terminal's foreground group becomes group; a background caller would be
+// stopped by SIGTTOU for asking, so it is blocked meanwhile.
+void GiveTerminal(pid_t group) {
+  sigset_t block, old;
+  sigemptyset(&block);
+  sigaddset(&block, SIGTTOU);
+  sigprocmask(SIG_BLOCK, &block, &old);
+  tcsetpgrp(0, group);
+  sigprocmask(SIG_SETMASK, &old, nullptr);
+}
+
+// SIGCHLD wakes the wait for a child through a pipe, like the terminal's signals.
+int ChildPipe[2] = {-1, -1};
+void OnChild(int) {
+  int saved = errno;
+  char b = 1;
+  ssize_t ignored = write(ChildPipe[1], &b, 1);
+  (void)ignored;
+  errno = saved;
+}
+
+void Drain(int fd) {
+  char drain[64];
+  while (fd >= 0 && read(fd, drain, sizeof drain) > 0) {
+  }
+}
+
+std::string ErrorText(int error) { return common::Utf8ToCp437(std::strerror(error)); }
 
 }  // namespace
 
@@ -68,21 +137,43 @@ std::vector<ProcessCall>& HeadlessProcessCalls() {
 std::string CommandProcessor() { return common::Utf8ToCp437(HostCommandProcessor()); }
 
 std::string DefaultCallerBatch() {
-  std::string exe = headless::ProgramFileOverride();
-  if (exe.empty()) {
-    char buf[PATH_MAX];
-    ssize_t n = readlink("/proc/self/exe", buf, sizeof buf - 1);
-    if (n > 0) exe.assign(buf, static_cast<size_t>(n));
-  }
+  std::string exe = ProgramHostFile();
   if (exe.empty()) return "MENU.BAT";
   return common::Utf8ToCp437(exe);
 }
 
-std::string HostPathText(const std::string& dosPath) {
-  std::string host;
-  if (HostPath(dosPath, host) != 0) return {};
-  return common::Utf8ToCp437(host);
+std::string ProgramHostFile() {
+  std::string exe = headless::ProgramFileOverride();
+  if (!exe.empty()) return exe;
+  char buf[PATH_MAX];
+  ssize_t n = readlink("/proc/self/exe", buf, sizeof buf - 1);
+  if (n > 0) exe.assign(buf, static_cast<size_t>(n));
+  return exe;
 }
+
+std::string RandomHex(int digits) {
+  static const char hex[] = "0123456789ABCDEF";
+  std::string out;
+  unsigned char bytes[64];
+  while (static_cast<int>(out.size()) < digits) {
+    ssize_t n = getrandom(bytes, sizeof bytes, 0);
+    if (n <= 0) {
+      // No random source: time and process id still part two sessions.
+      unsigned long long mix = static_cast<unsigned long long>(getpid()) * 0x9E3779B97F4A7C15ull ^
+                               static_cast<unsigned long long>(tty::NowMs());
+      for (size_t i = 0; i < sizeof bytes; ++i) {
+        mix = mix * 6364136223846793005ull + 1442695040888963407ull;
+        bytes[i] = static_cast<unsigned char>(mix >> 33);
+      }
+      n = sizeof bytes;
+    }
+    for (ssize_t i = 0; i < n && static_cast<int>(out.size()) < digits; ++i)
+      out += hex[bytes[i] & 15];
+  }
+  return out;
+}
+
+void UnsetEnv(const std::string& name) { unsetenv(common::Cp437ToUtf8(name).c_str()); }
 
 std::string TakeBufferedKeys() {
   if (headless::Enabled()) return {};
@@ -91,26 +182,113 @@ std::string TakeBufferedKeys() {
   return keys;
 }
 
-int RunCommandProcessor(const std::string& batchPath, bool dosDialect) {
+bool CanRunCommandProcessor(std::string& reason) {
+  if (headless::Enabled() && !headless::CheckCommandProcessor) return true;
+  std::string found;
+  int error = FindExecutable(HostCommandProcessor(), found);
+  if (error == 0) return true;
+  reason = ErrorText(error);
+  return false;
+}
+
+int RunCommandProcessor(const std::string& batchPath, bool dosDialect, std::string& error) {
   std::vector<std::string> argv;
-  if (!ProcessorArguments(batchPath, dosDialect, argv)) return -1;
+  if (!ProcessorArguments(batchPath, dosDialect, argv)) {
+    error = "no drive holds " + batchPath;
+    return -1;
+  }
   if (headless::Enabled()) {
     HeadlessProcessCalls().push_back(ProcessCall{argv, false});
     return 0;
   }
+  if (ChildPipe[0] < 0) {
+    if (pipe(ChildPipe) != 0) {
+      ChildPipe[0] = ChildPipe[1] = -1;
+      error = ErrorText(errno);
+      return -1;
+    }
+    for (int fd : ChildPipe) {
+      fcntl(fd, F_SETFD, FD_CLOEXEC);
+      fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) | O_NONBLOCK);
+    }
+  }
+  // The child reports a failed exec through this pipe; a successful one closes it.
+  int report[2];
+  if (pipe(report) != 0) {
+    error = ErrorText(errno);
+    return -1;
+  }
+  fcntl(report[0], F_SETFD, FD_CLOEXEC);
+  fcntl(report[1], F_SETFD, FD_CLOEXEC);
+  const bool jobControl = isatty(0) && tcgetpgrp(0) == getpgrp();
+  const pid_t ours = getpgrp();
+
+  struct sigaction onChild {}, previousChild {};
+  onChild.sa_handler = OnChild;
+  sigemptyset(&onChild.sa_mask);
+  onChild.sa_flags = SA_RESTART;
+  sigaction(SIGCHLD, &onChild, &previousChild);
+
   std::vector<char*> pointers = PointersOf(argv);
   pid_t pid = fork();
-  if (pid < 0) return -1;
+  if (pid < 0) {
+    int e = errno;
+    close(report[0]);
+    close(report[1]);
+    sigaction(SIGCHLD, &previousChild, nullptr);
+    error = ErrorText(e);
+    return -1;
+  }
   if (pid == 0) {
+    close(report[0]);
+    setpgid(0, 0);
+    if (jobControl) GiveTerminal(getpid());
     ResetSignalsForChild();
     execvp(pointers[0], pointers.data());
+    int e = errno;
+    ssize_t ignored = write(report[1], &e, sizeof e);
+    (void)ignored;
     _exit(127);
   }
+  // Both sides set the group, so neither depends on which runs first.
+  setpgid(pid, pid);
+  if (jobControl) GiveTerminal(pid);
+  close(report[1]);
+  int execError = 0;
+  ssize_t got;
+  do {
+    got = read(report[0], &execError, sizeof execError);
+  } while (got < 0 && errno == EINTR);
+  close(report[0]);
+
   int status = 0;
   for (;;) {
-    pid_t done = waitpid(pid, &status, 0);
+    pid_t done = waitpid(pid, &status, WNOHANG | WUNTRACED);
+    if (done == pid && WIFSTOPPED(status)) {
+      // Ctrl-Z stops the run, not the program: it goes on at once.
+      if (jobControl) GiveTerminal(pid);
+      kill(-pid, SIGCONT);
+      continue;
+    }
     if (done == pid) break;
-    if (done < 0 && errno != EINTR) return -1;
+    if (done < 0 && errno != EINTR) break;
+    if (tty::EndPending()) {
+      // Hang-up or end request: the child's group goes with the program.
+      kill(-pid, SIGHUP);
+      kill(-pid, SIGCONT);
+      sigaction(SIGCHLD, &previousChild, nullptr);
+      tty::HandleSignals();  // ends the program
+    }
+    pollfd fds[2] = {{ChildPipe[0], POLLIN, 0}, {tty::SignalPipe(), POLLIN, 0}};
+    poll(fds, fds[1].fd >= 0 ? 2 : 1, -1);
+    Drain(ChildPipe[0]);
+  }
+  sigaction(SIGCHLD, &previousChild, nullptr);
+  Drain(ChildPipe[0]);
+  if (jobControl) GiveTerminal(ours);
+  if (got == sizeof execError && execError != 0) {
+    error = ErrorText(execError);
+    return -1;
   }
   if (WIFEXITED(status)) return WEXITSTATUS(status);
   return 128 + (WIFSIGNALED(status) ? WTERMSIG(status) : 0);

@@ -38,6 +38,8 @@ void UpdateTermSize();
 // Handles what the signal handlers noted: an end request (never returns then)
 // and a resize (repaints in full).
 void HandleSignals();
+// An end request or the end of input is waiting for HandleSignals.
+bool EndPending();
 // True once after a resize was signalled.
 bool TakeResize();
 // The read end of the pipe the signal handlers write to (-1 before Start).

@@ -361,6 +361,8 @@ void HandleSignals() {
   }
 }
 
+bool EndPending() { return EndRequested || InputEnded; }
+
 bool TakeResize() {
   if (!ResizePending) return false;
   ResizePending = 0;

@@ -52,7 +52,8 @@ void PrintParameterHelp() {
 
 }  // namespace
 
-// "@" + letter becomes Alt+letter, "@@" a single "@"; an extended key stays whole.
+// "@" + letter becomes Alt+letter, "@@" a single "@", "@-XX" and "@+XX" the
+// character and the extended key written in hex; an extended key stays whole.
 // Positions run over the length the text had before any change.
 std::string TranslateKeys(const std::string& text) {
   std::string keys = text;
@@ -66,12 +67,22 @@ std::string TranslateKeys(const std::string& text) {
     }
     if (c != '@') continue;
     char next = common::UCaseChar(static_cast<char>(common::CharAt(keys, i + 1)));
+    const int hi = common::HexDigitValue(static_cast<char>(common::CharAt(keys, i + 2)));
+    const int lo = common::HexDigitValue(static_cast<char>(common::CharAt(keys, i + 3)));
     if (next >= 'A' && next <= 'Z') {
       keys[i - 1] = '\0';
       keys[i] = static_cast<char>(common::LetterScanCodes[next - 'A']);
       ++i;
     } else if (next == '@') {
       keys.erase(i, 1);
+    } else if ((next == '-' || next == '+') && hi >= 0 && lo >= 0) {
+      const char code = static_cast<char>(hi * 16 + lo);
+      if (next == '-') {
+        keys.replace(i - 1, 4, 1, code);
+      } else {
+        keys.replace(i - 1, 4, std::string{'\0', code});
+        ++i;  // the scan code
+      }
     }
   }
   return keys;
@@ -175,6 +186,7 @@ void Run() {
   // 5.
   std::string tail = platform::CommandTail();
   if (!tail.empty()) ParseCommandLine(tail);
+  exec::StartSession(RestartRequested);
 
   // 6. The terminal is taken here: until now only plain lines were printed.
   std::string error;
@@ -230,10 +242,9 @@ void Run() {
   dialogs::UpdateStatusLine();
 
   // 12.
-  std::string restartFile = BatchDir + TempBase + ".RST";
-  if (exec::FileStatus(restartFile) == 0 && RestartRequested && StartMenu.empty() &&
-      !InitRequested) {
-    exec::ReadRestartFile();
+  // Only the session whose run wrote the restart file takes it (ReadRestartFile).
+  if (RestartRequested && StartMenu.empty() && !InitRequested &&
+      exec::FileStatus(exec::RestartFilePath()) == 0 && exec::ReadRestartFile()) {
     if (menus::MenuLevel != 0) StartMenu = menus::MenuNames[menus::MenuLevel];
   } else {
     if (!dialogs::CheckPassword("Enter password required when entering Quadrant",

@@ -279,6 +279,18 @@ quit_quadrant() {
   wait_for "Exit Quadrant" && send_keys y && [ "$(wait_exit)" = 0 ]
 }
 
+# --- Sessions: every session names its batch and restart file with a tag ---
+
+# The session files with this extension in the installation (one a line).
+session_files() { ls "$INSTALL"/quadranx-*."$1" 2>/dev/null || true; }  # bat|rst
+# No restart file is waiting (the last run came back and read it).
+restart_gone() { [ -z "$(session_files rst)" ]; }
+# A session of the test's own, for a restart file written by hand: start the
+# program with E2E_ENV="$HAND_SESSION" and end the file's text with hand_tail.
+HAND_SESSION="QUADRANT_SESSION=0123456789AB.FEDCBA9876543210"
+hand_restart_file() { echo "$INSTALL/quadranx-0123456789ab.rst"; }
+hand_tail() { printf '\r\nSESSION=FEDCBA9876543210\r\n'; }
+
 # Lines in a file, 0 when there is none.
 lines_of() { [ -f "$1" ] && wc -l <"$1" | tr -d ' ' || echo 0; }
 lines_are() { [ "$(lines_of "$1")" = "$2" ]; }  # file count

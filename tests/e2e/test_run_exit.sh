@@ -41,14 +41,12 @@ command: true
 selection: Two
 command: echo two-ran >> two.txt"
 
-BATCH="$INSTALL/quadranx.bat"
-RESTART="$INSTALL/quadranx.rst"
 
 # The program running in the pane (the shell's only child).
 program_pid() { ps -o pid= --ppid "$(pane_pid)" | tr -d ' ' | head -1; }
 main_menu() { wait_for "Main V=" "${1:-5}"; }
 # The run is over and the program is back: the restart file has been read.
-returned() { wait_until 5 test -e "$BATCH" -a ! -e "$RESTART" && main_menu; }
+returned() { wait_until 5 restart_gone && main_menu; }
 
 start_quadrant xterm
 check "main menu shown" main_menu
@@ -62,9 +60,11 @@ send_keys Enter
 holds() { [ "$(cat "$1" 2>/dev/null)" = "$2" ]; }  # file text
 check "the typed word was written" wait_until 5 holds "$INSTALL/out.txt" "hello;world"
 check "back on the main menu by itself" returned
+BATCH=$(session_files bat)
+check "one batch for the session" test "$(session_files bat | wc -l)" = 1
 check "the batch holds the run" grep -q "^printf '%s\\\\n' 'hello;world' > out.txt\$" "$BATCH"
-check "the batch re-invokes the program" grep -q "^exec '$INSTALL/quadrant' '/K' " "$BATCH"
-check "the restart file was read and deleted" test ! -e "$RESTART"
+check "the batch re-invokes the program" grep -q "^QUADRANT_SESSION=[0-9A-F.]* exec '$INSTALL/quadrant' '/K' " "$BATCH"
+check "the restart file was read and deleted" restart_gone
 check "exec kept the process" test "$(program_pid)" = "$first_pid"
 
 # Esc at the input prompt runs nothing.
@@ -80,7 +80,7 @@ check "Esc at the prompt kept the menu" main_menu
 # A variable set with &1= shows in the title after the return.
 send_keys b
 check "variable shows in the title after the return" wait_for "Main V=hello"
-check "the run came back through the restart file" wait_until 5 test ! -e "$RESTART"
+check "the run came back through the restart file" wait_until 5 restart_gone
 
 # Same menu and same selection after the return: Two in the sub-menu, bar kept.
 send_keys f
@@ -89,11 +89,11 @@ send_keys Down
 sleep 0.2
 send_keys Enter
 check "the selection ran once" wait_until 5 lines_are "$INSTALL/two.txt" 1
-check "sub-menu back after the run" wait_until 5 test ! -e "$RESTART"
+check "sub-menu back after the run" wait_until 5 restart_gone
 wait_for "Sub Menu" >/dev/null
 send_keys Enter  # the bar is still on Two
 check "the bar stayed on the selection" wait_until 5 lines_are "$INSTALL/two.txt" 2
-wait_until 5 test ! -e "$RESTART"
+wait_until 5 restart_gone
 wait_for "Sub Menu" >/dev/null
 send_keys Escape
 main_menu >/dev/null
@@ -105,7 +105,7 @@ check "shell mode runs the batch" wait_for "shell-ran"
 check "shell mode redraws the menu" main_menu
 check "the batch ran as a child of the program" test "$(cat "$INSTALL/ppid.txt" 2>/dev/null)" = "$pid"
 check "shell mode keeps the process" test "$(program_pid)" = "$pid"
-check "shell mode writes no restart file" test ! -e "$RESTART"
+check "shell mode writes no restart file" restart_gone
 
 # A protected selection asks its password.
 send_keys d
@@ -151,9 +151,10 @@ main_menu >/dev/null
 
 # A symbolic link planted at the restart or batch file is not followed.
 echo keep >"$WORK/victim"
+RESTART=${BATCH%.bat}.rst
 ln -s "$WORK/victim" "$RESTART"
 send_keys b
-check "planted restart file reported" wait_for "Could not write file C:\\QUADRANX.RST"
+check "planted restart file reported" wait_for "Could not write file C:\\QUADRANX-"
 check "with message 906" wait_for "Message number 906"
 send_keys Space
 check "the run goes on without it" main_menu
@@ -161,21 +162,21 @@ check "restart target untouched" test "$(cat "$WORK/victim")" = keep
 rm -f "$RESTART"
 ln -sf "$WORK/victim" "$BATCH"
 send_keys b
-check "planted batch reported" wait_for "Could not write file C:\\QUADRANX.BAT"
+check "planted batch reported" wait_for ".BAT"
 send_keys Space
 check "nothing ran: the menu stays" main_menu
 check "batch target untouched" test "$(cat "$WORK/victim")" = keep
 rm -f "$BATCH"
 
-# Quitting: an emptied batch and the terminal as it was.
+# Quitting: the session's files gone and the terminal as it was.
 send_keys b
 main_menu >/dev/null
+check "batch readable by its owner only" test "$(stat -c %a "$(session_files bat)")" = 600
 send_keys Escape
 wait_for "Exit Quadrant" >/dev/null
 send_keys y
 check "quit ends with status 0" test "$(wait_exit)" = 0
-check "the batch is empty after quitting" test -f "$BATCH" -a ! -s "$BATCH"
-check "batch readable by its owner only" test "$(stat -c %a "$BATCH")" = 600
+check "the session's batch is gone after quitting" test -z "$(session_files bat)"
 check "terminal settings restored" terminal_restored
 
 finish

@@ -20,7 +20,6 @@ key: Alt-E Exit key
 command: echo exit-ran >> exit.log"
 
 LOG="$INSTALL/keys.log"
-RESTART="$INSTALL/quadranx.rst"
 
 start_quadrant xterm
 check "main menu shown" wait_for "Keys Main"
@@ -34,7 +33,7 @@ check "Alt-C runs from a sub-menu" wait_until 5 lines_are "$LOG" 2
 check "the sub-menu stays" wait_for "Keys Sub"
 send_keys M-e
 check "an exit-mode key runs" wait_until 5 lines_are "$INSTALL/exit.log" 1
-check "and comes back to the sub-menu" wait_until 5 test ! -e "$RESTART"
+check "and comes back to the sub-menu" wait_until 5 restart_gone
 check "the sub-menu is back" wait_for "Keys Sub"
 send_keys M-b
 check "a key without action: message 301" wait_for "No action defined for programmable key: Alt-B"
@@ -50,8 +49,9 @@ check "quits" quit_quadrant
   printf -- '-1,3\r\n'
   for i in $(seq 12); do printf '\r\n'; done
   printf '"Main",1,""\r\n'
-} >"$RESTART"
-start_quadrant xterm "/K" "\$'\\xc2\\xa0'"
+  hand_tail
+} >"$(hand_restart_file)"
+E2E_ENV=$HAND_SESSION start_quadrant xterm "/K" "\$'\\xc2\\xa0'"
 check "keys list shown" wait_for "Programmable Keys"
 check "bare labels" wait_for "Alt-A"
 check "labels with descriptions" wait_for "Alt-C Count a run"
@@ -61,7 +61,7 @@ check "the chosen key runs" wait_until 5 lines_are "$LOG" 3
 check "the list comes back" wait_for "Programmable Keys"
 send_keys M-e
 check "an Alt-letter picks its entry" wait_until 5 lines_are "$INSTALL/exit.log" 2
-check "the list is back after the exit run" wait_until 5 test ! -e "$RESTART"
+check "the list is back after the exit run" wait_until 5 restart_gone
 check "still the list" wait_for "Programmable Keys"
 send_keys Escape
 check "Esc leaves the list for the menu" wait_for "Keys Main"

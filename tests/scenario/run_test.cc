@@ -6,6 +6,7 @@
 #include "common/cp437.h"
 #include "common/keys.h"
 #include "common/markers.h"
+#include "exec/restart.h"
 #include "menus/keys.h"
 #include "platform/headless.h"
 #include "platform/process.h"
@@ -70,6 +71,11 @@ int AltKey(char letter) { return 255 + LetterScanCodes[letter - 'A']; }
 
 // A new process: every global as at its start (the keys are read again, too).
 void NewProcess() { harness::ResetProgram(); }
+// The process the batch's last line starts: a new one, handed the session.
+void Reentry() {
+  harness::HandOnSession();
+  NewProcess();
+}
 
 std::string RestartWord() { return Cp437ToUtf8(std::string(1, RestartMark)); }
 
@@ -83,7 +89,9 @@ class Run : public ::testing::Test {
   }
 
   const std::vector<platform::ProcessCall>& Calls() { return platform::HeadlessProcessCalls(); }
-  std::string Batch() { return install.ReadFile("quadranx.bat"); }
+  std::string Batch() { return install.ReadFile(harness::SessionFile("bat")); }
+  bool BatchExists() { return install.Exists(harness::SessionFile("bat")); }
+  bool RestartExists() { return install.Exists(harness::SessionFile("rst")); }
 
   testsupport::EnvVar comspec{"COMSPEC", "/bin/sh"};
   Installation install;
@@ -92,7 +100,7 @@ class Run : public ::testing::Test {
 TEST_F(Run, AssignmentsOnlyWriteAndRunNothing) {
   hl::PushKeys("a");
   EXPECT_EQ(RunProgram(), -1);
-  EXPECT_FALSE(install.Exists("quadranx.bat"));
+  EXPECT_FALSE(BatchExists());
   EXPECT_TRUE(Calls().empty());
   // The variable shows in the title at once.
   EXPECT_TRUE(ScreenHas(" Main hello ")) << hl::ScreenText();
@@ -102,7 +110,7 @@ TEST_F(Run, EmptyBatchWithSubMenuOpensIt) {
   hl::PushKeys("b");
   EXPECT_EQ(RunProgram(), -1);
   EXPECT_TRUE(ScreenHas(" Sub Menu "));
-  EXPECT_FALSE(install.Exists("quadranx.bat"));
+  EXPECT_FALSE(BatchExists());
   EXPECT_TRUE(Calls().empty());
 }
 
@@ -113,7 +121,7 @@ TEST_F(Run, EscAtTheInputPromptRunsNothing) {
   hl::PushKey(KeyEsc);
   EXPECT_EQ(RunProgram(), -1);
   EXPECT_TRUE(asked);
-  EXPECT_FALSE(install.Exists("quadranx.bat"));
+  EXPECT_FALSE(BatchExists());
   EXPECT_TRUE(Calls().empty());
   EXPECT_TRUE(ScreenHas(" Main "));
   EXPECT_FALSE(ScreenHas("File to show?"));
@@ -133,12 +141,12 @@ TEST_F(Run, ShellModeRunsAChildAndRedraws) {
   ASSERT_EQ(Calls().size(), 1u);
   EXPECT_FALSE(Calls()[0].replacing);
   EXPECT_EQ(Calls()[0].argv,
-            (std::vector<std::string>{"/bin/sh", install.HostPath("quadranx.bat")}));
+            (std::vector<std::string>{"/bin/sh", install.HostPath(harness::SessionFile("bat"))}));
   EXPECT_EQ(Batch(), "#!/bin/sh\necho \n");
   EXPECT_TRUE(ScreenHas(" Main "));
   EXPECT_TRUE(harness::BarOn("D Shell run"));
   EXPECT_NE(harness::Row(25).find("F1=Help"), std::string::npos);
-  EXPECT_FALSE(install.Exists("quadranx.rst"));
+  EXPECT_FALSE(RestartExists());
 }
 
 TEST_F(Run, ExitModeComesBackOnTheSameMenuAndSelection) {
@@ -149,25 +157,25 @@ TEST_F(Run, ExitModeComesBackOnTheSameMenuAndSelection) {
   ASSERT_EQ(Calls().size(), 1u);
   EXPECT_TRUE(Calls()[0].replacing);
   const std::string batch = Batch();
-  EXPECT_EQ(batch.substr(0, 15), "#!/bin/sh\ntrue\n");
-  EXPECT_NE(
-      batch.find("exec '" + install.HostPath("quadrant") + "' '/K' '" + RestartWord() + "'\n"),
-      std::string::npos)
+  EXPECT_EQ(batch.rfind("#!/bin/sh\ntrap '' TSTP\ntrap : INT QUIT\n(\ntrue\n)\n", 0), 0u) << batch;
+  EXPECT_NE(batch.find("QUADRANT_SESSION=" + exec::SessionValue() + " exec '" +
+                       install.HostPath("quadrant") + "' '/K' '" + RestartWord() + "'\n"),
+            std::string::npos)
       << batch;
-  ASSERT_TRUE(install.Exists("quadranx.rst"));
+  ASSERT_TRUE(RestartExists());
 
   // The batch's last line starts the program again.
-  NewProcess();
+  Reentry();
   EXPECT_EQ(RunProgram({"/K", RestartWord()}), -1);
   EXPECT_TRUE(ScreenHas(" Sub Menu "));
   EXPECT_TRUE(harness::BarOn("2 Two"));
-  EXPECT_FALSE(install.Exists("quadranx.rst"));
+  EXPECT_FALSE(RestartExists());
 }
 
 TEST_F(Run, ExitModeSubMenuComesBackOneLevelDeeper) {
   hl::PushKeys("b3");  // SUB, then Three (exit mode with sub-menu DEEP)
   EXPECT_EQ(RunProgram(), 0);
-  NewProcess();
+  Reentry();
   hl::PushKey(KeyEsc);
   bool deep = false;
   hl::PushCall([&] { deep = true; });
@@ -196,9 +204,9 @@ submenu: LOCKED
   hl::PushKeys("7");  // Item 7: exit mode
   EXPECT_EQ(RunProgram(), 0);
   EXPECT_EQ(prompts, 1);
-  ASSERT_TRUE(install.Exists("quadranx.rst"));
+  ASSERT_TRUE(RestartExists());
 
-  NewProcess();
+  Reentry();
   bool back = false;
   hl::PushCall([&] {
     back = ScreenHas(" Locked Menu ") && harness::BarOn("7 Item 7") && !ScreenHas("Enter password");
@@ -217,7 +225,7 @@ TEST_F(Run, PendingKeysTravelInTheReEntryLine) {
 TEST_F(Run, VariablesSurviveTheExitRun) {
   hl::PushKeys("ae");
   EXPECT_EQ(RunProgram(), 0);
-  NewProcess();
+  Reentry();
   EXPECT_EQ(RunProgram({"/K", RestartWord()}), -1);
   EXPECT_TRUE(ScreenHas(" Main hello "));
 }
@@ -238,24 +246,64 @@ TEST_F(Run, OnlyTheMarkerAloneMakesAReEntry) {
   restart += "\"Main\",1,\"\"\r\n\"SUB\",2,\"\"\r\n";
   for (const auto& c : cases) {
     NewProcess();
-    install.WriteFile("quadranx.rst", restart);
+    harness::HandSession session = harness::MakeSession();
+    install.WriteFile(session.restartFile, restart + session.tail);
     hl::PushKeys(" ");  // dismisses message 102 after /I
     RunProgram(c.args);
     EXPECT_TRUE(harness::BarOn(c.bar)) << c.bar;
     // A fresh start leaves the file for a later re-entry.
-    EXPECT_EQ(install.Exists("quadranx.rst"), !c.reentry) << c.bar;
+    EXPECT_EQ(install.Exists(session.restartFile), !c.reentry) << c.bar;
   }
 }
 
-TEST_F(Run, QuitLeavesAnEmptiedBatch) {
+TEST_F(Run, QuitRemovesTheSessionsBatch) {
   hl::PushKeys("e");
   EXPECT_EQ(RunProgram(), 0);
-  NewProcess();
+  Reentry();
   hl::PushKey(KeyEsc);
   hl::PushKeys("y");
   EXPECT_EQ(RunProgram({"/K", RestartWord()}), 0);
-  EXPECT_EQ(Batch(), "");
+  EXPECT_FALSE(BatchExists());
+  EXPECT_FALSE(RestartExists());
   EXPECT_EQ(Calls().size(), 1u);  // only the first run's hand-over
+  EXPECT_GE(hl::PlainClears(), 1);  // the plain screen is left clear
+}
+
+// Another session's restart file (a run of another terminal, or one killed long
+// ago) is never taken: the marker alone, or a session whose secret differs, is a
+// fresh start that asks the entry password.
+TEST_F(Run, ARestartFileIsTakenOnlyByItsOwnSession) {
+  std::string restart = "0,1\r\n\r\n\r\n";
+  for (int i = 0; i < 10; ++i) restart += "\r\n";
+  restart += "\"Main\",1,\"\"\r\n\"SUB\",2,\"\"\r\n";
+  const harness::HandSession session = harness::MakeSession();
+  for (const char* handed : {"", "0123456789AB.0000000000000000", "garbage"}) {
+    NewProcess();
+    install.WriteFile(session.restartFile, restart + session.tail);
+    if (*handed)
+      setenv(exec::SessionVariable, handed, 1);
+    else
+      unsetenv(exec::SessionVariable);
+    RunProgram({"/K", RestartWord()});
+    EXPECT_TRUE(harness::BarOn("A Set variables")) << handed;
+    EXPECT_TRUE(install.Exists(session.restartFile)) << handed;
+    EXPECT_EQ(getenv(exec::SessionVariable), nullptr);  // no child inherits it
+  }
+}
+
+// Two sessions with one TempBase write files of their own.
+TEST_F(Run, TwoSessionsOfOneTempBaseKeepTheirOwnFiles) {
+  hl::PushKeys("e");
+  EXPECT_EQ(RunProgram(), 0);
+  const std::string first = harness::SessionFile("bat");
+  NewProcess();
+  hl::PushKeys("b2");
+  EXPECT_EQ(RunProgram(), 0);
+  const std::string second = harness::SessionFile("bat");
+  EXPECT_NE(first, second);
+  EXPECT_TRUE(install.Exists(first));
+  EXPECT_TRUE(install.Exists(second));
+  EXPECT_NE(install.ReadFile(first), install.ReadFile(second));
 }
 
 TEST_F(Run, ProgrammableKeyRunsFromAnyMenu) {
@@ -304,7 +352,8 @@ TEST_F(Run, KeysListShowsTheLabelsAndRunsTheChosenKey) {
   std::string restart = "-1,3\r\n";
   for (int i = 0; i < 12; ++i) restart += "\r\n";
   restart += "\"MAIN\",1,\"\"\r\n";
-  install.WriteFile("quadranx.rst", restart);
+  harness::HandSession session = harness::MakeSession();
+  install.WriteFile(session.restartFile, restart + session.tail);
   bool listed = false;
   hl::PushCall([&] {
     listed = ScreenHas(" Programmable Keys ") && ScreenHas("Alt-A") && ScreenHas("Alt-B") &&

@@ -451,23 +451,25 @@ TEST_F(SetupStartup, ReentryLeavesTheDirectoriesUntested) {
   menus::MenuLevel = 1;
   menus::MenuNames[1] = "Main";
   menus::LevelSelection[1] = 2;
-  const std::string restart = exec::RestartFileText();
-  install.WriteFile("quadranx.rst", restart);
+  const harness::HandSession session = harness::MakeSession();
+  const std::string restart = exec::RestartFileText() + session.tail;
+  install.WriteFile(session.restartFile, restart);
 
   ExpectMenuWithoutMessage("Main Menu");
   EXPECT_EQ(Start({std::string(1, common::RestartMark)}), -1);
   EXPECT_TRUE(harness::BarOn("B Second"));
   EXPECT_EQ(ProgramBytes(), before);
-  EXPECT_FALSE(install.Exists("quadranx.rst"));
+  EXPECT_FALSE(install.Exists(session.restartFile));
 
   // Without the marker it is a fresh entry: checked, reset, and the restart file
   // left alone.
-  install.WriteFile("quadranx.rst", restart);
+  install.WriteFile(session.restartFile, restart);
+  harness::MakeSession();
   ExpectMessage(905, "Setup directories are invalid");
   Key(' ');
   EXPECT_EQ(Start(), -1);
   EXPECT_EQ(Field(ProgramRecord(), RamMenuDirAt, 64), "");
-  EXPECT_EQ(install.ReadFile("quadranx.rst"), restart);
+  EXPECT_EQ(install.ReadFile(session.restartFile), restart);
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include "platform/headless.h"
 #include "screen/keyboard.h"
 #include "startup/main.h"
+#include "support/envvar.h"
 #include "support/harness.h"
 
 namespace {
@@ -66,7 +67,9 @@ TEST_F(Startup, QuitQuestionAnswers) {
   }
 }
 
+// The DOS dialect's one batch is emptied, so that the caller runs nothing.
 TEST_F(Startup, QuitEmptiesTheCommandBatch) {
+  testsupport::EnvVar comspec("COMSPEC", "COMMAND.COM");
   install.WriteFile("quadranx.bat", "echo left over\n");
   hl::PushKey(KeyEsc);
   hl::PushKeys("y");

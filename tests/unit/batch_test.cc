@@ -390,14 +390,18 @@ TEST_F(BatchTest, ShDialectExitMode) {
   const std::string nbsp = common::Cp437ToUtf8(std::string(1, common::RestartMark));
   EXPECT_EQ(Batch(),
             "#!/bin/sh\n"
+            "trap '' TSTP\n"
+            "trap : INT QUIT\n"
+            "(\n"
             "ls 'a;b' *'.txt' 'a;b'  *'.txt'\n"
             "echo 'a;b'\n"
+            ")\n"
             "set +v +x\n"
             "cd '" +
                 root +
                 "/c/menus'\n"
                 "exec '" +
-                root + "/it'\\''s/quadrant' '/K@@@Cq' '" + nbsp + "'\n");
+                root + "/it'\\''s/quadrant' '/K@@@C@+3Bq' '" + nbsp + "'\n");
   const auto& call = platform::HeadlessProcessCalls().at(0);
   EXPECT_TRUE(call.replacing);
   EXPECT_EQ(call.argv, (std::vector<std::string>{"/bin/sh", BatchFile()}));
@@ -562,13 +566,18 @@ TEST_F(BatchTest, KeysForTheCommandLine) {
   const std::string altA = ExtendedKey(common::LetterScanCodes[0]);
   const std::string f1 = ExtendedKey(common::ScanF1);
   EXPECT_EQ(exec::KeysForCommandLine("a@b" + altA + "@@", Dialect::Sh), "a@@b@A@@@@");
-  EXPECT_EQ(exec::KeysForCommandLine(f1 + "x", Dialect::Sh), "x");
+  EXPECT_EQ(exec::KeysForCommandLine(f1 + "x", Dialect::Sh), "@+3Bx");
+  // Blanks and control characters would split the word or not travel.
+  EXPECT_EQ(exec::KeysForCommandLine("a z\r\x1b", Dialect::Sh), "a@-20z@-0D@-1B");
+  EXPECT_EQ(exec::KeysForCommandLine("a z", Dialect::Dos), "a z");
   EXPECT_EQ(exec::KeysForCommandLine(f1 + "x", Dialect::Dos), f1 + "x");
   EXPECT_EQ(exec::KeysForCommandLine(std::string(1, '\0'), Dialect::Sh), "");
   EXPECT_EQ(exec::KeysForCommandLine("x" + std::string(1, '\0'), Dialect::Dos), "x");
-  // Start-up reads them back to the same keys.
-  const std::string keys = "a@" + altA + "@@z";
-  EXPECT_EQ(startup::TranslateKeys(exec::KeysForCommandLine(keys, Dialect::Sh)), keys);
+  // Start-up reads them back to the same keys, whatever they are.
+  const std::string down = ExtendedKey(common::ScanDown);
+  for (const std::string& keys : {"a@" + altA + "@@z", "a z" + down + down + f1 + "\r\x1b\x7f",
+                                  std::string("@-41@+3B ") + altA + "\xff"})
+    EXPECT_EQ(startup::TranslateKeys(exec::KeysForCommandLine(keys, Dialect::Sh)), keys);
 }
 
 }  // namespace

@@ -9,6 +9,7 @@
 
 #include "dialogs/message.h"
 #include "dialogs/status.h"
+#include "exec/restart.h"
 #include "exec/substitute.h"
 #include "menus/keys.h"
 #include "menus/menufile.h"
@@ -130,6 +131,8 @@ void ResetProgram() {
   exec::PasswordInForce.clear();
   exec::DirCache.clear();
   exec::DriveCache.clear();
+  exec::SessionTag.clear();
+  exec::SessionSecret.clear();
 }
 
 int RunProgram(const std::vector<std::string>& args) {
@@ -175,6 +178,20 @@ bool Locate(const std::string& text, int& row, int& col) {
 bool BarOn(const std::string& text) {
   int row = 0, col = 0;
   return Locate(text, row, col) && Attr(row, col) == startup::Colours[startup::UserBar];
+}
+
+std::string SessionFile(const std::string& extension) {
+  std::string name = exec::SessionBase() + "." + extension;
+  for (char& c : name) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  return name;
+}
+
+void HandOnSession() { setenv(exec::SessionVariable, exec::SessionValue().c_str(), 1); }
+
+HandSession MakeSession() {
+  const std::string tag = "0123456789AB", secret = "FEDCBA9876543210";
+  setenv(exec::SessionVariable, (tag + "." + secret).c_str(), 1);
+  return {"quadranx-" + std::string("0123456789ab") + ".rst", "\r\nSESSION=" + secret + "\r\n"};
 }
 
 }  // namespace harness

@@ -35,6 +35,20 @@ void ResetProgram();
 // (returns its status) or waits for a key the script does not have (returns -1).
 int RunProgram(const std::vector<std::string>& args = {});
 
+// The session's batch or restart file (extension "bat" or "rst") as named in the
+// installation, for the run that just ended.
+std::string SessionFile(const std::string& extension);
+// Hands the next start the session that the last run's batch hands on, as the
+// batch's last line does.
+void HandOnSession();
+// A session of the test's own, for restart files written by hand: the next start
+// takes it over; restartFile is the file's name, tail the lines that end its text
+// (after the menu path).
+struct HandSession {
+  std::string restartFile, tail;
+};
+HandSession MakeSession();
+
 // Screen helpers.
 std::string Row(int row);           // UTF-8 text of a screen row
 bool ScreenHas(const std::string& text);
