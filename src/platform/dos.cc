@@ -704,6 +704,13 @@ std::string ProgramFile() {
   return dos;
 }
 
+std::string ProgramHostDir() {
+  std::string exe = SelfExe();
+  size_t slash = exe.rfind('/');
+  if (slash == std::string::npos) return {};
+  return common::Utf8ToCp437(slash == 0 ? "/" : exe.substr(0, slash));
+}
+
 // ---- whole files ----
 
 // Opens an ordinary file for reading: pipes and devices are refused, never waited on.

@@ -44,6 +44,8 @@ int ChangeDir(const std::string& path);
 void DosVersion(int& major, int& minor);  // 5.00
 // The running program's own file as a DOS path ("" when no drive holds it).
 std::string ProgramFile();
+// The host directory (CP437) that holds the running program's file, "" when unknown.
+std::string ProgramHostDir();
 
 // Whole-file access. Reads never follow past the end; writes replace.
 int ReadWholeFile(const std::string& path, std::string& data);
