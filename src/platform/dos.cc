@@ -18,6 +18,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstdlib>
+#include <cstring>
 #include <vector>
 
 #include "common/cp437.h"
@@ -809,9 +810,49 @@ int WriteAll(int fd, const std::string& data) {
   return Ok;
 }
 
+// The temporary sibling of a replacement: this prefix, then mkstemp's six letters
+// and digits.
+const char TempPrefix[] = ".quadrant-";
+constexpr size_t TempPrefixLength = sizeof TempPrefix - 1;
+constexpr size_t TempNameLength = TempPrefixLength + 6;
+
+bool IsTempName(const char* name) {
+  if (std::strlen(name) != TempNameLength || std::strncmp(name, TempPrefix, TempPrefixLength) != 0)
+    return false;
+  for (size_t i = TempPrefixLength; i < TempNameLength; ++i) {
+    char c = name[i];
+    if (!((c >= '0' && c <= '9') || (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z')))
+      return false;
+  }
+  return true;
+}
+
+// A save killed before its rename leaves its temporary copy behind (as large as the
+// file it was to replace). Only plain files of this user that no running save can
+// still be writing are taken away.
+void RemoveStaleTemps(const std::string& dir) {
+  int dfd = open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (dfd < 0) return;
+  DIR* d = fdopendir(dfd);
+  if (!d) {
+    close(dfd);
+    return;
+  }
+  const time_t now = time(nullptr);
+  while (dirent* e = readdir(d)) {
+    if (!IsTempName(e->d_name)) continue;
+    struct stat st;
+    if (fstatat(dfd, e->d_name, &st, AT_SYMLINK_NOFOLLOW) != 0) continue;
+    if (!S_ISREG(st.st_mode) || st.st_uid != geteuid()) continue;
+    if (now - st.st_mtime < StaleTempSeconds) continue;  // a future stamp is young too
+    unlinkat(dfd, e->d_name, 0);
+  }
+  closedir(d);
+}
+
 }  // namespace
 
-int ReplaceFile(const std::string& path, const std::string& data) {
+int ReplaceFile(const std::string& path, const std::string& data, bool ownerOnly) {
   EnsureDrives();
   std::string target;
   int status = HostPath(path, target, true);
@@ -828,9 +869,11 @@ int ReplaceFile(const std::string& path, const std::string& data) {
     mode = st.st_mode & 07777;
     existed = true;
   }
+  if (ownerOnly) mode = 0600;
   size_t slash = target.rfind('/');
   std::string dir = slash == 0 ? "/" : target.substr(0, slash);
-  std::string temp = (dir == "/" ? "" : dir) + "/.quadrant-XXXXXX";
+  RemoveStaleTemps(dir);
+  std::string temp = (dir == "/" ? "" : dir) + "/" + TempPrefix + "XXXXXX";
   std::vector<char> name(temp.begin(), temp.end());
   name.push_back('\0');
   int fd = mkstemp(name.data());

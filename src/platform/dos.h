@@ -53,8 +53,13 @@ int ReadWholeFile(const std::string& path, std::string& data);
 int ReadFileTail(const std::string& path, int maxBytes, std::string& data);
 int64_t FileSize(const std::string& path);  // -1 when it does not exist
 // Writes a sibling temporary file and renames it over path, keeping the old file's
-// mode (or 0644 for a new file). Either the old or the new file survives a crash.
-int ReplaceFile(const std::string& path, const std::string& data);
+// mode (or 0644 for a new file); ownerOnly gives mode 0600 whatever the old file
+// had, for a file that holds secrets. Either the old or the new file survives a
+// crash. The temporary files of earlier saves that were killed before their rename
+// (this user's, older than StaleTempSeconds) are removed from the directory.
+int ReplaceFile(const std::string& path, const std::string& data, bool ownerOnly = false);
+// No save takes this long: a temporary file this old belongs to no running save.
+inline constexpr int StaleTempSeconds = 600;
 // Creates or truncates path without following a symbolic link planted there,
 // readable by its owner only (mode 0600).
 int WritePrivateFile(const std::string& path, const std::string& data);
