@@ -20,8 +20,9 @@ check "the prompt comes" wait_for "Prompt of a hundred"
 # Row 22 is the prompt window's top border: corner, one frame cell, then the text
 # cut with its closing blank before the other corner.
 WANT="┌─ ${PROMPT:0:75} ┐"
-check "the prompt is cut inside the frame, both corners stay [$(screen_row 22)]" \
-  test "$(screen_row 22)" = "$WANT"
+row_is() { [ "$(screen_row "$1")" = "$2" ]; }  # row text
+wait_until 5 row_is 22 "$WANT" || true
+check "the prompt is cut inside the frame, both corners stay [$(screen_row 22)]" row_is 22 "$WANT"
 check "the field row keeps its frame" eval '[ "$(screen_chars 23 1 1)" = "│" ] && [ "$(screen_chars 23 80 80)" = "│" ]'
 check "the bottom border is whole" test "$(screen_row 24)" = "└$(printf '─%.0s' {1..78})┘"
 send_text "hi"
