@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# A drive table that reaches no drive to the program's own directory: one line on
+# A drive table in which no drive holds the program's own directory: one line on
 # standard error that names the variable and the directory, a failure status, and
 # the terminal never taken.
 source "$(dirname "${BASH_SOURCE[0]}")/lib.sh" "$@"
