@@ -33,7 +33,10 @@ void ShowMessage(int number, const std::string& text) {
 std::string AskConfirm(const std::string& question) {
   int colour = startup::Colours[startup::PromptWindow];
   screen::OpenWindow(22, 1, 3, 80, colour, 1, 0, 0, 1);
-  screen::WriteInWindow(1, 3, question + " (Y/N/Esc)?", colour);
+  // Like a message's text, the question stops one column before the frame; the
+  // answers it offers are always shown.
+  const std::string answers = " (Y/N/Esc)?";
+  screen::WriteInWindow(1, 3, common::Left(question, 75 - common::Len(answers)) + answers, colour);
   std::string key;
   do {
     screen::WaitKey(key);

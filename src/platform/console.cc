@@ -1,6 +1,9 @@
 #include "platform/console.h"
 
 #include <sys/time.h>
+#include <unistd.h>
+
+#include <cerrno>
 
 #include <chrono>
 #include <ctime>
@@ -101,6 +104,22 @@ void PrintLine(const std::string& cp437) {
   // normal screen, where the user will still see it.
   tty::Stop();
   tty::PrintLine(common::Cp437ToUtf8(cp437));
+}
+
+void PrintError(const std::string& cp437) {
+  if (headless::Enabled()) {
+    headless::PrintLine(cp437);
+    return;
+  }
+  tty::Stop();
+  std::string line = common::Cp437ToUtf8(cp437) + "\n";
+  size_t done = 0;
+  while (done < line.size()) {
+    ssize_t n = write(STDERR_FILENO, line.data() + done, line.size() - done);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) break;
+    done += static_cast<size_t>(n);
+  }
 }
 
 }  // namespace platform

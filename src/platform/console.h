@@ -48,5 +48,8 @@ void ClearPlainScreen();
 
 // A line on the plain screen (the normal screen, outside the alternate one).
 void PrintLine(const std::string& cp437);
+// A line on standard error: a fault in how the program was set up, not a message
+// of the program's own.
+void PrintError(const std::string& cp437);
 
 }  // namespace platform

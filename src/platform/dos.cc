@@ -18,6 +18,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstdlib>
+#include <cstring>
 #include <vector>
 
 #include "common/cp437.h"
@@ -704,6 +705,13 @@ std::string ProgramFile() {
   return dos;
 }
 
+std::string ProgramHostDir() {
+  std::string exe = SelfExe();
+  size_t slash = exe.rfind('/');
+  if (slash == std::string::npos) return {};
+  return common::Utf8ToCp437(slash == 0 ? "/" : exe.substr(0, slash));
+}
+
 // ---- whole files ----
 
 // Opens an ordinary file for reading: pipes and devices are refused, never waited on.
@@ -802,9 +810,63 @@ int WriteAll(int fd, const std::string& data) {
   return Ok;
 }
 
+// The temporary sibling of a replacement: this prefix, then mkstemp's six letters
+// and digits.
+const char TempPrefix[] = ".quadrant-";
+constexpr size_t TempPrefixLength = sizeof TempPrefix - 1;
+constexpr size_t TempNameLength = TempPrefixLength + 6;
+
+bool IsTempName(const char* name) {
+  if (std::strlen(name) != TempNameLength || std::strncmp(name, TempPrefix, TempPrefixLength) != 0)
+    return false;
+  for (size_t i = TempPrefixLength; i < TempNameLength; ++i) {
+    char c = name[i];
+    if (!((c >= '0' && c <= '9') || (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z')))
+      return false;
+  }
+  return true;
+}
+
+// A save killed before its rename leaves its temporary copy behind (as large as the
+// file it was to replace). Only plain files of this user that no running save can
+// still be writing are taken away.
+void RemoveStaleTemps(const std::string& dir) {
+  int dfd = open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (dfd < 0) return;
+  DIR* d = fdopendir(dfd);
+  if (!d) {
+    close(dfd);
+    return;
+  }
+  const time_t now = time(nullptr);
+  while (dirent* e = readdir(d)) {
+    if (!IsTempName(e->d_name)) continue;
+    struct stat st;
+    if (fstatat(dfd, e->d_name, &st, AT_SYMLINK_NOFOLLOW) != 0) continue;
+    if (!S_ISREG(st.st_mode) || st.st_uid != geteuid()) continue;
+    if (now - st.st_mtime < StaleTempSeconds) continue;  // a future stamp is young too
+    unlinkat(dfd, e->d_name, 0);
+  }
+  closedir(d);
+}
+
 }  // namespace
 
-int ReplaceFile(const std::string& path, const std::string& data) {
+namespace {
+// A new temporary file in dir (mode 0600) holding data; fd stays open for the
+// caller, -1 when it could not be made.
+int CreateTemporary(const std::string& dir, const std::string& data, std::string& temp, int& fd) {
+  temp = (dir == "/" ? "" : dir) + "/" + TempPrefix + "XXXXXX";
+  std::vector<char> name(temp.begin(), temp.end());
+  name.push_back('\0');
+  fd = mkstemp(name.data());
+  if (fd < 0) return ErrnoToDos(errno);
+  temp = name.data();
+  return WriteAll(fd, data);
+}
+}  // namespace
+
+int ReplaceFile(const std::string& path, const std::string& data, bool ownerOnly) {
   EnsureDrives();
   std::string target;
   int status = HostPath(path, target, true);
@@ -821,15 +883,14 @@ int ReplaceFile(const std::string& path, const std::string& data) {
     mode = st.st_mode & 07777;
     existed = true;
   }
+  if (ownerOnly) mode = 0600;
   size_t slash = target.rfind('/');
   std::string dir = slash == 0 ? "/" : target.substr(0, slash);
-  std::string temp = (dir == "/" ? "" : dir) + "/.quadrant-XXXXXX";
-  std::vector<char> name(temp.begin(), temp.end());
-  name.push_back('\0');
-  int fd = mkstemp(name.data());
-  if (fd < 0) return ErrnoToDos(errno);
-  temp = name.data();
-  status = WriteAll(fd, data);
+  RemoveStaleTemps(dir);
+  std::string temp;
+  int fd = -1;
+  status = CreateTemporary(dir, data, temp, fd);
+  if (fd < 0) return status;
   // The replacement keeps the old file's owner where we may give it (as root); the
   // mode goes on after the owner, since changing the owner may clear set-id bits.
   if (status == Ok && existed && (st.st_uid != geteuid() || st.st_gid != getegid()))
@@ -862,13 +923,10 @@ int WritePrivateFile(const std::string& path, const std::string& data) {
   // A new file renamed into place: a shell still reading the old one keeps it whole.
   size_t slash = host.rfind('/');
   std::string dir = slash == std::string::npos ? "." : slash == 0 ? "/" : host.substr(0, slash);
-  std::string temp = (dir == "/" ? "" : dir) + "/.quadrant-XXXXXX";
-  std::vector<char> name(temp.begin(), temp.end());
-  name.push_back('\0');
-  int fd = mkstemp(name.data());  // mode 0600: nobody else may read it
-  if (fd < 0) return ErrnoToDos(errno);
-  temp = name.data();
-  status = WriteAll(fd, data);
+  std::string temp;
+  int fd = -1;
+  status = CreateTemporary(dir, data, temp, fd);  // mode 0600: nobody else may read it
+  if (fd < 0) return status;
   if (close(fd) != 0 && status == Ok) status = ErrnoToDos(errno);
   if (status == Ok && rename(temp.c_str(), host.c_str()) != 0) status = ErrnoToDos(errno);
   if (status != Ok) unlink(temp.c_str());

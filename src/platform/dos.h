@@ -44,6 +44,8 @@ int ChangeDir(const std::string& path);
 void DosVersion(int& major, int& minor);  // 5.00
 // The running program's own file as a DOS path ("" when no drive holds it).
 std::string ProgramFile();
+// The host directory (CP437) that holds the running program's file, "" when unknown.
+std::string ProgramHostDir();
 
 // Whole-file access. Reads never follow past the end; writes replace.
 int ReadWholeFile(const std::string& path, std::string& data);
@@ -51,8 +53,13 @@ int ReadWholeFile(const std::string& path, std::string& data);
 int ReadFileTail(const std::string& path, int maxBytes, std::string& data);
 int64_t FileSize(const std::string& path);  // -1 when it does not exist
 // Writes a sibling temporary file and renames it over path, keeping the old file's
-// mode (or 0644 for a new file). Either the old or the new file survives a crash.
-int ReplaceFile(const std::string& path, const std::string& data);
+// mode (or 0644 for a new file); ownerOnly gives mode 0600 whatever the old file
+// had, for a file that holds secrets. Either the old or the new file survives a
+// crash. The temporary files of earlier saves that were killed before their rename
+// (this user's, older than StaleTempSeconds) are removed from the directory.
+int ReplaceFile(const std::string& path, const std::string& data, bool ownerOnly = false);
+// No save takes this long: a temporary file this old belongs to no running save.
+inline constexpr int StaleTempSeconds = 600;
 // Writes path as a new file renamed into place, readable by its owner only (mode
 // 0600); a link or another user's file standing there is refused (5).
 int WritePrivateFile(const std::string& path, const std::string& data);

@@ -142,26 +142,26 @@ void WriteInWindow(int row, int col, const std::string& text, int attr) {
 
 void WriteTitle(int position, const std::string& text, int attr) {
   const WindowEntry& w = Current();
-  int len = common::Len(text);
-  int row = position <= 3 ? 0 : w.height - 1;
-  int col;
-  switch (position) {
-    case 1:
-    case 4:
-      col = 2;
-      break;
-    case 2:
-    case 5:
-      col = FloorDiv(w.width - len, 2);
-      break;
-    case 3:
-    case 6:
-      col = w.width - len - 2;
-      break;
-    default:
-      return;
+  if (position < 1 || position > 6) return;
+  // A title stays between the frame's corners: a longer one is cut, never written
+  // over them. A left or right title keeps its gap to the corner it starts from.
+  bool centred = position == 2 || position == 5;
+  int room = centred ? w.width - 2 : w.width - 3;
+  if (room <= 0) return;
+  std::string shown = text;
+  if (common::Len(shown) > room) {
+    shown = common::Left(text, room);
+    // The closing blank that callers put around a title stays at its end.
+    if (text.back() == ' ' && room >= 2) shown.back() = ' ';
   }
-  WriteInWindow(row, col, text, attr);
+  int len = common::Len(shown);
+  int row = position <= 3 ? 0 : w.height - 1;
+  int col = 2;
+  if (centred)
+    col = FloorDiv(w.width - len, 2);
+  else if (position == 3 || position == 6)
+    col = w.width - len - 2;
+  WriteInWindow(row, col, shown, attr);
 }
 
 void WriteCentred(int row, const std::string& text, int attr) {

@@ -188,6 +188,15 @@ void Run() {
   if (!tail.empty()) ParseCommandLine(tail);
   exec::StartSession(RestartRequested);
 
+  // The drive table must reach the program's own directory, or none of its files
+  // can be found; that is a fault of the set-up, told before the terminal is taken.
+  if (platform::ProgramFile().empty()) {
+    std::string dir = platform::ProgramHostDir();
+    if (dir.empty()) Fail("Start Quadrant from directory it was installed in.");
+    platform::PrintError("QUADRANT_DRIVES maps no drive to the program's directory " + dir);
+    platform::EndProcess(1);
+  }
+
   // 6. The terminal is taken here: until now only plain lines were printed.
   std::string error;
   if (!platform::StartConsole(error)) Fail(error);
@@ -199,6 +208,7 @@ void Run() {
   // 7.
   if (DosVersion > "3.09") {
     exec::ProgramPath(ExeDir, ExeName);
+    if (ExeDir.empty()) Fail("Start Quadrant from directory it was installed in.");
   } else {
     ExeName = "QUADRANT.EXE";
     bool found = !SystemDir.empty() && exec::FileStatus(SystemDir + ExeName) == 0;

@@ -268,7 +268,8 @@ void SaveSetup() {
   // Before the directories are defaulted SystemDir may still be empty; the copy
   // belongs beside the program then, not in whatever directory is current.
   if (!PersonalSetup && dir.empty()) dir = ExeDir;
-  int status = platform::ReplaceFile(dir + name + ".SET", record);
+  // The record holds the scrambled passwords: nobody else may read it.
+  int status = platform::ReplaceFile(dir + name + ".SET", record, true);
   // A personal setup lives only in its setup file: losing that save must be told.
   if (status != 0 && PersonalSetup)
     dialogs::ShowMessage(903, "Setup could not be saved.");

@@ -133,6 +133,9 @@ test_reinitialise() {
   make_saved "$INSTALL/quadrant" MainMenu=TOOLS UserWindow=30 StatusLine=14 ScreenSave=60
   chmod 0750 "$INSTALL/quadrant"
   cp -p "$INSTALL/quadrant" "$WORK/before"
+  # A setup file that others could read, from before: the save tightens it.
+  echo old >"$INSTALL/quadranx.set"
+  chmod 0644 "$INSTALL/quadranx.set"
 
   launch ""
   check "a saved record is used: its main menu" wait_for "Tools on C:"
@@ -152,6 +155,7 @@ test_reinitialise() {
   check "/I saved a record that is no longer fresh" test "$(field "$program" BatchDir)" = ""
   check "/I wrote the setup file beside the program" test -f "$INSTALL/quadranx.set"
   check "the setup file holds the same record" cmp -s <(record_of "$program") "$INSTALL/quadranx.set"
+  check "the setup file is the owner's alone (0600)" test "$(stat -c %a "$INSTALL/quadranx.set")" = 600
   check "the program file still runs after the save" runs "$program"
   check "nothing is left beside the program" no_leftovers
   check "/I message goes with a key" dismiss 102
@@ -257,6 +261,7 @@ test_personal_setup() {
     check "$user: has a setup file" test -f "$INSTALL/$user.set"
     check "$user: the setup file holds the program's record" \
       cmp -s <(record_of "$INSTALL/quadrant") "$INSTALL/$user.set"
+    check "$user: the setup file is the owner's alone (0600)" test "$(stat -c %a "$INSTALL/$user.set")" = 600
   done
   check "personal setup: the program file is never written" same_bytes "$WORK/before" "$INSTALL/quadrant"
   check "personal setup: no shared setup file" test ! -e "$INSTALL/quadranx.set"
@@ -374,12 +379,29 @@ test_killed_save() {
   check "killed save: the program file is the old one" same_bytes "$WORK/before" "$program"
   check "killed save: it keeps its mode" test "$(stat -c %a "$program")" = "$(stat -c %a "$WORK/before")"
   check "killed save: it still runs" runs "$program"
+  check "killed save: its temporary copy is left, the program's size" \
+    test "$(stat -c %s "$INSTALL/$temp" 2>/dev/null)" = "$size"
   rm -f "$WORK/strace.log"
+  # A save right after: the copy is young enough to be a running save's, so it stays.
   launch "" /I
   check "killed save: /I again saves" wait_for "Message number 102" 10
   check "killed save: the record is saved now" test "$(field "$program" BatchDir)" = ""
   check "killed save: 102 goes with a key" dismiss 102
   check "killed save: quits" quit_quadrant
+  check "killed save: a young copy is left to the save that may own it" test -f "$INSTALL/$temp"
+  # Once older than any save takes, the next save removes it; nothing else goes.
+  touch -d '-1 hour' "$INSTALL/$temp"
+  echo keep >"$INSTALL/.quadrant-notes"
+  touch -d '-1 hour' "$INSTALL/.quadrant-notes"
+  launch "" /I
+  check "killed save: a later /I saves" wait_for "Message number 102" 10
+  check "killed save: the later 102 goes with a key" dismiss 102
+  check "killed save: the later start quits" quit_quadrant
+  check "killed save: the stale copy is removed by the later save" test ! -e "$INSTALL/$temp"
+  check "killed save: a file of another name pattern stays" test -f "$INSTALL/.quadrant-notes"
+  rm -f "$INSTALL/.quadrant-notes"
+  check "killed save: nothing else is left behind" no_leftovers
+  check "killed save: the program still runs" runs "$program"
 }
 
 test_fresh_defaults

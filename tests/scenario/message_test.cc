@@ -133,6 +133,14 @@ TEST_F(Messages, ConfirmLayoutAndRestore) {
   EXPECT_EQ(hl::BeepCount(), 0);
 }
 
+TEST_F(Messages, LongQuestionIsCutBeforeTheFrameAndKeepsItsAnswers) {
+  const std::string question = "Overwrite file C:\\" + std::string(100, 'X');
+  hl::PushKeys("n");
+  EXPECT_EQ(dialogs::AskConfirm(question), "N");
+  EXPECT_EQ(Shown[1], "\xB3  " + question.substr(0, 64) + " (Y/N/Esc)? \xB3");
+  EXPECT_EQ(hl::ScreenText(), before_);
+}
+
 TEST_F(Messages, ConfirmAnswers) {
   struct {
     std::string keys;

@@ -184,6 +184,8 @@ TEST_F(SetupStartup, ReinitialiseRewritesTheRecordInPlaceAndWritesTheSetupFile) 
   EXPECT_EQ(ProgramRecord(), Record());
   EXPECT_EQ(fs::status(install.HostPath("quadrant")).permissions(), fs::perms(0750));
   EXPECT_EQ(install.ReadFile("quadranx.set"), ProgramRecord());
+  // It holds the scrambled passwords: the owner's alone.
+  EXPECT_EQ(fs::status(install.HostPath("quadranx.set")).permissions(), fs::perms(0600));
   EXPECT_EQ(harness::Attr(1, 1), startup::DefaultColours[startup::UserWindow]);
 
   // The next start takes the saved values and says nothing; a second /I writes the
@@ -279,6 +281,8 @@ TEST_F(SetupStartup, EachUserGetsTheirOwnSetupFileAndTheProgramIsNeverWritten) {
     EXPECT_EQ(Start({"/I"}), -1);
     EXPECT_TRUE(startup::PersonalSetup);
     EXPECT_EQ(install.ReadFile(std::string(user) + ".set"), ProgramRecord());
+    EXPECT_EQ(fs::status(install.HostPath(std::string(user) + ".set")).permissions(),
+              fs::perms(0600));
   }
   EXPECT_EQ(ProgramBytes(), before);
   EXPECT_FALSE(install.Exists("quadranx.set"));

@@ -2,6 +2,8 @@
 // dispatch and the ways out.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 #include "common/keys.h"
 #include "platform/headless.h"
 #include "screen/keyboard.h"
@@ -173,6 +175,40 @@ TEST_F(Startup, ScreenSaverBlanksAndTheFirstKeyOnlyRestores) {
   EXPECT_TRUE(restored);
   EXPECT_TRUE(blank);
   EXPECT_TRUE(ScreenHas(" Main Menu "));  // not the sub-menu: the key was only a wake-up
+}
+
+// Without its own directory on a drive the program could find none of its files:
+// it ends before any window, with one line that says why.
+TEST_F(Startup, ProgramThatNoDriveReachesEndsBeforeAnyWindow) {
+  const std::string other = install.Dir() + "-menus";
+  std::filesystem::create_directory(other);
+  // The directory DOS could hand over is limited; a deeper one is as unreachable.
+  std::string deep = install.Dir();
+  for (int i = 0; i < 3; ++i) deep += "/" + std::string(200, 'd');
+  std::filesystem::create_directories(deep);
+  install.WriteFile(deep.substr(install.Dir().size() + 1) + "/quadrant",
+                    install.ReadFile("quadrant"));
+  struct Case {
+    std::string drives, programFile, line;
+  } cases[] = {
+      {"D=" + other, "", "QUADRANT_DRIVES maps no drive to the program's directory " + install.Dir()},
+      {"C=" + install.Dir() + "x,D=" + other, "",
+       "QUADRANT_DRIVES maps no drive to the program's directory " + install.Dir()},
+      {"C=" + install.Dir(), deep + "/quadrant", "Start Quadrant from directory it was installed in."},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.drives);
+    testsupport::EnvVar drives("QUADRANT_DRIVES", c.drives);
+    harness::ResetProgram();
+    if (!c.programFile.empty()) hl::SetProgramFile(c.programFile);
+    EXPECT_EQ(RunProgram(), 1);
+    auto lines = hl::PrintedLines();
+    ASSERT_EQ(lines.size(), 1u);
+    EXPECT_EQ(lines[0], c.line);
+    EXPECT_EQ(harness::Row(1).find_first_not_of(' '), std::string::npos) << "a window opened";
+    EXPECT_FALSE(install.Exists("quadranx.set"));
+  }
+  std::filesystem::remove_all(other);
 }
 
 }  // namespace

@@ -288,6 +288,51 @@ TEST_F(Windows, TitlesOnTheFrame) {
   EXPECT_EQ(Snapshot(), before);
 }
 
+// Row 2 and 6 of a window at rows 2..6, columns 1..30 (single frame) as they read
+// after a title: the corners stay, the text is cut to the inside.
+TEST_F(Windows, TitlesLongerThanTheFrameAreCutToItsInside) {
+  const std::string top = "\xDA" + std::string(28, '\xC4') + "\xBF";
+  const std::string bottom = "\xC0" + std::string(28, '\xC4') + "\xD9";
+  const std::string fits27 = " " + std::string(25, 'x') + " ";
+  const std::string fits28 = " " + std::string(26, 'x') + " ";
+  struct Case {
+    int position;
+    std::string text, row;
+  } cases[] = {
+      // Left: columns 3..29, one frame cell before the text as for a short title.
+      {1, " " + std::string(40, 'x') + " ", "\xDA\xC4" + fits27 + "\xBF"},
+      {1, fits27, "\xDA\xC4" + fits27 + "\xBF"},
+      {1, fits27 + "y", "\xDA\xC4" + fits27 + "\xBF"},
+      {4, std::string(100, 'x'), "\xC0\xC4" + std::string(27, 'x') + "\xD9"},
+      // Centre: the whole inside, columns 2..29.
+      {2, " " + std::string(40, 'x') + " ", "\xDA" + fits28 + "\xBF"},
+      {5, fits28, "\xC0" + fits28 + "\xD9"},
+      // Right: columns 2..28, one frame cell after the text as for a short title.
+      {3, " " + std::string(40, 'x') + " ", "\xDA" + fits27 + "\xC4\xBF"},
+      {6, " " + std::string(40, 'x') + " ", "\xC0" + fits27 + "\xC4\xD9"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE("position " + std::to_string(c.position) + ", length " +
+                 std::to_string(c.text.size()));
+    screen::OpenWindow(2, 1, 5, 30, 7, 1, 0, 0, 1);
+    screen::WriteTitle(c.position, c.text, 0x70);
+    int row = c.position <= 3 ? 2 : 6;
+    EXPECT_EQ(Row(row).substr(0, 31), c.row + " ");
+    EXPECT_EQ(Row(c.position <= 3 ? 6 : 2).substr(0, 30), c.position <= 3 ? bottom : top);
+    EXPECT_EQ(hl::AttrAt(row, 1), 7) << "the corner took the title's colour";
+    EXPECT_EQ(hl::AttrAt(row, 30), 7) << "the corner took the title's colour";
+    screen::CloseWindow();
+  }
+  // A window too narrow for any text between its corners gets none.
+  screen::OpenWindow(2, 1, 3, 3, 7, 1, 0, 0, 1);
+  std::string before = Snapshot();
+  for (int position : {1, 3, 4, 6}) screen::WriteTitle(position, " ab ", 0x70);
+  EXPECT_EQ(Snapshot(), before);
+  screen::WriteTitle(2, " ab ", 0x70);
+  EXPECT_EQ(Row(2).substr(0, 4), "\xDA \xBF ");
+  screen::CloseWindow();
+}
+
 TEST_F(Windows, ClearWindowClearsTheInsideOrAllOfAFlatWindow) {
   screen::FillBlock(1, 1, 25, 80, "x", 7);
   screen::OpenWindow(2, 2, 5, 10, 0x1F, 1, 0, 0, 1);

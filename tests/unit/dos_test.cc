@@ -493,6 +493,95 @@ TEST_F(DosTest, ReplaceFileThroughALinkReplacesItsTarget) {
   EXPECT_EQ(ReadHost(root + "/readme.txt"), "via link");
 }
 
+TEST_F(DosTest, ReplaceFileForSecretsIsOwnerOnly) {
+  mode_t old = umask(0);
+  struct Case {
+    const char* dos;
+    const char* host;
+    int oldMode;  // -1: no file before
+  } cases[] = {{"C:\\NEW.SET", "/new.set", -1},
+               {"C:\\README.TXT", "/readme.txt", 0644},
+               {"C:\\NOTES", "/notes", 0755}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.dos);
+    if (c.oldMode >= 0) chmod((root + c.host).c_str(), c.oldMode);
+    ASSERT_EQ(platform::ReplaceFile(c.dos, "secret", true), 0);
+    struct stat st;
+    ASSERT_EQ(stat((root + c.host).c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 07777, 0600u);
+    EXPECT_EQ(ReadHost(root + c.host), "secret");
+  }
+  umask(old);
+}
+
+// Temporary files of saves killed before their rename: the next save in the same
+// directory takes away this user's plain files of the program's own pattern that
+// are older than any save takes, and nothing else.
+TEST_F(DosTest, ReplaceFileRemovesStaleTemporariesOfKilledSaves) {
+  const std::string menus = root + "/MENUS";
+  const int stale = platform::StaleTempSeconds;
+  auto age = [](const std::string& path, int seconds) {
+    struct timespec times[2];
+    clock_gettime(CLOCK_REALTIME, &times[0]);
+    times[0].tv_sec -= seconds;
+    times[1] = times[0];
+    ASSERT_EQ(utimensat(AT_FDCWD, path.c_str(), times, AT_SYMLINK_NOFOLLOW), 0) << path;
+  };
+  struct Case {
+    const char* name;
+    int ageSeconds;  // negative: in the future
+    bool removed;
+  } cases[] = {
+      {".quadrant-AbC123", stale + 60, true},
+      {".quadrant-zz9ZZ0", 30 * 24 * 3600, true},
+      {".quadrant-Young1", stale - 60, false},  // a save may still be writing it
+      {".quadrant-Future", -3600, false},
+      {".quadrant-abcde", stale + 60, false},    // not mkstemp's six characters
+      {".quadrant-abcdefg", stale + 60, false},
+      {".quadrant-abc.de", stale + 60, false},
+      {"quadrant-abcdef", stale + 60, false},
+      {".Quadrant-abcdef", stale + 60, false},
+  };
+  for (const Case& c : cases) {
+    WriteHost(menus + "/" + c.name, std::string(1000, 'x'));
+    age(menus + "/" + c.name, c.ageSeconds);
+  }
+  // Only plain files: an old link (and what it points to) and a directory stay.
+  WriteHost(other + "/target", "kept");
+  ASSERT_EQ(symlink((other + "/target").c_str(), (menus + "/.quadrant-Link12").c_str()), 0);
+  age(menus + "/.quadrant-Link12", stale + 60);
+  fs::create_directory(menus + "/.quadrant-Dir123");
+  age(menus + "/.quadrant-Dir123", stale + 60);
+  // Another user's leftover is theirs to remove.
+  bool foreign = geteuid() == 0;
+  if (foreign) {
+    WriteHost(menus + "/.quadrant-Other1", "theirs");
+    ASSERT_EQ(chown((menus + "/.quadrant-Other1").c_str(), 65534, 65534), 0);
+    age(menus + "/.quadrant-Other1", stale + 60);
+  }
+  // Another directory's leftovers wait for a save there.
+  WriteHost(root + "/.quadrant-Else12", "x");
+  age(root + "/.quadrant-Else12", stale + 60);
+
+  ASSERT_EQ(platform::ReplaceFile("C:\\MENUS\\MAIN.MNU", "new"), 0);
+  EXPECT_EQ(ReadHost(menus + "/MAIN.MNU"), "new");
+  for (const Case& c : cases)
+    EXPECT_EQ(fs::exists(fs::symlink_status(menus + "/" + c.name)), !c.removed) << c.name;
+  EXPECT_TRUE(fs::is_symlink(menus + "/.quadrant-Link12"));
+  EXPECT_EQ(ReadHost(other + "/target"), "kept");
+  EXPECT_TRUE(fs::is_directory(menus + "/.quadrant-Dir123"));
+  if (foreign) {
+    EXPECT_TRUE(fs::exists(menus + "/.quadrant-Other1"));
+  }
+  EXPECT_TRUE(fs::exists(root + "/.quadrant-Else12"));
+  // And the save left no temporary file of its own.
+  int temps = 0;
+  for (auto& e : fs::directory_iterator(menus))
+    if (e.path().filename().string().rfind(".quadrant-", 0) == 0) ++temps;
+  // Kept: the young one, the future one, three odd names, the link, the directory.
+  EXPECT_EQ(temps, 7 + (foreign ? 1 : 0));
+}
+
 TEST_F(DosTest, WritePrivateFileRefusesLinksAndIsOwnerOnly) {
   // A new file: 0600 whatever the umask.
   mode_t old = umask(0);

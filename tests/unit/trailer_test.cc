@@ -19,6 +19,7 @@
 #include <fstream>
 #include <iterator>
 #include <string>
+#include <vector>
 
 #include "common/text.h"
 #include "platform/dos.h"
@@ -232,9 +233,29 @@ TEST_F(TrailerTest, SaveKilledBeforeTheRenameLeavesTheOldProgram) {
   EXPECT_EQ(ReadHost(host), before);
   EXPECT_EQ(ModeOf(host), 0755u);
   EXPECT_EQ(RunFile(host), 0);
-  // And the next save still works over the leftovers.
+  // The killed save left its whole temporary copy behind.
+  auto leftovers = [&] {
+    std::vector<std::string> names;
+    for (const auto& e : fs::directory_iterator(dir_))
+      if (e.path().filename().string().rfind(".quadrant-", 0) == 0) names.push_back(e.path());
+    return names;
+  };
+  std::vector<std::string> left = leftovers();
+  ASSERT_EQ(left.size(), 1u);
+  EXPECT_EQ(fs::file_size(left[0]), before.size());
+  // The next save works over it; while it is young it may be a running save's.
   EXPECT_TRUE(WriteSetupIntoFile("C:\\PROG", SavedRecord("Office"), SetupSearchDistance));
   EXPECT_EQ(ReadHost(host).size(), before.size());
+  EXPECT_EQ(leftovers(), left);
+  // Once older than any save takes, the next save takes it away.
+  struct timespec times[2];
+  clock_gettime(CLOCK_REALTIME, &times[0]);
+  times[0].tv_sec -= platform::StaleTempSeconds + 1;
+  times[1] = times[0];
+  ASSERT_EQ(utimensat(AT_FDCWD, left[0].c_str(), times, 0), 0);
+  EXPECT_TRUE(WriteSetupIntoFile("C:\\PROG", SavedRecord("Home"), SetupSearchDistance));
+  EXPECT_TRUE(leftovers().empty());
+  EXPECT_EQ(RunFile(host), 0);
 }
 
 // A read-only file system refuses even root. The mount is made in a private mount
