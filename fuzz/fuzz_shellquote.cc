@@ -10,6 +10,7 @@
 // QUADRANT_FUZZ_NESTED=1 adds the author's command substitutions ($(...) and `...`)
 // holding markers; QUADRANT_FUZZ_SHOW=1 prints every case.
 #include <fcntl.h>
+#include <fuzzer/FuzzedDataProvider.h>
 #include <poll.h>
 #include <signal.h>
 #include <spawn.h>
@@ -23,7 +24,6 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
-#include <fuzzer/FuzzedDataProvider.h>
 #include <iterator>
 #include <random>
 #include <string>
@@ -35,8 +35,6 @@
 #include "exec/substitute.h"
 #include "platform/dos.h"
 #include "platform/headless.h"
-
-extern char** environ;
 
 namespace {
 
@@ -298,12 +296,17 @@ struct Generator {
       int kind = choose.Range(0, 3);
       // Double quotes inside backquotes inside double quotes are unspecified.
       if (kind == 1 && where == Where::Backquoted) kind = 2;
-      if (kind == 3 && !(WithNested && apart && depth < 2 && where != Where::Backquoted))
-        kind = 0;
+      if (kind == 3 && !(WithNested && apart && depth < 2 && where != Where::Backquoted)) kind = 0;
       switch (kind) {
-        case 0: Plain(src, out, where); break;
-        case 1: Double(src, out, where, depth); break;
-        case 2: Single(src, out, where); break;
+        case 0:
+          Plain(src, out, where);
+          break;
+        case 1:
+          Double(src, out, where, depth);
+          break;
+        case 2:
+          Single(src, out, where);
+          break;
         default:
           Substitution(src, out, depth);
           // The substitution's fields end at the next blank.
@@ -385,22 +388,24 @@ std::string Shown(const std::string& bytes) {
   return s;
 }
 
-[[noreturn]] void Fail(const char* what, const Input& in, const std::string& script,
-                       const Ran* ran, const std::string& expected) {
+[[noreturn]] void Fail(const char* what, const Input& in, const std::string& script, const Ran* ran,
+                       const std::string& expected) {
   std::fprintf(stderr, "\n=== %s\ntyped:    [%s]\n", what, Shown(in.typed).c_str());
   for (const auto& a : in.assignments) std::fprintf(stderr, "assigns:  [%s]\n", Shown(a).c_str());
   std::fprintf(stderr, "author:   [%s]\nscript:\n%s\nexpected: [%s]\n", Shown(in.author).c_str(),
                script.c_str(), Shown(expected).c_str());
   if (ran)
-    std::fprintf(stderr, "printed:  [%s]\nstderr:   [%s]\nstatus:   %d%s\n", Shown(ran->out).c_str(),
-                 Shown(ran->err).c_str(), ran->status, ran->timedOut ? " (timed out)" : "");
+    std::fprintf(stderr, "printed:  [%s]\nstderr:   [%s]\nstatus:   %d%s\n",
+                 Shown(ran->out).c_str(), Shown(ran->err).c_str(), ran->status,
+                 ran->timedOut ? " (timed out)" : "");
   std::abort();
 }
 
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
-  WithNested = getenv("QUADRANT_FUZZ_NESTED") && std::strcmp(getenv("QUADRANT_FUZZ_NESTED"), "1") == 0;
+  WithNested =
+      getenv("QUADRANT_FUZZ_NESTED") && std::strcmp(getenv("QUADRANT_FUZZ_NESTED"), "1") == 0;
   Show = getenv("QUADRANT_FUZZ_SHOW") && std::strcmp(getenv("QUADRANT_FUZZ_SHOW"), "1") == 0;
   std::string templ = (fs::temp_directory_path() / "fuzz_shellquote.XXXXXX").string();
   if (!mkdtemp(templ.data())) std::abort();
@@ -490,8 +495,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   }
 
   if (Show)
-    std::fprintf(stderr, "typed [%s] author [%s]\n  line [%s]\n  expected [%s]\n", Shown(in.typed).c_str(),
-                 Shown(in.author).c_str(), Shown(produced).c_str(), Shown(expected).c_str());
+    std::fprintf(stderr, "typed [%s] author [%s]\n  line [%s]\n  expected [%s]\n",
+                 Shown(in.typed).c_str(), Shown(in.author).c_str(), Shown(produced).c_str(),
+                 Shown(expected).c_str());
   Ran syntax = RunShell({"sh", "-n", ScriptPath});
   if (syntax.status != 0 || !syntax.err.empty() || syntax.timedOut)
     Fail("sh -n refuses the line", in, script, &syntax, expected);
@@ -499,7 +505,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   std::error_code ignored;
   if (!fs::is_empty(EmptyDir, ignored)) {
     std::string names;
-    for (const auto& e : fs::directory_iterator(EmptyDir)) names += e.path().filename().string() + " ";
+    for (const auto& e : fs::directory_iterator(EmptyDir))
+      names += e.path().filename().string() + " ";
     fs::remove_all(EmptyDir, ignored);
     fs::create_directories(EmptyDir);
     Fail(("the line created files: " + names).c_str(), in, script, &run, expected);
