@@ -183,9 +183,11 @@ namespace {
 struct ShellContext {
   enum { Plain, Double, Single } quote = Plain;
   bool escaped = false;  // a backslash waits for its character
+  bool dollar = false;   // the last character is a "$" that would expand what follows
 
   void Feed(const std::string& text) {
     for (char c : text) {
+      const bool wasEscaped = escaped;
       if (escaped) {
         escaped = false;
       } else if (quote == Single) {
@@ -197,6 +199,7 @@ struct ShellContext {
       } else if (c == '\'' && quote == Plain) {
         quote = Single;
       }
+      dollar = c == '$' && !wasEscaped && quote != Single;
     }
   }
 };
@@ -209,6 +212,12 @@ void InsertTyped(std::string& out, ShellContext& context, const std::string& val
   if (context.escaped) {
     out.pop_back();
     context.escaped = false;
+  }
+  // An author's "$" right before a value would make the value a name or an
+  // expansion ("$%0" with "(cmd)" runs cmd): it stays a plain dollar sign.
+  if (context.dollar) {
+    out.insert(out.size() - 1, 1, '\\');
+    context.dollar = false;
   }
   if (context.quote == ShellContext::Plain) {
     out += words ? QuoteTypedWords(value) : QuoteTyped(value);

@@ -271,7 +271,7 @@ TEST_F(BatchTest, TypedTextIsDataInEveryQuotingContext) {
   fs::create_directories(dir);
   const std::string typed[] = {"$(touch pwned1)", "`touch pwned2`", "x;touch pwned3;",
                                "'; touch pwned4; '", "\"; touch pwned5; \"", "a\\\"b\\",
-                               "$HOME  two", "it's"};
+                               "$HOME  two", "it's", "(touch pwned6)", "{HOME}"};
   // Each author line with what printf prints for a typed value v.
   struct Template {
     const char* line;
@@ -285,6 +285,10 @@ TEST_F(BatchTest, TypedTextIsDataInEveryQuotingContext) {
       {"printf '<%s>\\n' \\%0", [](const std::string& v) { return "<" + v.substr(0, v.find(' ')) + ">"; }},
       {"printf '<%s>\\n' \"&4\"", [](const std::string& v) { return "<" + v.substr(0, v.find(' ')) + ">"; }},
       {"printf '<%s>\\n' &4", [](const std::string& v) { return "<" + v.substr(0, v.find(' ')) + ">"; }},
+      // The author's "$" before a value is a dollar sign, not an expansion of it.
+      {"printf '<%s>\\n' \"$%#\"", [](const std::string& v) { return "<$" + v + ">"; }},
+      {"printf '<%s>\\n' $%0", [](const std::string& v) { return "<$" + v.substr(0, v.find(' ')) + ">"; }},
+      {"printf '<%s>\\n' \"$%5HOME\" $%5HOME", [](const std::string&) { return std::string("<$HOME>\n<$HOME>"); }},
   };
   std::vector<std::string> lines = {"#!/bin/sh"};
   std::string expected;
@@ -315,7 +319,30 @@ TEST_F(BatchTest, TypedTextIsDataInEveryQuotingContext) {
   std::string command = "cd '" + dir + "' && HOME=/home/x /bin/sh run.sh > ../ctx.txt 2>&1";
   ASSERT_EQ(std::system(command.c_str()), 0) << ReadHost(root + "/ctx.txt");
   EXPECT_EQ(ReadHost(root + "/ctx.txt"), expected);
-  for (int i = 1; i <= 5; ++i) EXPECT_FALSE(fs::exists(dir + "/pwned" + std::to_string(i))) << i;
+  for (int i = 1; i <= 6; ++i) EXPECT_FALSE(fs::exists(dir + "/pwned" + std::to_string(i))) << i;
+}
+
+// Typed text inside the author's command substitution, itself in double quotes, is
+// data too. Disabled: the writer does not follow $(...) or `...` yet, so the value
+// is quoted for the outer double quotes and its ";" or "$(" run.
+TEST_F(BatchTest, DISABLED_TypedTextIsDataInsideCommandSubstitution) {
+  const std::string dir = root + "/subst";
+  fs::create_directories(dir);
+  const std::pair<const char*, const char*> cases[] = {
+      {"printf '<%s>\\n' \"$(printf %s %#)\"", "a;touch pwned1"},
+      {"printf '<%s>\\n' \"`printf %s %#`\"", "a;touch pwned2"},
+      {"printf '<%s>\\n' \"$(printf %s \"%#\")\"", "$(touch${IFS}pwned3)"},
+  };
+  for (const auto& [line, typed] : cases) {
+    exec::ParameterLine = typed;
+    exec::SplitParameters();
+    std::ofstream(dir + "/run.sh", std::ios::binary)
+        << exec::BatchBytes({"#!/bin/sh", exec::ProcessBatchLine(line, Dialect::Sh)}, Dialect::Sh);
+    std::string command = "cd '" + dir + "' && /bin/sh run.sh > ../subst.txt 2>&1";
+    EXPECT_EQ(std::system(command.c_str()), 0) << line;
+    EXPECT_EQ(ReadHost(root + "/subst.txt"), "<" + std::string(typed) + ">\n") << line;
+  }
+  for (int i = 1; i <= 3; ++i) EXPECT_FALSE(fs::exists(dir + "/pwned" + std::to_string(i))) << i;
 }
 
 // ---- whole batches ----
