@@ -179,27 +179,52 @@ std::string QuoteTypedWords(const std::string& line) {
 namespace {
 
 // Where the shell stands at the end of the text written so far: outside quotes,
-// inside the author's "..." or inside the author's '...'.
+// inside the author's "..." or '...', or inside a command substitution ($(...) or
+// `...`) that opens a place of its own, as deep as the author nests them.
 struct ShellContext {
-  enum { Plain, Double, Single } quote = Plain;
+  enum Kind { Plain, Double, Single, Command, Backquote };
+  struct Level {
+    Kind kind;
+    int parens = 0;  // open "(" inside a $(...)
+  };
+  std::vector<Level> levels{{Plain}};
   bool escaped = false;  // a backslash waits for its character
   bool dollar = false;   // the last character is a "$" that would expand what follows
 
+  Kind Top() const { return levels.back().kind; }
+
   void Feed(const std::string& text) {
     for (char c : text) {
-      const bool wasEscaped = escaped;
+      const bool wasEscaped = escaped, afterDollar = dollar;
+      const Kind top = Top();
       if (escaped) {
         escaped = false;
-      } else if (quote == Single) {
-        if (c == '\'') quote = Plain;
+      } else if (top == Single) {
+        if (c == '\'') levels.pop_back();
       } else if (c == '\\') {
         escaped = true;
+      } else if (c == '`') {
+        if (top == Backquote)
+          levels.pop_back();
+        else
+          levels.push_back({Backquote});
+      } else if (c == '(' && afterDollar) {
+        levels.push_back({Command});
+      } else if (top == Double) {
+        if (c == '"') levels.pop_back();
+      } else if (c == '\'') {
+        levels.push_back({Single});
       } else if (c == '"') {
-        quote = quote == Double ? Plain : Double;
-      } else if (c == '\'' && quote == Plain) {
-        quote = Single;
+        levels.push_back({Double});
+      } else if (top == Command && c == '(') {
+        ++levels.back().parens;
+      } else if (top == Command && c == ')') {
+        if (levels.back().parens > 0)
+          --levels.back().parens;
+        else
+          levels.pop_back();
       }
-      dollar = c == '$' && !wasEscaped && quote != Single;
+      dollar = c == '$' && !wasEscaped && Top() != Single;
     }
   }
 };
@@ -219,16 +244,29 @@ void InsertTyped(std::string& out, ShellContext& context, const std::string& val
     out.insert(out.size() - 1, 1, '\\');
     context.dollar = false;
   }
-  if (context.quote == ShellContext::Plain) {
-    out += words ? QuoteTypedWords(value) : QuoteTyped(value);
-  } else if (context.quote == ShellContext::Double) {
+  std::string quoted;
+  if (context.Top() == ShellContext::Double) {
     for (char c : value) {
-      if (c == '$' || c == '`' || c == '"' || c == '\\') out += '\\';
-      out += c;
+      if (c == '$' || c == '`' || c == '"' || c == '\\') quoted += '\\';
+      quoted += c;
     }
+  } else if (context.Top() == ShellContext::Single) {
+    for (char c : value) quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);
   } else {
-    for (char c : value) out += c == '\'' ? std::string("'\\''") : std::string(1, c);
+    quoted = words ? QuoteTypedWords(value) : QuoteTyped(value);
   }
+  // The text of a `...` is read once more before it is parsed: each one around the
+  // place takes one backslash off its backslashes, backquotes and dollars.
+  for (auto level = context.levels.rbegin(); level != context.levels.rend(); ++level) {
+    if (level->kind != ShellContext::Backquote) continue;
+    std::string escaped;
+    for (char c : quoted) {
+      if (c == '\\' || c == '`' || c == '$') escaped += '\\';
+      escaped += c;
+    }
+    quoted = escaped;
+  }
+  out += quoted;
 }
 
 }  // namespace

@@ -322,16 +322,18 @@ TEST_F(BatchTest, TypedTextIsDataInEveryQuotingContext) {
   for (int i = 1; i <= 6; ++i) EXPECT_FALSE(fs::exists(dir + "/pwned" + std::to_string(i))) << i;
 }
 
-// Typed text inside the author's command substitution, itself in double quotes, is
-// data too. Disabled: the writer does not follow $(...) or `...` yet, so the value
-// is quoted for the outer double quotes and its ";" or "$(" run.
-TEST_F(BatchTest, DISABLED_TypedTextIsDataInsideCommandSubstitution) {
+// Typed text inside the author's command substitution, itself in double quotes or
+// not, is data too: $(...) and `...` open a place of their own.
+TEST_F(BatchTest, TypedTextIsDataInsideCommandSubstitution) {
   const std::string dir = root + "/subst";
   fs::create_directories(dir);
   const std::pair<const char*, const char*> cases[] = {
-      {"printf '<%s>\\n' \"$(printf %s %#)\"", "a;touch pwned1"},
-      {"printf '<%s>\\n' \"`printf %s %#`\"", "a;touch pwned2"},
+      {"printf '<%s>\\n' \"$(printf %s %#)\"", "a;touch${IFS}pwned1"},
+      {"printf '<%s>\\n' \"`printf %s %#`\"", "a;touch${IFS}pwned2"},
       {"printf '<%s>\\n' \"$(printf %s \"%#\")\"", "$(touch${IFS}pwned3)"},
+      {"printf '<%s>\\n' $(printf %s %0)", "a;touch${IFS}pwned4"},
+      {"printf '<%s>\\n' `printf %s '%0'`", "a'`touch${IFS}pwned5`'\\$HOME"},
+      {"printf '<%s>\\n' \"$( (printf %s \"%#\") )\"", "b);touch${IFS}pwned6;(\""},
   };
   for (const auto& [line, typed] : cases) {
     exec::ParameterLine = typed;
@@ -342,7 +344,7 @@ TEST_F(BatchTest, DISABLED_TypedTextIsDataInsideCommandSubstitution) {
     EXPECT_EQ(std::system(command.c_str()), 0) << line;
     EXPECT_EQ(ReadHost(root + "/subst.txt"), "<" + std::string(typed) + ">\n") << line;
   }
-  for (int i = 1; i <= 3; ++i) EXPECT_FALSE(fs::exists(dir + "/pwned" + std::to_string(i))) << i;
+  for (int i = 1; i <= 6; ++i) EXPECT_FALSE(fs::exists(dir + "/pwned" + std::to_string(i))) << i;
 }
 
 // ---- whole batches ----
