@@ -2,6 +2,7 @@
 #pragma once
 #include <stdlib.h>
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
@@ -43,8 +44,28 @@ inline std::string Bytes(const uint8_t* data, size_t size) {
 // An environment value holds no NUL: the text up to the first one.
 inline std::string EnvText(const std::string& s) { return s.substr(0, s.find('\0')); }
 
+// setenv keeps every value it was ever given, which a fuzzer's millions of values
+// would turn into gigabytes: each variable gets one buffer of its own instead,
+// rewritten in place and handed over with putenv.
 inline void SetEnv(const char* name, const std::string& value) {
-  setenv(name, EnvText(value).c_str(), 1);
+  struct Slot {
+    std::string name;
+    std::vector<char> buffer;
+  };
+  static std::vector<Slot> slots;
+  Slot* slot = nullptr;
+  for (auto& s : slots)
+    if (s.name == name) slot = &s;
+  if (!slot) {
+    // A slot may move when the list grows; its buffer's storage does not.
+    slots.push_back(Slot{name, std::vector<char>(512 * 1024)});
+    slot = &slots.back();
+  }
+  std::string entry = slot->name + "=" + EnvText(value);
+  if (entry.size() >= slot->buffer.size()) entry.resize(slot->buffer.size() - 1);
+  std::copy(entry.begin(), entry.end(), slot->buffer.begin());
+  slot->buffer[entry.size()] = '\0';
+  putenv(slot->buffer.data());
 }
 inline void ClearEnv(const char* name) { unsetenv(name); }
 

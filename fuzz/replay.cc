@@ -64,6 +64,8 @@ int main(int argc, char** argv) {
       files.push_back(argv[i]);
     }
   }
+  // Absolute: the targets change the working directory.
+  for (auto& f : files) f = fs::absolute(f);
   std::sort(files.begin(), files.end());
   if (files.empty()) {
     std::fprintf(stderr, "replay: no inputs\n");
