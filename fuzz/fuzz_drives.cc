@@ -58,7 +58,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
   std::string expected[27];
   for (const auto& item : fuzzsupport::Split(table, ','))
-    if (item.size() >= 3 && item[1] == '=' && Index(item[0])) expected[Index(item[0])] = item.substr(2);
+    if (item.size() >= 3 && item[1] == '=' && Index(item[0]))
+      expected[Index(item[0])] = item.substr(2);
   bool any = false;
   for (char letter = 'A'; letter <= 'Z'; ++letter) {
     const std::string& want = expected[letter - 'A' + 1];

@@ -45,7 +45,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
   std::vector<std::string> hostEntries;
   std::string path;
-  for (auto entry : fuzzsupport::Split(fuzzsupport::EnvText(fuzzsupport::Bytes(data + 1, size - 1)), ':')) {
+  for (auto entry :
+       fuzzsupport::Split(fuzzsupport::EnvText(fuzzsupport::Bytes(data + 1, size - 1)), ':')) {
     if (!entry.empty() && entry[0] == '@') {
       // Lower case only: two names that differ in case alone are one DOS name.
       entry = drive + "/" + common::LCase(entry.substr(1));

@@ -26,12 +26,13 @@ namespace {
 namespace fs = std::filesystem;
 
 std::string Dir;
-const std::string Creator = "\xAF" "CREATOR";
+const std::string Creator =
+    "\xAF"
+    "CREATOR";
 
 // Field widths of the record, in order.
-constexpr int Widths[] = {3, 3, 3, 3, 3, 3, 3, 3, 3, 3, 3, 3, 3, 3, 3, 3, 3, 3, 3, 3,
-                          3, 3, 3, 3, 3, 3, 3, 3, 1, 3, 2, 8, 64, 64, 64, 64, 64,
-                          10, 10, 10, 10, 30};
+constexpr int Widths[] = {3, 3, 3, 3, 3, 3, 3, 3, 3, 3, 3, 3,  3,  3,  3,  3,  3,  3,  3,  3,  3,
+                          3, 3, 3, 3, 3, 3, 3, 1, 3, 2, 8, 64, 64, 64, 64, 64, 10, 10, 10, 10, 30};
 
 void Prepare() {
   startup::ParseSetupRecord(startup::FreshSetupRecord());

@@ -48,10 +48,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   dialogs::MenuKey = "MENUKEY01";
   dialogs::SelectionKey = "SELECTK02";
   const bool setMenu = options & 1, setSelection = options & 2;
-  if (setMenu) fuzzsupport::SetEnv("QUADRANT_MENU_KEY", menuValue);
-  else fuzzsupport::ClearEnv("QUADRANT_MENU_KEY");
-  if (setSelection) fuzzsupport::SetEnv("QUADRANT_SELECTION_KEY", selectionValue);
-  else fuzzsupport::ClearEnv("QUADRANT_SELECTION_KEY");
+  if (setMenu)
+    fuzzsupport::SetEnv("QUADRANT_MENU_KEY", menuValue);
+  else
+    fuzzsupport::ClearEnv("QUADRANT_MENU_KEY");
+  if (setSelection)
+    fuzzsupport::SetEnv("QUADRANT_SELECTION_KEY", selectionValue);
+  else
+    fuzzsupport::ClearEnv("QUADRANT_SELECTION_KEY");
 
   const std::string menu = Wanted(setMenu, menuValue, dialogs::DefaultMenuKey);
   const std::string selection = Wanted(setSelection, selectionValue, dialogs::DefaultSelectionKey);
@@ -78,8 +82,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   startup::CreatorPassword.clear();
   for (int mode : {0, -1}) {
     const std::string& key = mode ? dialogs::MenuKey : dialogs::SelectionKey;
-    std::string stored = common::ProtectedMark +
-                         dialogs::Scramble(key, password + common::PasswordEnd + "payload");
+    std::string stored =
+        common::ProtectedMark + dialogs::Scramble(key, password + common::PasswordEnd + "payload");
     std::string typed = password;
     bool match = false;
     dialogs::MatchPassword(stored, typed, mode, match);

@@ -5,9 +5,9 @@
 //
 // Input: parts separated by NUL bytes: the TempFileName, then the values of the
 // variables QA, QB and QC (unset when the part is missing).
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
-#include <algorithm>
 #include <cstdlib>
 #include <string>
 
@@ -65,8 +65,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   } else {
     const std::string& base = startup::TempBase;
     FUZZ_REQUIRE(!base.empty() && base.size() <= 8);
-    for (char c : base)
-      FUZZ_REQUIRE(NameChar(c));
+    for (char c : base) FUZZ_REQUIRE(NameChar(c));
     const std::string& dir = startup::SetupFileDir;
     if (expanded != base) {
       // The directory part ends where a drive or a directory ends.

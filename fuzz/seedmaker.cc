@@ -103,7 +103,8 @@ void MenuSeeds(const fs::path& source, const fs::path& demo) {
   seeds.push_back({"alpha36.MNU", Menu(ManySelections(36, "alpha", 20))});
   // Past the limits: 120 selections, a record of the largest length, damage.
   std::string many = menus::JoinRecord("2Too many");
-  for (int i = 1; i <= 120; ++i) many += menus::JoinRecord("S" + std::to_string(i) + "\xF9\xF9\xF9\xF9");
+  for (int i = 1; i <= 120; ++i)
+    many += menus::JoinRecord("S" + std::to_string(i) + "\xF9\xF9\xF9\xF9");
   seeds.push_back({"records120.MNU", many});
   std::string longest = menus::JoinRecord("0Long") +
                         menus::JoinRecord("Long\xF9\xF9\xF9\x01" + std::string(65535 - 8, 'x')) +
@@ -129,12 +130,15 @@ void ProtectedSeeds() {
     return s + typed + creator + stored + tail;
   };
   std::string records = menus::JoinRecord(dialogs::Scramble(key, "Inside\xF9\xF9\xF9\xF9"));
-  std::string stored = dialogs::Scramble(key, "TGR7QX\xAE" "0Vault Inside");
+  std::string stored = dialogs::Scramble(key,
+                                         "TGR7QX\xAE"
+                                         "0Vault Inside");
   Put("fuzz_protected", "menu", seed(1, "TGR7QX", "", stored, records));
   Put("fuzz_protected", "wrong", seed(1, "TGR7QY", "", stored, records));
   Put("fuzz_protected", "creator", seed(5, "MSTR9ZK", "MSTR9ZK\xAE", stored, records));
   Put("fuzz_protected", "selection",
-      seed(0, "FX1QJV", "", dialogs::Scramble(dialogs::SelectionKey, "FX1QJV\xAE\xF9\xF9\x01true\xF9"), ""));
+      seed(0, "FX1QJV", "",
+           dialogs::Scramble(dialogs::SelectionKey, "FX1QJV\xAE\xF9\xF9\x01true\xF9"), ""));
   Put("fuzz_protected", "damaged", seed(1, "", "", dialogs::Scramble(key, "no end mark"), "\x01"));
 }
 
@@ -154,7 +158,8 @@ void KeySeeds() {
   };
   Put("fuzz_keydecoder", "arrows", chunks({{0, "\x1b[A\x1b[B\x1bOC\x1b[1;5D"}}));
   Put("fuzz_keydecoder", "split", chunks({{0, "\x1b"}, {4, "[A"}, {0, "\x1b["}, {7, "15~"}}));
-  Put("fuzz_keydecoder", "functions", chunks({{0, "\x1bOP\x1b[11~\x1b[21~\x1b[[A\x1b[2~\x1b[3~\x1b[Z"}}));
+  Put("fuzz_keydecoder", "functions",
+      chunks({{0, "\x1bOP\x1b[11~\x1b[21~\x1b[[A\x1b[2~\x1b[3~\x1b[Z"}}));
   Put("fuzz_keydecoder", "alt", chunks({{0, "\x1by"}, {0, "\x1b"}, {2, "y"}, {0, "\x1b\x1b"}}));
   Put("fuzz_keydecoder", "strings",
       chunks({{0, "\x1b]0;title\x07q\x1bP1$r\x1b\\w\x1b_apc\x1b\\\x1b^pm\x1b\\"}}));
@@ -183,7 +188,8 @@ void SetupSeeds() {
   }
   Put("fuzz_personalsetup", "directory", L("\x01"));
   Put("fuzz_trailer", "version", "\x01" + std::string(600, 'x'));
-  Put("fuzz_trailer", "block", std::string(1, '\0') + startup::SetupBlockOf(fresh) + std::string(1000, 'z'));
+  Put("fuzz_trailer", "block",
+      std::string(1, '\0') + startup::SetupBlockOf(fresh) + std::string(1000, 'z'));
 }
 
 void RestartSeeds() {
@@ -210,8 +216,8 @@ void RestartSeeds() {
 void EnvironmentSeeds() {
   const std::vector<std::pair<std::string, std::vector<std::string>>> sets = {
       {"fuzz_drives",
-       {"C=/tmp,D=/srv/menus,Z=/", "C=.,D=menus,E=..", "c=/x,C=/y", "C=/a/../../b//c/./", "C=",
-        "=,,,", "C=/tmp,H=relative/dir,Z=/", std::string(3000, 'C') + "=/",
+       {"C=/tmp,D=/srv/menus,Z=/", "C=.,D=menus,E=..", "c=/x,C=/y", "C=/a/../../b//c/./",
+        "C=", "=,,,", "C=/tmp,H=relative/dir,Z=/", std::string(3000, 'C') + "=/",
         "C=" + std::string(5000, 'd'), "A=/,B=/,C=/,D=/,E=/,F=/,G=/,H=/,I=/,J=/,K=/,L=/,M=/",
         "C=/t\xc3\xa4st,D=/\xff\xfe", "C=/tmp\\x,D=/tmp/x;y"}},
       {"fuzz_comspec",
@@ -219,18 +225,16 @@ void EnvironmentSeeds() {
         "/opt/\xc3\xbc/sh", "\\\\server\\share\\COMMAND.COM", std::string(4000, '/') + "sh",
         "COMMAND.COM/", "/\xff\xfe\x80"}},
       {"fuzz_tempname",
-       {"QUADRANX", L("%QA%\0QX"), L("C:\\TEMP\\%QA%\0ABC"), "U:QX",
-        L("%QA%%QB%\0%QB%\0%QA%"), L("%QA%\0%QA%%QA%%QA%%QA%"),
-        "%%", "%", "C:%HOME%", "%PATH%", std::string(100, 'N'), "C:\\\\X", "C:ABCDEFGHI",
-        L("%QA%\0") + std::string(9000, 'a'), "A:B:C:\\D\\E"}},
+       {"QUADRANX", L("%QA%\0QX"), L("C:\\TEMP\\%QA%\0ABC"), "U:QX", L("%QA%%QB%\0%QB%\0%QA%"),
+        L("%QA%\0%QA%%QA%%QA%%QA%"), "%%", "%", "C:%HOME%", "%PATH%", std::string(100, 'N'),
+        "C:\\\\X", "C:ABCDEFGHI", L("%QA%\0") + std::string(9000, 'a'), "A:B:C:\\D\\E"}},
       {"fuzz_commandline",
        {"/Ka1", "/K@A@@x", "/Mmenu", "/I", "\xff", "\xc2\xa0", "?", "/X", "MAIN",
-        L("MAIN\0/K@c\0\xff"), L("/k@z@\0/mX\0/i\0SUB"), "/K",
-        "/M", L("a b\0c"), "/K@@@", L("/Kab\0\0\0x")}},
+        L("MAIN\0/K@c\0\xff"), L("/k@z@\0/mX\0/i\0SUB"), "/K", "/M", L("a b\0c"), "/K@@@",
+        L("/Kab\0\0\0x")}},
       {"fuzz_pathlist",
-       {L("\x00/usr/bin:/bin"), L("\x01@bin:@a;b:@A\\B:@x/../y"),
-        L("\x01@:@:::"), L("\x00@d1:@D1:@d1/"),
-        L("\x01@bin/x:@bin"), L("\x00@t\xc3\xa4st:@\xe2\x82\xac"),
+       {L("\x00/usr/bin:/bin"), L("\x01@bin:@a;b:@A\\B:@x/../y"), L("\x01@:@:::"),
+        L("\x00@d1:@D1:@d1/"), L("\x01@bin/x:@bin"), L("\x00@t\xc3\xa4st:@\xe2\x82\xac"),
         L("\x01/:/tmp:/nonexistent")}},
       {"fuzz_utf8",
        {"h\xc3\xa9llo", "\xe2\x95\x94\xe2\x95\x90\xe2\x95\x97", "\xe2\x82\xac", "\xff\xfe",

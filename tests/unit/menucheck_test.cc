@@ -1,9 +1,9 @@
 // The text form held to what the program can load and reach: what is refused,
 // what is stored in the form the program accepts, and what passes untouched.
+#include <gtest/gtest.h>
+
 #include <string>
 #include <vector>
-
-#include <gtest/gtest.h>
 
 #include "menus/menufile.h"
 #include "menus/menutext.h"
@@ -125,8 +125,8 @@ TEST(MenuCheckTest, TakesEverythingAtTheLimits) {
 }
 
 TEST(MenuCheckTest, ReportsEveryRefusalOnce) {
-  std::string text = "type: alpha\npassword: toolongpassword\n" + Selections(120) +
-                     "selection: last\npassword:\n";
+  std::string text =
+      "type: alpha\npassword: toolongpassword\n" + Selections(120) + "selection: last\npassword:\n";
   std::string bytes;
   std::vector<menus::TextNotice> notices;
   EXPECT_FALSE(menus::CheckMenuText(text, false, bytes, notices));
