@@ -26,8 +26,9 @@ const char* const UsageText =
     "to-mnu   converts the text form of a menu (or of the keys file) to the stored\n"
     "         file; nothing is written when the text is refused.\n"
     "to-text  writes any stored file as text, damaged parts as hex (raw:, tail:).\n"
-    "check    reads each FILE (stored when it ends in .MNU or .KYS, else text) and\n"
-    "         reports what the program could not use; it writes nothing.\n"
+    "check    reads each FILE (stored when it ends in .MNU or .KYS, else text; a\n"
+    "         text that starts with a key: line is the keys file's) and reports\n"
+    "         what the program could not use; it writes nothing.\n"
     "\n"
     "A file ending in .KYS (any case) is the keys file; --keys says so for the others\n"
     "(\"-\", a text). \"-\" is standard input or output. An output that is not a\n"
@@ -138,6 +139,20 @@ bool EndsWith(const std::string& path, const char* ext) {
 
 bool IsStored(const std::string& path) { return EndsWith(path, ".MNU") || EndsWith(path, ".KYS"); }
 
+// A text whose first line that is not blank or a comment is a key block.
+bool IsKeysText(const std::string& text) {
+  size_t start = 0;
+  while (start < text.size()) {
+    size_t end = text.find('\n', start);
+    if (end == std::string::npos) end = text.size();
+    std::string line = text.substr(start, end - start);
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    if (!line.empty() && line[0] != '#') return line.rfind("key:", 0) == 0;
+    start = end + 1;
+  }
+  return false;
+}
+
 // Prints the notices; true when none refuses.
 bool Report(const std::string& path, bool stored, const std::vector<menus::TextNotice>& notices) {
   bool ok = true;
@@ -161,8 +176,8 @@ bool CheckFile(const std::string& path, bool keysOption) {
     std::fprintf(stderr, "mnutool: cannot read %s\n", path.c_str());
     return false;
   }
-  const bool keys = keysOption || EndsWith(path, ".KYS");
   const bool stored = IsStored(path);
+  const bool keys = keysOption || EndsWith(path, ".KYS") || (!stored && IsKeysText(input));
   if (stored && static_cast<int64_t>(input.size()) > menus::MaxMenuFileBytes) {
     std::fprintf(stderr, "%s: larger than 16 MiB: the program does not read it\n", path.c_str());
     return false;

@@ -79,6 +79,8 @@ check "a lower-case password is stored, with a warning" grep -q '^warn.txt:1: wa
 
 # check: text and stored files, nothing written.
 check "check passes the demo menus" "$M" check "$DEMO_DIR"/*.MNU "$DEMO_DIR"/*.KYS main.txt
+check "check passes the demo texts, keys included" \
+  "$M" check "$(dirname "$0")"/../../data/demo/*.txt
 status=0
 "$M" check main.txt bad.txt WARN.MNU 2>err.txt || status=$?
 check "check fails on a refusal" test "$status" = 1
