@@ -42,6 +42,17 @@ check "/dev/stdout keeps what the shell wrote before" \
   cmp -s appended.txt <(echo "# before"; cat main.txt)
 check "/dev/stdout is still a link afterwards" stdout_link_kept
 
+# In a real terminal: /dev/stdout and /dev/tty are the terminal itself.
+tmux -S "$SOCKET" -f /dev/null new-session -d -s "$SESSION" -x 80 -y 25 \
+  "PS1='e2e\$ ' bash --norc --noprofile"
+send_line "cd $WORK; clear; $M to-text MINE.MNU /dev/stdout; echo stdout=\$?"
+check "/dev/stdout on a terminal shows the text" wait_for "title: Mine"
+check "and ends well" wait_for "stdout=0"
+send_line "clear; $M to-text MINE.MNU /dev/tty; echo tty=\$?"
+check "/dev/tty shows the text" wait_for "selection: One"
+check "and ends well" wait_for "tty=0"
+check "the terminal's device is not replaced" test -c "$(tmux -S "$SOCKET" display-message -p '#{pane_tty}')"
+
 # A link to a device and a FIFO are written in place.
 ln -s /dev/null devlink
 "$M" to-text "$MENU" devlink
