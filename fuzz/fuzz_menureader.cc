@@ -1,11 +1,14 @@
 // libFuzzer target: any bytes as a menu file and as the keys file, read by
-// LoadMenuFile and converted to the text form and back; and any bytes as text.
+// LoadMenuFile and converted to the text form and back; and any bytes as text,
+// converted as is and as mnutool checks it. A checked text makes a file that
+// the program reads whole and that passes the check again without a word.
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <random>
 #include <string>
+#include <vector>
 
 #include "menus/keys.h"
 #include "menus/menufile.h"
@@ -49,6 +52,35 @@ void CheckRoundTrip(const std::string& bytes, bool keys) {
   if (!menus::TextToMenuFile(text, keys, back, error) || back != bytes) std::abort();
 }
 
+int RecordCount(const std::string& bytes) {
+  size_t pos = 0;
+  int count = 0;
+  std::string record;
+  while (menus::NextRecord(bytes, pos, record)) ++count;
+  return count;
+}
+
+// A file made from a checked text.
+void CheckChecked(const std::string& file, bool keys) {
+  std::string text, again;
+  std::vector<menus::TextNotice> notices;
+  menus::MenuFileToText(file, keys, text);
+  if (!menus::CheckMenuText(text, keys, again, notices) || !notices.empty() || again != file)
+    std::abort();
+  if (keys) return;
+  Put("CHECKED.MNU", file);
+  platform::headless::Enable();
+  platform::headless::PushKey(27);
+  std::string password;
+  int result = -9;
+  menus::LoadMenuFile("CHECKED", password, result);
+  if (result == 1) return;  // protected: Esc at its prompt
+  const int selections = RecordCount(file) - 1;
+  if (result != 0 || menus::SelectionCount != selections ||
+      selections > (menus::IdType == 0 ? menus::MaxAlphaSelections : menus::MaxSelections))
+    std::abort();
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
@@ -75,7 +107,18 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
   for (bool keys : {false, true}) {
     std::string file, error;
-    if (menus::TextToMenuFile(bytes, keys, file, error)) CheckRoundTrip(file, keys);
+    const bool plain = menus::TextToMenuFile(bytes, keys, file, error);
+    if (plain) CheckRoundTrip(file, keys);
+    std::string checked;
+    std::vector<menus::TextNotice> notices;
+    if (!menus::CheckMenuText(bytes, keys, checked, notices)) {
+      if (!checked.empty() || notices.empty()) std::abort();
+      continue;
+    }
+    if (!plain) std::abort();
+    for (const auto& n : notices)
+      if (!n.stored || n.line < 1) std::abort();
+    CheckChecked(checked, keys);
   }
   return 0;
 }

@@ -10,7 +10,6 @@
 // QUADRANT_FUZZ_NESTED=1 adds the author's command substitutions ($(...) and `...`)
 // holding markers; QUADRANT_FUZZ_SHOW=1 prints every case.
 #include <fcntl.h>
-#include <fuzzer/FuzzedDataProvider.h>
 #include <poll.h>
 #include <signal.h>
 #include <spawn.h>
@@ -123,10 +122,38 @@ void SplitWords(Input& in) {
   }
 }
 
+// The input read front to back (g++ builds replay this target too, without
+// libFuzzer's headers).
+struct Bytes {
+  const uint8_t* data;
+  size_t size, at = 0;
+
+  size_t remaining_bytes() const { return size - at; }
+  // A number lo..hi from as many bytes as the range needs.
+  int ConsumeIntegralInRange(int lo, int hi) {
+    uint64_t range = static_cast<uint64_t>(hi) - static_cast<uint64_t>(lo), value = 0;
+    for (uint64_t span = range; span > 0 && at < size; span >>= 8) value = value << 8 | data[at++];
+    return lo + static_cast<int>(range == 0 ? 0 : value % (range + 1));
+  }
+  // Bytes up to a backslash followed by another byte (a doubled backslash is one).
+  std::string ConsumeRandomLengthString(size_t most) {
+    std::string out;
+    while (at < size && out.size() < most) {
+      char c = static_cast<char>(data[at++]);
+      if (c == '\\' && at < size) {
+        char next = static_cast<char>(data[at++]);
+        if (next != '\\') break;
+      }
+      out += c;
+    }
+    return out;
+  }
+};
+
 // The choices of the grammar: the input's bytes while they last, then a generator
 // seeded from the whole input, so that a short input still makes a rich line.
 struct Choices {
-  FuzzedDataProvider& bytes;
+  Bytes& bytes;
   std::mt19937_64 rest;
 
   int Range(int lo, int hi) {
@@ -428,7 +455,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  FuzzedDataProvider fdp(data, size);
+  Bytes fdp{data, size};
   Input in;
   // What the prompt can hold: up to 255 characters, no NUL and no line break.
   for (char c : fdp.ConsumeRandomLengthString(255))

@@ -1,86 +1,241 @@
 // mnutool: converts menu files and the keys file between their stored form and a
-// readable text form (see menus/menutext.h).
-//   mnutool to-mnu IN.txt OUT.MNU     (OUT ending in .KYS: the keys file)
-//   mnutool to-text IN.MNU OUT.txt    (IN ending in .KYS: the keys file)
+// readable text form (see menus/menutext.h), and checks either form against what
+// the program can load and reach. The usage text below says how.
 #include <cstdio>
-#include <fstream>
-#include <iostream>
-#include <sstream>
+#include <filesystem>
+#include <random>
 #include <string>
+#include <system_error>
+#include <vector>
 
+#include "common/text.h"
 #include "dialogs/password.h"
+#include "menus/menufile.h"
 #include "menus/menutext.h"
 
 namespace {
 
-bool ReadFile(const std::string& path, std::string& data) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return false;
-  std::ostringstream buffer;
-  buffer << in.rdbuf();
-  data = buffer.str();
-  return !in.bad();
-}
+namespace fs = std::filesystem;
 
-// Written beside the target and renamed over it, so a failed run keeps the old file.
-bool WriteFile(const std::string& path, const std::string& data) {
-  std::string temporary = path + ".tmp";
-  {
-    std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
-    if (!out) return false;
-    out.write(data.data(), static_cast<std::streamsize>(data.size()));
-    out.flush();
-    if (!out) {
-      std::remove(temporary.c_str());
-      return false;
-    }
-  }
-  if (std::rename(temporary.c_str(), path.c_str()) != 0) {
-    std::remove(temporary.c_str());
-    return false;
-  }
-  return true;
-}
-
-bool IsKeysFile(const std::string& path) {
-  if (path.size() < 4) return false;
-  std::string ext = path.substr(path.size() - 4);
-  for (auto& c : ext) c = static_cast<char>(c >= 'a' && c <= 'z' ? c - 32 : c);
-  return ext == ".KYS";
-}
+const char* const UsageText =
+    "usage: mnutool to-mnu [--keys] IN.txt OUT.MNU|QUADRANT.KYS\n"
+    "       mnutool to-text [--keys] IN.MNU|QUADRANT.KYS OUT.txt\n"
+    "       mnutool check [--keys] FILE...\n"
+    "       mnutool --help\n"
+    "\n"
+    "to-mnu   converts the text form of a menu (or of the keys file) to the stored\n"
+    "         file; nothing is written when the text is refused.\n"
+    "to-text  writes any stored file as text, damaged parts as hex (raw:, tail:).\n"
+    "check    reads each FILE (stored when it ends in .MNU or .KYS, else text; a\n"
+    "         text that starts with a key: line is the keys file's) and reports\n"
+    "         what the program could not use; it writes nothing.\n"
+    "\n"
+    "A file ending in .KYS (any case) is the keys file; --keys says so for the others\n"
+    "(\"-\", a text). \"-\" is standard input or output. An output that is not a\n"
+    "regular file (a pipe, a terminal, /dev/stdout, a link to a device) is written in\n"
+    "place; a regular file is replaced whole, so a failed run keeps the old one.\n"
+    "\n"
+    "Refused, with FILE:LINE (FILE: record N for a stored file) and the reason:\n"
+    "  - a password longer than 8 characters (the prompt takes 8), a blank one\n"
+    "    (leave the line out for none), or one holding a control character, \"\xC2\xBB\"\n"
+    "    or \"\xE2\x96\xA0\" (they cannot be typed);\n"
+    "  - more than 99 selections (the program reads 99), more than 36 in an alpha\n"
+    "    menu (its IDs A-Z and 0-9 reach 36);\n"
+    "  - a key given twice (the program keeps the last), a record for no key;\n"
+    "  - a sub-menu name longer than 8 characters without % or & markers (the\n"
+    "    program opens its first 8);\n"
+    "  - a menu file without header (noheader:), bytes after the last record\n"
+    "    (tail:), and every error in the text itself.\n"
+    "Stored in the one form the program accepts, with a warning:\n"
+    "  - a password in lower case, in upper case (what is typed is upper-cased);\n"
+    "  - blanks at the end of a password, without them (they cannot be typed).\n"
+    "A stored file that needs either is reported as refused by check.\n"
+    "\n"
+    "Exit status: 0 done, 1 refused or a file that could not be read or written,\n"
+    "2 a usage error.\n";
 
 int Usage() {
-  std::cerr << "usage: mnutool to-mnu IN.txt OUT.MNU|QUADRANT.KYS\n"
-               "       mnutool to-text IN.MNU|QUADRANT.KYS OUT.txt\n";
+  std::fputs(UsageText, stderr);
   return 2;
+}
+
+bool ReadStream(std::FILE* in, std::string& data) {
+  data.clear();
+  char buffer[65536];
+  size_t n;
+  while ((n = std::fread(buffer, 1, sizeof buffer, in)) > 0) data.append(buffer, n);
+  return !std::ferror(in);
+}
+
+bool ReadInput(const std::string& path, std::string& data) {
+  if (path == "-") return ReadStream(stdin, data);
+  std::FILE* in = std::fopen(path.c_str(), "rb");
+  if (!in) return false;
+  bool ok = ReadStream(in, data);
+  std::fclose(in);
+  return ok;
+}
+
+bool WriteStream(std::FILE* out, const std::string& data) {
+  return std::fwrite(data.data(), 1, data.size(), out) == data.size() && std::fflush(out) == 0;
+}
+
+// Written beside the target under a fresh name and renamed over it, with the old
+// file's permissions, so that a failed run keeps the old file.
+bool ReplaceRegularFile(const fs::path& target, const std::string& data) {
+  std::error_code error;
+  const fs::file_status old = fs::status(target, error);
+  std::random_device random;
+  for (int attempt = 0; attempt < 100; ++attempt) {
+    fs::path temporary = target;
+    temporary += ".mnutool-" + std::to_string(random() % 1000000);
+    // "x": never an existing file, nor one a planted link points to.
+    std::FILE* out = std::fopen(temporary.c_str(), "wbx");
+    if (!out) {
+      if (fs::exists(fs::symlink_status(temporary, error))) continue;
+      return false;
+    }
+    bool ok = WriteStream(out, data);
+    ok = std::fclose(out) == 0 && ok;
+    if (ok && fs::is_regular_file(old)) fs::permissions(temporary, old.permissions(), error);
+    if (ok) fs::rename(temporary, target, error);
+    if (!ok || error) {
+      fs::remove(temporary, error);
+      return false;
+    }
+    return true;
+  }
+  return false;
+}
+
+bool WriteOutput(const std::string& path, const std::string& data) {
+  if (path == "-") return WriteStream(stdout, data);
+  std::error_code error;
+  const fs::file_status target = fs::status(path, error);
+  if (fs::exists(target) && !fs::is_regular_file(target)) {
+    if (fs::is_directory(target)) return false;
+    // A device, a pipe, a terminal: written in place, never replaced.
+    std::FILE* out = std::fopen(path.c_str(), "wb");
+    if (!out) return false;
+    bool ok = WriteStream(out, data);
+    return std::fclose(out) == 0 && ok;
+  }
+  // The same file as standard output (/dev/stdout, /dev/fd/1 on a redirection):
+  // written through it, so that the shell's redirection stays as it was.
+  if (fs::exists(target) && fs::equivalent(path, "/dev/stdout", error) && !error)
+    return WriteStream(stdout, data);
+  // A link to a regular file stays a link: its target is replaced.
+  fs::path real = path;
+  if (fs::is_symlink(fs::symlink_status(path, error))) {
+    real = fs::canonical(path, error);
+    if (error) return false;
+  }
+  return ReplaceRegularFile(real, data);
+}
+
+bool EndsWith(const std::string& path, const char* ext) {
+  return path.size() >= 4 && common::UCase(path.substr(path.size() - 4)) == ext;
+}
+
+bool IsStored(const std::string& path) { return EndsWith(path, ".MNU") || EndsWith(path, ".KYS"); }
+
+// A text whose first line that is not blank or a comment is a key block.
+bool IsKeysText(const std::string& text) {
+  size_t start = 0;
+  while (start < text.size()) {
+    size_t end = text.find('\n', start);
+    if (end == std::string::npos) end = text.size();
+    std::string line = text.substr(start, end - start);
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    if (!line.empty() && line[0] != '#') return line.rfind("key:", 0) == 0;
+    start = end + 1;
+  }
+  return false;
+}
+
+// Prints the notices; true when none refuses.
+bool Report(const std::string& path, bool stored, const std::vector<menus::TextNotice>& notices) {
+  bool ok = true;
+  for (const auto& n : notices) {
+    // A stored file is used as it is: what to-mnu would store instead is missing there.
+    bool refused = !n.stored || stored;
+    ok = ok && !refused;
+    std::string place = stored ? path + ": record " + std::to_string(n.record)
+                               : path + ":" + std::to_string(n.line);
+    std::string line = place + ": " + (refused ? "" : "warning: ") + n.reason;
+    if (!refused && !n.remedy.empty()) line += "; " + n.remedy;
+    std::fprintf(stderr, "%s\n", line.c_str());
+  }
+  return ok;
+}
+
+// check: one file, text or stored.
+bool CheckFile(const std::string& path, bool keysOption) {
+  std::string input;
+  if (!ReadInput(path, input)) {
+    std::fprintf(stderr, "mnutool: cannot read %s\n", path.c_str());
+    return false;
+  }
+  const bool stored = IsStored(path);
+  const bool keys = keysOption || EndsWith(path, ".KYS") || (!stored && IsKeysText(input));
+  if (stored && static_cast<int64_t>(input.size()) > menus::MaxMenuFileBytes) {
+    std::fprintf(stderr, "%s: larger than 16 MiB: the program does not read it\n", path.c_str());
+    return false;
+  }
+  std::string text = input, bytes;
+  if (stored) menus::MenuFileToText(input, keys, text);
+  std::vector<menus::TextNotice> notices;
+  bool ok = menus::CheckMenuText(text, keys, bytes, notices);
+  return Report(path, stored, notices) && ok;
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc != 4) return Usage();
-  const std::string command = argv[1], inPath = argv[2], outPath = argv[3];
+  std::vector<std::string> args;
+  bool keys = false;
+  for (int i = 1; i < argc; ++i) {
+    std::string a = argv[i];
+    if (a == "--help" || a == "-h") {
+      std::fputs(UsageText, stdout);
+      return 0;
+    }
+    if (a == "--keys")
+      keys = true;
+    else if (a.size() > 1 && a[0] == '-')
+      return Usage();
+    else
+      args.push_back(a);
+  }
+  if (args.empty()) return Usage();
+  const std::string command = args[0];
   std::string error;
   if (!dialogs::InitScrambleKeys(error)) {
-    std::cerr << "mnutool: " << error << "\n";
+    std::fprintf(stderr, "mnutool: %s\n", error.c_str());
     return 1;
   }
+  if (command == "check") {
+    if (args.size() < 2) return Usage();
+    bool ok = true;
+    for (size_t i = 1; i < args.size(); ++i) ok = CheckFile(args[i], keys) && ok;
+    return ok ? 0 : 1;
+  }
+  if ((command != "to-mnu" && command != "to-text") || args.size() != 3) return Usage();
+  const std::string inPath = args[1], outPath = args[2];
   std::string input, output;
-  if (command != "to-mnu" && command != "to-text") return Usage();
-  if (!ReadFile(inPath, input)) {
-    std::cerr << "mnutool: cannot read " << inPath << "\n";
+  if (!ReadInput(inPath, input)) {
+    std::fprintf(stderr, "mnutool: cannot read %s\n", inPath.c_str());
     return 1;
   }
   if (command == "to-mnu") {
-    if (!menus::TextToMenuFile(input, IsKeysFile(outPath), output, error)) {
-      std::cerr << inPath << ": " << error << "\n";
-      return 1;
-    }
+    std::vector<menus::TextNotice> notices;
+    bool ok = menus::CheckMenuText(input, keys || EndsWith(outPath, ".KYS"), output, notices);
+    if (!Report(inPath, false, notices) || !ok) return 1;
   } else {
-    menus::MenuFileToText(input, IsKeysFile(inPath), output);
+    menus::MenuFileToText(input, keys || EndsWith(inPath, ".KYS"), output);
   }
-  if (!WriteFile(outPath, output)) {
-    std::cerr << "mnutool: cannot write " << outPath << "\n";
+  if (!WriteOutput(outPath, output)) {
+    std::fprintf(stderr, "mnutool: cannot write %s\n", outPath.c_str());
     return 1;
   }
   return 0;

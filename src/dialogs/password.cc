@@ -16,9 +16,6 @@ namespace {
 
 constexpr int ScrambleKeyLength = 9;
 
-// A password is at most this long; stored with its marker and end it takes 10.
-constexpr int PasswordLength = 8;
-
 bool IsProtected(const std::string& stored) {
   return !stored.empty() && stored[0] == common::ProtectedMark;
 }

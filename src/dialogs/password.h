@@ -14,6 +14,10 @@ inline const std::string DefaultSelectionKey = "p9Lw$3eRz";
 inline std::string MenuKey = DefaultMenuKey;
 inline std::string SelectionKey = DefaultSelectionKey;
 
+// A password is at most this long (the prompt takes no more); stored with its
+// marker and end it takes 10.
+inline constexpr int PasswordLength = 8;
+
 std::string Scramble(const std::string& key, const std::string& text);
 
 // Sets MenuKey and SelectionKey from the built-in defaults and the two environment

@@ -21,9 +21,6 @@ using common::ProtectedMark;
 
 namespace {
 
-// No sound menu file comes near this (100 records of at most 65537 bytes); a larger
-// one is not read into memory.
-constexpr int64_t MaxFileBytes = 16 * 1024 * 1024;
 constexpr int64_t RamCopyReserve = 3000;
 
 std::string WithBackslash(const std::string& dir) {
@@ -136,7 +133,7 @@ void LoadMenuFile(const std::string& name, std::string& candidatePassword, int& 
     path = WithBackslash(foundDir) + fileName;
   }
   int64_t size = platform::FileSize(path);
-  if (size < 0 || size > MaxFileBytes) {
+  if (size < 0 || size > MaxMenuFileBytes) {
     result = 2;
     return;
   }

@@ -6,6 +6,13 @@
 namespace menus {
 
 inline constexpr int MaxSelections = 99;
+// An alpha-numeric menu has IDs A..Z and 0..9 only.
+inline constexpr int MaxAlphaSelections = 36;
+// The batch builder takes the first 8 characters of a sub-menu name.
+inline constexpr int SubMenuNameLength = 8;
+// No sound menu file comes near this (100 records of at most 65537 bytes); a larger
+// one is not read into memory.
+inline constexpr int64_t MaxMenuFileBytes = 16 * 1024 * 1024;
 inline constexpr int MaxLevels = 10;
 inline const std::string KeysFileName = "QUADRANT.KYS";
 

@@ -298,8 +298,13 @@ struct Parser {
 
   bool keysFile;
   std::string& out;
-  std::string error;
+  std::string error, failure;
   int lineNumber = 0;
+  // Set when the text is held to what the program can load and reach.
+  std::vector<TextNotice>* notices = nullptr;
+  bool refused = false;
+  int records = 0, selections = 0;
+  int keyLines[27] = {};  // the line that defined each key slot
 
   // Header.
   bool headerDone = false, haveType = false, haveTitle = false, havePassword = false;
@@ -313,10 +318,91 @@ struct Parser {
   Selection sel;
   bool haveInput = false, havePrompt = false, haveSubmenu = false, haveSelPassword = false;
   bool tailDone = false;
+  int blockRecord = 0;
 
   bool Fail(const std::string& message) {
+    failure = message;
     error = "line " + std::to_string(lineNumber) + ": " + message;
     return false;
+  }
+
+  // A notice at the current line; a refusal unless stored.
+  void Notice(int record, bool stored, const std::string& reason, const std::string& remedy = "") {
+    notices->push_back(TextNotice{lineNumber, record, stored, reason, remedy});
+    if (!stored) refused = true;
+  }
+
+  // The ID type the program will see: a raw header is read as the loader reads it.
+  int MenuType() const {
+    if (!rawHeader) return type;
+    std::string plain = header;
+    if (!plain.empty() && plain[0] == ProtectedMark) {
+      plain = dialogs::Scramble(dialogs::MenuKey, plain.substr(1));
+      size_t end = plain.find(PasswordEnd);
+      plain = end == std::string::npos ? std::string() : plain.substr(end + 1);
+    }
+    return !plain.empty() && plain[0] >= '0' && plain[0] <= '2' ? plain[0] - '0' : 0;
+  }
+
+  // One more selection record: the program reads 99, an alpha menu shows 36.
+  void CountSelection() {
+    if (!notices || keysFile) return;
+    ++selections;
+    const int record = records + 1;
+    if (selections == MaxSelections + 1)
+      Notice(record, false, "more than 99 selections: the program reads the first 99 only");
+    else if (selections == MaxAlphaSelections + 1 && MenuType() == 0)
+      Notice(record, false,
+             "more than 36 selections in an alpha menu: its IDs A-Z and 0-9 reach the first "
+             "36 only");
+  }
+
+  // A key record for slot k (0: none); a later record for a key replaces an earlier one.
+  void CountKey(int k) {
+    if (!notices) return;
+    const int record = records + 1;
+    if (k == 0) {
+      Notice(record, false, "a record for no key: the program skips it");
+    } else if (keyLines[k] != 0) {
+      Notice(record, false,
+             std::string("Alt-") + static_cast<char>('A' + k - 1) + " given twice (line " +
+                 std::to_string(keyLines[k]) + "): the program keeps the last one only");
+    } else {
+      keyLines[k] = lineNumber;
+    }
+  }
+
+  // A password as the prompt can give it: typed upper-cased, at most 8 characters,
+  // without the marker bytes the field refuses, its blanks at the end dropped.
+  void HoldPassword(std::string& password, int record) {
+    if (!notices) return;
+    for (unsigned char c : password)
+      if (c < 0x20 || c == static_cast<unsigned char>(ProtectedMark) ||
+          c == static_cast<unsigned char>(common::LineMark)) {
+        Notice(record, false,
+               "the password holds " + EncodeTextValue(std::string(1, static_cast<char>(c))) +
+                   ", which cannot be typed");
+        return;
+      }
+    std::string trimmed = common::RTrim(password);
+    if (trimmed.empty()) {
+      Notice(record, false, "blank password: leave the line out for none");
+      return;
+    }
+    if (common::Len(trimmed) > dialogs::PasswordLength) {
+      Notice(record, false, "password longer than 8 characters: the prompt takes 8");
+      return;
+    }
+    if (trimmed != password) {
+      Notice(record, true, "blanks at the end of a password cannot be typed",
+             "stored without them");
+      password = trimmed;
+    }
+    if (common::UCase(password) != password) {
+      Notice(record, true, "password in lower case: what is typed is upper-cased",
+             "stored in upper case");
+      password = common::UCase(password);
+    }
   }
 
   bool FinishHeader() {
@@ -340,6 +426,7 @@ struct Parser {
                                                    : record;
     if (stored.size() > MaxRecordLength) return Fail("record longer than 65535 bytes");
     out += JoinRecord(stored);
+    ++records;
     return true;
   }
 
@@ -382,6 +469,7 @@ struct Parser {
       if (!Value(raw, menuPassword)) return false;
       if (menuPassword.find(PasswordEnd) != std::string::npos)
         return Fail("a password cannot hold \xC2\xAB");
+      HoldPassword(menuPassword, 1);
       return true;
     }
     if (haveType || haveTitle || havePassword) return Fail("the header is already given");
@@ -392,6 +480,7 @@ struct Parser {
     }
     noHeader = true;  // "noheader"
     if (!raw.empty()) return Fail("noheader takes no value");
+    if (notices) Notice(1, false, "a menu file without header cannot be loaded");
     return true;
   }
 
@@ -416,9 +505,12 @@ struct Parser {
         return Fail("a blank separates the key from its description");
       value[4] = letter;
       left = std::string(1, static_cast<char>(common::LetterScanCodes[letter - 'A'])) + value;
+      CountKey(letter - 'A' + 1);
     } else {
       left = value;
+      CountSelection();
     }
+    blockRecord = records + 1;
     inBlock = true;
     blockIsKey = isKey;
     sel = Selection();
@@ -466,6 +558,13 @@ struct Parser {
     if (!Value(raw, target)) return false;
     if (&target == &sel.password && target.find(PasswordEnd) != std::string::npos)
       return Fail("a password cannot hold \xC2\xAB");
+    if (&target == &sel.password) HoldPassword(target, blockRecord);
+    // Markers are substituted before the name is cut: only a plain name is known long.
+    if (notices && &target == &sel.submenu && common::Len(target) > SubMenuNameLength &&
+        target.find_first_of("%&") == std::string::npos)
+      Notice(blockRecord, false,
+             "sub-menu name longer than 8 characters: the program opens " +
+                 EncodeTextValue(target.substr(0, SubMenuNameLength)));
     return true;
   }
 
@@ -478,9 +577,15 @@ struct Parser {
     if (name == "tail") {
       tailDone = true;
       out += bytes;
+      if (notices) Notice(records + 1, false, "bytes after the last whole record are never read");
       return true;
     }
     if (noHeader) return Fail("a file without header has no records");
+    if (keysFile) {
+      CountKey(bytes.empty() ? 0 : SlotOfScanCode(static_cast<unsigned char>(bytes[0])));
+    } else {
+      CountSelection();
+    }
     return Emit(bytes, false);
   }
 
@@ -505,10 +610,9 @@ struct Parser {
 
 }  // namespace
 
-bool TextToMenuFile(const std::string& text, bool keysFile, std::string& fileBytes,
-                    std::string& error) {
-  fileBytes.clear();
-  Parser parser(keysFile, fileBytes);
+namespace {
+
+bool Parse(Parser& parser, const std::string& text) {
   size_t start = 0;
   while (start < text.size()) {
     size_t end = text.find('\n', start);
@@ -516,20 +620,40 @@ bool TextToMenuFile(const std::string& text, bool keysFile, std::string& fileByt
     std::string line = text.substr(start, end - start);
     if (!line.empty() && line.back() == '\r') line.pop_back();
     ++parser.lineNumber;
-    if (!parser.HandleLine(line)) {
-      error = parser.error;
-      fileBytes.clear();
-      return false;
-    }
+    if (!parser.HandleLine(line)) return false;
     start = end + 1;
   }
   ++parser.lineNumber;
-  if (!parser.FinishBlock() || !parser.FinishHeader()) {
+  return parser.FinishBlock() && parser.FinishHeader();
+}
+
+}  // namespace
+
+bool TextToMenuFile(const std::string& text, bool keysFile, std::string& fileBytes,
+                    std::string& error) {
+  fileBytes.clear();
+  Parser parser(keysFile, fileBytes);
+  if (!Parse(parser, text)) {
     error = parser.error;
     fileBytes.clear();
     return false;
   }
   error.clear();
+  return true;
+}
+
+bool CheckMenuText(const std::string& text, bool keysFile, std::string& fileBytes,
+                   std::vector<TextNotice>& notices) {
+  fileBytes.clear();
+  notices.clear();
+  Parser parser(keysFile, fileBytes);
+  parser.notices = &notices;
+  if (!Parse(parser, text))
+    notices.push_back(TextNotice{parser.lineNumber, parser.records + 1, false, parser.failure, ""});
+  if (parser.refused || !parser.failure.empty()) {
+    fileBytes.clear();
+    return false;
+  }
   return true;
 }
 

@@ -32,6 +32,7 @@
 // backslash; the writer uses it only before "\" or "x", so DOS paths read as typed.
 #pragma once
 #include <string>
+#include <vector>
 
 namespace menus {
 
@@ -43,6 +44,26 @@ void MenuFileToText(const std::string& fileBytes, bool keysFile, std::string& te
 // when the text is not valid.
 bool TextToMenuFile(const std::string& text, bool keysFile, std::string& fileBytes,
                     std::string& error);
+
+// What CheckMenuText found that the program could not use as written.
+struct TextNotice {
+  int line = 0;         // line of the text
+  int record = 0;       // record of the file (a menu's header is record 1)
+  bool stored = false;  // stored in the one form the program accepts; else refused
+  std::string reason;   // what the program would do with it
+  std::string remedy;   // for a stored one: what was stored instead
+};
+
+// TextToMenuFile, holding the text to what the program can load and reach.
+// Refused: a password longer than 8 characters, blank, or holding a character
+// that cannot be typed; more than 99 selections, more than 36 in an alpha menu;
+// a key given twice; a record for no key; a sub-menu name longer than 8
+// characters (without markers); a menu without header; bytes after the last
+// record; and every error TextToMenuFile reports. Stored with a notice: a
+// password in lower case (upper case) or with blanks at its end (cut).
+// False, with fileBytes empty, on any refusal.
+bool CheckMenuText(const std::string& text, bool keysFile, std::string& fileBytes,
+                   std::vector<TextNotice>& notices);
 
 // A value in the text form's notation, and back (false on a character that code
 // page 437 lacks).

@@ -462,8 +462,13 @@ void InitDrives() {
       size_t end = s.find(',', start);
       if (end == std::string::npos) end = s.size();
       std::string item = s.substr(start, end - start);
-      if (item.size() >= 3 && item[1] == '=' && DriveIndex(item[0]))
-        SetDrive(item[0], item.substr(2));
+      if (item.size() >= 3 && item[1] == '=' && DriveIndex(item[0])) {
+        // A relative directory counts from where the program started, not from
+        // wherever the drive set before it moved the working directory.
+        std::string dir = item.substr(2);
+        if (dir[0] != '/' && !startDir.empty()) dir = startDir + "/" + dir;
+        SetDrive(item[0], dir);
+      }
       start = end + 1;
     }
   } else {

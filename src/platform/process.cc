@@ -45,7 +45,10 @@ std::string GetEnv(const std::string& name) {
       size_t end = value.find(':', start);
       if (end == std::string::npos) end = value.size();
       std::string dos;
-      if (end > start && DosPathOf(value.substr(start, end - start), dos)) {
+      // A directory whose name holds ";" cannot stand in the list: it would read
+      // as two entries.
+      if (end > start && DosPathOf(value.substr(start, end - start), dos) &&
+          dos.find(';') == std::string::npos) {
         if (!list.empty()) list += ';';
         list += dos;
       }

@@ -88,8 +88,6 @@ std::string TranslateKeys(const std::string& text) {
   return keys;
 }
 
-namespace {
-
 // Classifies the words of the command tail; prints the help and ends on a bad one.
 void ParseCommandLine(const std::string& commandTail) {
   std::string tail = commandTail;
@@ -115,6 +113,8 @@ void ParseCommandLine(const std::string& commandTail) {
     screen::ScanItem(tail, screen::ScanNext, 131, " ", word, none);
   }
 }
+
+namespace {
 
 void QuitProcedure() {
   if (!dialogs::CheckPassword("Enter password required when quiting Quadrant", QuitPassword))

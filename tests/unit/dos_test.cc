@@ -206,6 +206,20 @@ TEST_F(DosTest, StartDriveIsTheLongestPrefixOfTheWorkingDirectory) {
   EXPECT_FALSE(platform::DosPathOf("", dos));
 }
 
+TEST_F(DosTest, RelativeDrivesCountFromTheStartDirectory) {
+  // C: is set first and moves the working directory; D: must not follow it.
+  ASSERT_EQ(chdir(other.c_str()), 0);
+  {
+    EnvVar drives("QUADRANT_DRIVES", "C=" + root + "/Sub,D=.,E=sub/../x,F=..");
+    platform::InitDrives();
+  }
+  EXPECT_EQ(platform::DriveHostDir('C'), root + "/Sub");
+  EXPECT_EQ(platform::DriveHostDir('D'), other);
+  EXPECT_EQ(platform::DriveHostDir('E'), other + "/x");
+  EXPECT_EQ(platform::DriveHostDir('F'), fs::path(other).parent_path().string());
+  EXPECT_EQ(platform::CurrentDrive(), 'D');
+}
+
 TEST_F(DosTest, DefaultTableWithoutTheVariable) {
   {
     EnvVar drives("QUADRANT_DRIVES", std::nullopt);
@@ -229,6 +243,9 @@ TEST_F(DosTest, EnvironmentSeesPathAndHomeAsDosPaths) {
   EnvVar home("HOME", root + "/Sub");
   EXPECT_EQ(platform::GetEnv("PATH"), "C:\\MENUS;D:\\BIN");
   EXPECT_EQ(platform::GetEnv("HOME"), "C:\\SUB");
+  // A name with the list separator in it is left out, not split in two.
+  path.Set(root + "/a;b:" + root + "/MENUS");
+  EXPECT_EQ(platform::GetEnv("PATH"), "C:\\MENUS");
   home.Set("/outside");
   EXPECT_EQ(platform::GetEnv("HOME"), "");
 }
