@@ -6,6 +6,9 @@
 source "$(dirname "${BASH_SOURCE[0]}")/lib.sh" "$@"
 
 need_setuptrailer
+# Sleeps of this test alone, so that pgrep finds no other test's.
+SLOW="sleep 30.$$"
+HANGING="sleep 47.$$"
 
 MENU="type: alpha
 title: Safety Main
@@ -23,7 +26,7 @@ prompt: Pattern?
 mode: shell
 command: ls %0 > glob.txt
 selection: Slow exit
-command: sleep 30
+command: $SLOW
 command: echo late >> late.txt
 selection: Wait for Enter
 mode: shell
@@ -42,7 +45,7 @@ command: echo SHELL-RAN-MARK
 command: sleep 1.5
 selection: Hang-up
 mode: shell
-command: sleep 47.5
+command: $HANGING
 command: touch hup-after.txt
 selection: First
 submenu: ONE
@@ -106,11 +109,11 @@ main_menu >/dev/null
 
 # 3. Ctrl-C ends an exit-mode run's commands and the program comes back.
 send_keys d
-check "the slow run started" wait_until 8 pgrep -f "sleep 30" >/dev/null
+check "the slow run started" wait_until 8 pgrep -f "$SLOW" >/dev/null
 send_keys C-c
 check "Ctrl-C brings the program back" back_home
 check "the rest of the commands did not run" test ! -e "$INSTALL/late.txt"
-check "the sleep ended" not pgrep -f "sleep 30"
+check "the sleep ended" wait_until 3 not pgrep -f "$SLOW"
 # Ctrl-Z at a shell-mode run's prompt stops neither the program nor the run.
 send_keys e
 wait_for "Press Enter:" >/dev/null
@@ -229,11 +232,11 @@ tmux -S "$SOCKET" -f /dev/null new-session -d -s "$SESSION" -x 80 -y 25 \
 main_menu >/dev/null
 leader=$(pane_pid)
 send_keys i
-check "the run sleeps" wait_until 8 pgrep -f "sleep 47.5" >/dev/null
+check "the run sleeps" wait_until 8 pgrep -f "$HANGING" >/dev/null
 tmux -S "$SOCKET" kill-server
 gone() { ! kill -0 "$1" 2>/dev/null; }
 check "the program ends at the hang-up" wait_until 3 gone "$leader"
-check "the run's sleep ends with it" wait_until 3 not pgrep -f "sleep 47.5"
+check "the run's sleep ends with it" wait_until 3 not pgrep -f "$HANGING"
 sleep 0.5
 check "the run's next command never ran" test ! -e "$INSTALL/hup-after.txt"
 
