@@ -93,6 +93,7 @@ bool PollKey(std::string& key) {
     }
     KeyWhileHidden(key, pasted);
   }
+  key.clear();
   return false;
 }
 

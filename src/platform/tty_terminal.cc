@@ -374,10 +374,10 @@ bool Start(std::string& error) {
     // A terminal the tables do not know must show that it can place the cursor.
     RawOn = 1;
     tcsetattr(In, TCSANOW, &Raw);  // the answer is not echoed
-    bool answered = AskCursorPosition(CursorAnswerMs);
-    tcsetattr(In, TCSANOW, &Saved);
-    RawOn = 0;
-    if (!answered) {
+    if (!AskCursorPosition(CursorAnswerMs)) {
+      WriteOut("\r");  // the refusal covers the query, should the terminal show it
+      tcsetattr(In, TCSANOW, &Saved);
+      RawOn = 0;
       RemoveHandlers();
       Keys = KeyDecoder{};
       error = "Quadrant needs a terminal that can place the cursor (" + termText +

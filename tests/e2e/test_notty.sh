@@ -75,6 +75,25 @@ check "an unknown TERM whose terminal answers the cursor query: the menu comes u
 check "an unknown TERM: Esc, then Y leaves with status 0" quit_quadrant
 check "an unknown TERM: stty -a unchanged" terminal_restored
 
+# The same TERM on a pseudo-terminal with nobody behind it to answer (script's,
+# its input at end): the refusal after the wait, and only the query was sent.
+if command -v script >/dev/null; then
+  SILENT_OUT="$WORK/silent.txt"
+  STATUS=0
+  (cd "$INSTALL" && TERM=quadrant-e2e-unknown timeout 20 script -qec ./quadrant /dev/null \
+    </dev/null >"$SILENT_OUT" 2>&1) || STATUS=$?
+  check "an unknown TERM that answers no cursor query: exits non-zero (status $STATUS)" \
+    eval '[ "$STATUS" -ne 0 ] && [ "$STATUS" -ne 124 ]'
+  check "an unknown TERM that answers no cursor query: the one-line refusal" \
+    eval '[ "$(grep -cF "Quadrant needs a terminal that can place the cursor (TERM=quadrant-e2e-unknown, no answer where the cursor is)." "$SILENT_OUT")" -eq 1 ] &&
+          [ "$(wc -l <"$SILENT_OUT")" -eq 1 ]'
+  DUMB_LOG=$SILENT_OUT
+  check "an unknown TERM that answers no cursor query: no full-screen sequence sent" \
+    eval '! full_screen_sent'
+else
+  echo "skipped - the silent terminal checks: no script command here"
+fi
+
 # The parameter help is printed before the terminal is needed.
 for word in '?' '/M' '/X'; do
   run_plain /dev/null "$word"
