@@ -1,6 +1,7 @@
 // The key decoder on arbitrary bytes in arbitrary chunks and pauses. Every key
 // must be one non-zero character or 0 + scan code, the held bytes stay bounded,
-// and bytes that arrive within the Esc wait decode as if they came in one read.
+// and bytes that arrive together (at most AltJoinMs apart) decode as if they came
+// in one read.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -14,7 +15,7 @@ using platform::tty::KeyDecoder;
 
 void CheckState(const KeyDecoder& d) {
   if (d.held.size() > platform::tty::MaxSequence + 2) std::abort();
-  if (d.held.empty() != (d.deadline < 0)) std::abort();
+  if (platform::tty::DecoderWaiting(d) != (d.deadline >= 0)) std::abort();
 }
 
 std::string Drain(KeyDecoder& d) {
@@ -45,8 +46,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     i += len;
     payload.append(chunk, len);
 
-    // Pauses shorter than the Esc wait: no sequence is cut by time.
-    if (len > 0) quickNow += ((ctl >> 5) & 3) * 12;
+    // Pauses within AltJoinMs: the bytes count as arriving together.
+    if (len > 0) quickNow += ((ctl >> 5) & 3) * (platform::tty::AltJoinMs / 3);
     platform::tty::ExpireDecoder(quick, quickNow);
     platform::tty::FeedDecoder(quick, chunk, len, quickNow);
     CheckState(quick);
@@ -59,14 +60,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     CheckState(paused);
     pausedKeys += Drain(paused);
   }
-  platform::tty::ExpireDecoder(quick, quickNow + platform::tty::EscWaitMs);
-  platform::tty::ExpireDecoder(paused, pausedNow + platform::tty::EscWaitMs);
+  // Past every wait of the decoder.
+  constexpr int64_t Later = 100000;
+  platform::tty::ExpireDecoder(quick, quickNow + Later);
+  platform::tty::ExpireDecoder(paused, pausedNow + Later);
   quickKeys += Drain(quick);
   pausedKeys += Drain(paused);
-  if (!quick.held.empty() || !paused.held.empty()) std::abort();
+  if (platform::tty::DecoderWaiting(quick) || platform::tty::DecoderWaiting(paused)) std::abort();
 
   platform::tty::FeedDecoder(whole, payload.data(), payload.size(), 0);
-  platform::tty::ExpireDecoder(whole, platform::tty::EscWaitMs);
+  platform::tty::ExpireDecoder(whole, Later);
   if (Drain(whole) != quickKeys) std::abort();
   if (whole.rejected != quick.rejected) std::abort();
   return 0;

@@ -16,6 +16,7 @@ namespace platform {
 
 namespace headless {
 bool PollKey(std::string& key);
+bool LastKeyPasted();
 void WaitForInput(int timeoutMs);
 int ShiftFlags();
 void Beep();
@@ -46,6 +47,8 @@ void ResumeConsole() {
 bool PollKey(std::string& key) {
   return headless::Enabled() ? headless::PollKey(key) : tty::PollKey(key);
 }
+
+bool LastKeyPasted() { return headless::Enabled() ? headless::LastKeyPasted() : tty::LastPasted; }
 
 void WaitForInput(int timeoutMs) {
   if (headless::Enabled())

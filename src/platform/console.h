@@ -20,8 +20,16 @@ void ResumeConsole();
 // and the process exits with status 0 once it returns, or at once when none is set.
 inline void (*HangupHandler)() = nullptr;
 
+// Asked while the terminal is too small to show the screen: true when leaving
+// with Esc, then Y may end the program the orderly way then (quitting asks no
+// password). Null: it may not.
+inline bool (*LeaveAllowed)() = nullptr;
+
 // A key string if one is ready (one character, or 0 + scan code), without waiting.
 bool PollKey(std::string& key);
+// True when the key PollKey gave last came from a paste: text for a field, never
+// a key that chooses or answers.
+bool LastKeyPasted();
 // Sleeps until input may be ready or timeoutMs have passed (-1 = no limit).
 // Never spins: the terminal backend sleeps in poll().
 void WaitForInput(int timeoutMs);

@@ -16,6 +16,7 @@ struct Step {
   std::string key;  // empty: a pause or a check
   int64_t pauseMs = 0;
   std::function<void()> check;
+  bool pasted = false;
 };
 
 struct Machine {
@@ -27,6 +28,7 @@ struct Machine {
   std::vector<std::string> printed;
   std::string programFile;
   int beeps = 0, chirps = 0, plainClears = 0;
+  bool lastPasted = false;
 };
 
 Machine& M() {
@@ -56,6 +58,10 @@ bool Enabled() { return M().enabled; }
 
 void PushKeys(const std::string& keys) {
   for (char c : keys) M().script.push_back(Step{std::string(1, c), 0, {}});
+}
+
+void PushPaste(const std::string& text) {
+  for (char c : text) M().script.push_back(Step{std::string(1, c), 0, {}, true});
 }
 
 void PushKey(int code) { M().script.push_back(Step{common::KeyString(code), 0, {}}); }
@@ -120,9 +126,12 @@ bool PollKey(std::string& key) {
   auto& s = M().script;
   if (s.empty() || s.front().key.empty()) return false;
   key = s.front().key;
+  M().lastPasted = s.front().pasted;
   s.pop_front();
   return true;
 }
+
+bool LastKeyPasted() { return M().lastPasted; }
 
 void WaitForInput(int timeoutMs) {
   RunChecks();

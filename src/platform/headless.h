@@ -17,6 +17,7 @@ bool Enabled();
 // Script: keys as key strings or key codes, and pauses in seconds during which the
 // clock runs while the program waits.
 void PushKeys(const std::string& keys);  // each byte an ordinary key
+void PushPaste(const std::string& text);  // each byte an ordinary key, pasted
 void PushKey(int code);                  // an ordinary or extended key code
 void PushPause(int seconds);
 // A check run when the program reaches this point of the script (it next reads

@@ -1,5 +1,7 @@
 #include "platform/keydecoder.h"
 
+#include <algorithm>
+
 #include "common/cp437.h"
 #include "common/keys.h"
 
@@ -102,7 +104,20 @@ struct Step {
   std::string key;        // empty: swallowed
   bool rejected = false;  // a character CP437 lacks
   bool skipRest = false;  // an over-long sequence: discard the rest of it
+  bool stringStart = false;  // an OSC, DCS, APC or PM string begins
+  bool pasteStart = false;   // a bracketed paste begins
+  bool report = false;       // the cursor position report asked for
 };
+
+const std::string EscKey(1, static_cast<char>(common::KeyEsc));
+const std::string PasteEnd = "\x1b[201~";
+
+Step Report(size_t used) {
+  Step s;
+  s.used = used;
+  s.report = true;
+  return s;
+}
 
 Step NeedMore() {
   Step s;
@@ -203,11 +218,14 @@ std::string Ss3Key(unsigned char final, const int (&p)[4], int count, bool meta)
   return KeyFor(LetterBase(final), m);
 }
 
-// "ESC [ ..." from index 2 on.
-Step DecodeCsi(const unsigned char* s, size_t n, bool expired, bool meta) {
-  if (n == 2) return expired ? Swallow(n) : NeedMore();
+// "ESC [ ..." from index 2 on. apart: the "[" came apart from the ESC, so what
+// does not make a whole sequence was typed by hand: Esc, then those keys.
+Step DecodeCsi(const unsigned char* s, size_t n, bool expired, bool meta, bool apart,
+               bool expectReport) {
+  auto cut = [&](size_t used) { return apart ? Key(1, EscKey) : Swallow(used); };
+  if (n == 2) return expired ? cut(n) : NeedMore();
   if (s[2] == '[') {  // Linux console: ESC [ [ A .. ESC [ [ E are F1..F5
-    if (n == 3) return expired ? Swallow(n) : NeedMore();
+    if (n == 3) return expired ? cut(n) : NeedMore();
     unsigned char f = s[3];
     if (f >= 'A' && f <= 'E') {
       Modifiers m;
@@ -215,19 +233,19 @@ Step DecodeCsi(const unsigned char* s, size_t n, bool expired, bool meta) {
       return Key(4, KeyFor(F1 + (f - 'A'), m));
     }
     if (f >= 0x40 && f <= 0x7E) return Swallow(4);
-    return Swallow(3);
+    return cut(3);
   }
   size_t i = 2;
   bool intermediate = false;
   for (;;) {
-    if (i == n) return expired ? Swallow(n) : NeedMore();
+    if (i == n) return expired ? cut(n) : NeedMore();
     unsigned char b = s[i];
     // rxvt ends its Shift forms with "$", which is an intermediate byte elsewhere.
     if ((b >= 0x40 && b <= 0x7E) || b == '$') break;
     if (b >= 0x20 && b <= 0x2F) {
       intermediate = true;
     } else if (b < 0x30 || b > 0x3F) {
-      return Swallow(i);  // not part of a sequence: it is decoded on its own
+      return cut(i);  // not part of a sequence: it is decoded on its own
     }
     ++i;
     if (i >= MaxSequence) {
@@ -240,14 +258,23 @@ Step DecodeCsi(const unsigned char* s, size_t n, bool expired, bool meta) {
   int p[4];
   int count = 0;
   if (intermediate || !ParseParameters(s + 2, i - 2, p, count)) return Swallow(i + 1);
+  // "CSI row;col R" can also be a modified F3: while the report is awaited it is the report.
+  if (final == 'R' && count == 2 && expectReport && !meta) return Report(i + 1);
+  if (final == '~' && count == 1 && p[0] == 200 && !meta) {
+    Step st = Swallow(i + 1);
+    st.pasteStart = true;
+    return st;
+  }
   return Key(i + 1, CsiKey(final, p, count, meta));
 }
 
 // "ESC O ..." from index 2 on.
-Step DecodeSs3(const unsigned char* s, size_t n, bool expired, bool meta) {
+Step DecodeSs3(const unsigned char* s, size_t n, bool expired, bool meta, bool apart) {
   auto altO = [&]() {
+    if (apart) return Key(1, EscKey);
     return meta ? Swallow(2) : Key(2, ExtendedKey(common::LetterScanCodes['O' - 'A']));
   };
+  auto cut = [&](size_t used) { return apart ? Key(1, EscKey) : Swallow(used); };
   if (n == 2) return expired ? altO() : NeedMore();
   size_t i = 2;
   while (i < n && s[i] >= '0' && s[i] <= ';' && s[i] != ':') {
@@ -258,33 +285,48 @@ Step DecodeSs3(const unsigned char* s, size_t n, bool expired, bool meta) {
       return st;
     }
   }
-  if (i == n) return expired ? Swallow(n) : NeedMore();
+  if (i == n) return expired ? cut(n) : NeedMore();
   unsigned char final = s[i];
-  if (final < 0x40 || final > 0x7E) return i == 2 ? altO() : Swallow(i);
+  if (final < 0x40 || final > 0x7E) return i == 2 ? altO() : cut(i);
   int p[4];
   int count = 0;
   ParseParameters(s + 2, i - 2, p, count);
   return Key(i + 1, Ss3Key(final, p, count, meta));
 }
 
-Step DecodeEscape(const unsigned char* s, size_t n, bool expired, bool meta) {
-  const std::string escKey(1, static_cast<char>(common::KeyEsc));
-  if (n == 1) return expired ? Key(1, escKey) : NeedMore();
+// "ESC ..." at s. late: the index of the first byte that came apart from those
+// before it (npos: all came together).
+Step DecodeEscape(const unsigned char* s, size_t n, bool expired, bool meta, size_t late,
+                  bool expectReport) {
+  if (n == 1) return expired ? Key(1, EscKey) : NeedMore();
   unsigned char c = s[1];
-  if (c == '[') return DecodeCsi(s, n, expired, meta);
-  if (c == 'O') return DecodeSs3(s, n, expired, meta);
+  // Only "[" and "O" may follow an ESC later: Esc, then a key typed by hand.
+  bool apart = late == 1;
+  if (apart && c != '[' && c != 'O') return Key(1, EscKey);
+  if (c == '[') return DecodeCsi(s, n, expired, meta, apart, expectReport);
+  if (c == 'O') return DecodeSs3(s, n, expired, meta, apart);
+  if (c == ']' || c == 'P' || c == '_' || c == '^') {
+    // A string comes in one piece; its introducer alone is Alt + that key.
+    if (n == 2 && !expired) return NeedMore();
+    if (n == 2 || late == 2) return c == 'P' ? Key(2, ExtendedKey(common::LetterScanCodes['P' - 'A'])) : Swallow(2);
+    Step st = Swallow(2);
+    st.stringStart = true;
+    return st;
+  }
   if (c == Esc) {
     // rxvt sends Alt + a cursor key as ESC followed by the key's sequence.
-    if (n == 2) return expired ? Key(1, escKey) : NeedMore();
+    if (n == 2) return expired ? Key(1, EscKey) : NeedMore();
     if (s[2] == '[' || s[2] == 'O') {
-      Step inner = DecodeEscape(s + 1, n - 1, expired, true);
+      size_t innerLate = late == std::string::npos ? late : late - 1;
+      Step inner = DecodeEscape(s + 1, n - 1, expired, true, innerLate, expectReport);
       if (inner.needMore) return inner;
+      if (inner.used == 1 && inner.key == EscKey) return Key(1, EscKey);
       inner.used += 1;
       return inner;
     }
-    return Key(1, escKey);
+    return Key(1, EscKey);
   }
-  if (c < 0x20 || c == 0x7F) return Key(1, escKey);  // Esc, then that key
+  if (c < 0x20 || c == 0x7F) return Key(1, EscKey);  // Esc, then that key
   if (c >= 'a' && c <= 'z') return Key(2, ExtendedKey(common::LetterScanCodes[c - 'a']));
   if (c >= 'A' && c <= 'Z') return Key(2, ExtendedKey(common::LetterScanCodes[c - 'A']));
   if (c >= '1' && c <= '9') return Key(2, ExtendedKey(120 + (c - '1')));
@@ -309,9 +351,9 @@ std::string OrdinaryKey(unsigned char b) {
 }
 
 // One key or sequence at the start of s (n >= 1). With expired, never waits.
-Step DecodeOne(const unsigned char* s, size_t n, bool expired) {
+Step DecodeOne(const unsigned char* s, size_t n, bool expired, size_t late, bool expectReport) {
   unsigned char b = s[0];
-  if (b == Esc) return DecodeEscape(s, n, expired, false);
+  if (b == Esc) return DecodeEscape(s, n, expired, false, late, expectReport);
   if (b < 0x80) return Key(1, OrdinaryKey(b));
   char32_t cp = 0;
   int len = common::Utf8SequenceLength(s, n, &cp);
@@ -327,10 +369,74 @@ Step DecodeOne(const unsigned char* s, size_t n, bool expired) {
   return Key(static_cast<size_t>(len), std::string(1, static_cast<char>(c)));
 }
 
-void Decode(KeyDecoder& d, std::string& buffer, bool expired) {
+// Inside a paste: text up to the end marker. Returns the bytes used, 0 when the
+// rest must wait for more bytes.
+size_t DecodePasted(KeyDecoder& d, const unsigned char* s, size_t n, bool expired) {
+  unsigned char b = s[0];
+  if (b == Esc) {
+    size_t m = std::min(n, PasteEnd.size());
+    if (PasteEnd.compare(0, m, reinterpret_cast<const char*>(s), m) == 0) {
+      if (m == PasteEnd.size() || expired) {
+        d.pasting = false;  // a cut-off marker at the wait ends the paste too
+        return m;
+      }
+      return 0;  // perhaps the end marker: wait for the rest
+    }
+    return 1;  // a control character: dropped
+  }
+  size_t used = 1;
+  int c = b;
+  if (b >= 0x80) {
+    char32_t cp = 0;
+    int len = common::Utf8SequenceLength(s, n, &cp);
+    if (len == 0 && !expired) return 0;
+    if (len > 0) {
+      used = static_cast<size_t>(len);
+      c = common::Cp437FromCodePoint(cp);  // -1: CP437 lacks it, dropped
+    }
+  }
+  // Control characters (and the CP437 glyphs of control codes) are dropped.
+  if (c >= 0x20 && c != 0x7F && d.pastedCount < MaxPaste) {
+    d.keys.push_back(DecodedKey{std::string(1, static_cast<char>(c)), true});
+    ++d.pastedCount;
+  }
+  return used;
+}
+
+// Inside a string: discards up to BEL or "ESC \" (CAN and SUB cancel it; another
+// ESC ends it and begins a sequence of its own). Returns the bytes used, 0 when
+// the rest must wait for more bytes.
+size_t DecodeStringByte(KeyDecoder& d, const unsigned char* s, size_t n, bool expired) {
+  unsigned char b = s[0];
+  if (b == 0x07 || b == 0x18 || b == 0x1A) {
+    d.inString = false;
+    return 1;
+  }
+  if (b != Esc) return 1;
+  if (n == 1 && !expired) return 0;  // "ESC \" may be on its way
+  d.inString = false;
+  if (n == 1) return 1;
+  return s[1] == '\\' ? 2 : 0;
+}
+
+// lateAt: index in buffer of the first byte that came apart from those before it.
+void Decode(KeyDecoder& d, const std::string& buffer, bool expired, size_t lateAt) {
   const auto* s = reinterpret_cast<const unsigned char*>(buffer.data());
   size_t n = buffer.size(), i = 0;
   while (i < n) {
+    if (d.pasting) {
+      size_t used = DecodePasted(d, s + i, n - i, expired);
+      if (used == 0) break;
+      i += used;
+      continue;
+    }
+    if (d.inString) {
+      bool wait = !expired && s[i] == Esc && i + 1 == n;
+      size_t used = DecodeStringByte(d, s + i, n - i, expired);
+      if (wait) break;
+      i += used;  // 0 after an ESC that begins a sequence: decoded below
+      continue;
+    }
     if (d.skipping) {
       unsigned char b = s[i];
       if (b >= 0x20 && b <= 0x3F) {
@@ -341,15 +447,45 @@ void Decode(KeyDecoder& d, std::string& buffer, bool expired) {
       if (b >= 0x40 && b <= 0x7E) ++i;
       continue;
     }
-    Step st = DecodeOne(s + i, n - i, expired);
+    size_t late = lateAt != std::string::npos && lateAt > i ? lateAt - i : std::string::npos;
+    Step st = DecodeOne(s + i, n - i, expired, late, d.expectReport);
     if (st.needMore) break;
     if (st.used == 0) st.used = 1;  // never stand still
     i += st.used;
-    if (!st.key.empty()) d.keys.push_back(std::move(st.key));
+    if (!st.key.empty()) d.keys.push_back(DecodedKey{std::move(st.key), false});
     if (st.rejected) ++d.rejected;
     if (st.skipRest) d.skipping = true;
+    if (st.stringStart) d.inString = true;
+    if (st.pasteStart) {
+      d.pasting = true;
+      d.pastedCount = 0;
+    }
+    if (st.report) {
+      d.expectReport = false;
+      d.reportSeen = true;
+    }
   }
   d.held.assign(buffer, i, std::string::npos);
+  d.heldLate = lateAt != std::string::npos && lateAt > i ? lateAt - i : std::string::npos;
+}
+
+bool IsStringIntroducer(unsigned char c) { return c == ']' || c == 'P' || c == '_' || c == '^'; }
+
+void SetDeadline(KeyDecoder& d, int64_t nowMs) {
+  const std::string& h = d.held;
+  if (d.pasting)
+    d.deadline = nowMs + PasteIdleMs;
+  else if (d.inString)
+    d.deadline = nowMs + SequenceWaitMs;
+  else if (h.empty())
+    d.deadline = -1;
+  else if (h == "\x1b" || h == "\x1b\x1b")
+    d.deadline = nowMs + d.escDelayMs;
+  else if (h.size() == 2 && static_cast<unsigned char>(h[0]) == Esc &&
+           IsStringIntroducer(static_cast<unsigned char>(h[1])))
+    d.deadline = nowMs + AltJoinMs + 1;  // the string's text comes with it, or it is Alt + key
+  else
+    d.deadline = nowMs + std::max(SequenceWaitMs, d.escDelayMs);
 }
 
 }  // namespace
@@ -357,27 +493,59 @@ void Decode(KeyDecoder& d, std::string& buffer, bool expired) {
 void FeedDecoder(KeyDecoder& d, const char* bytes, size_t count, int64_t nowMs) {
   if (count == 0) return;
   ExpireDecoder(d, nowMs);  // bytes after the deadline do not join what was held
+  size_t lateAt = std::string::npos;
+  if (!d.held.empty()) {
+    lateAt = d.heldLate;
+    if (lateAt == std::string::npos && nowMs - d.heldAt > AltJoinMs) lateAt = d.held.size();
+  }
   std::string buffer;
   buffer.reserve(d.held.size() + count);
   buffer = d.held;
   buffer.append(bytes, count);
-  Decode(d, buffer, false);
-  d.deadline = d.held.empty() ? -1 : nowMs + EscWaitMs;
+  Decode(d, buffer, false, lateAt);
+  d.heldAt = nowMs;
+  SetDeadline(d, nowMs);
 }
 
 void ExpireDecoder(KeyDecoder& d, int64_t nowMs) {
-  if (d.held.empty() || nowMs < d.deadline) return;
-  std::string buffer = d.held;
-  Decode(d, buffer, true);
+  if (d.deadline < 0 || nowMs < d.deadline) return;
+  std::string buffer;
+  buffer.swap(d.held);
+  Decode(d, buffer, true, d.heldLate);
+  // Whatever was waited for has had its time.
   d.held.clear();
+  d.heldLate = std::string::npos;
+  d.inString = false;
+  d.pasting = false;
   d.deadline = -1;
 }
 
-bool TakeKey(KeyDecoder& d, std::string& key) {
+bool DecoderWaiting(const KeyDecoder& d) { return !d.held.empty() || d.inString || d.pasting; }
+
+bool TakeKey(KeyDecoder& d, std::string& key, bool& pasted) {
   if (d.keys.empty()) return false;
-  key = std::move(d.keys.front());
+  key = std::move(d.keys.front().key);
+  pasted = d.keys.front().pasted;
   d.keys.pop_front();
   return true;
+}
+
+bool TakeKey(KeyDecoder& d, std::string& key) {
+  bool pasted = false;
+  while (TakeKey(d, key, pasted))
+    if (!pasted) return true;
+  return false;
+}
+
+int EscDelayFrom(const char* text) {
+  if (!text || !*text) return EscWaitMs;
+  int value = 0;
+  for (const char* p = text; *p; ++p) {
+    if (*p < '0' || *p > '9') return EscWaitMs;
+    value = value * 10 + (*p - '0');
+    if (value > 5000) return EscWaitMs;
+  }
+  return value;
 }
 
 int BiosShiftFlags(int shiftState, int lockFlags) {

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <vector>
 
 #include "common/cp437.h"
 
@@ -168,6 +169,23 @@ ColourMode ChooseColourMode(const char* term, const char* noColor, const char* c
   return trueColour ? ColourMode::TrueColour : ColourMode::Colour16;
 }
 
+TerminalKind KindOfTerminal(const char* term) {
+  std::string t = term ? term : "";
+  std::transform(t.begin(), t.end(), t.begin(), [](unsigned char c) { return std::tolower(c); });
+  if (t == "dumb") return TerminalKind::Dumb;
+  // The family is the name up to its first "-" (xterm-256color, screen.xterm-new ...).
+  std::string family = t.substr(0, t.find_first_of("-."));
+  static const char* const known[] = {
+      "xterm",  "screen", "tmux",   "linux",   "rxvt",    "urxvt",   "vt100",    "vt102",
+      "vt220",  "vt320",  "vt420",  "vt520",   "ansi",    "putty",   "konsole",  "gnome",
+      "vte",    "alacritty", "kitty", "foot",  "st",      "wezterm", "eterm",    "cygwin",
+      "mintty", "iterm",  "iterm2", "mlterm",  "contour", "terminator", "termite", "ms",
+      "aterm",  "kterm",  "fbterm", "jfbterm", "pcansi",  "interix", "hurd",     "rio"};
+  for (const char* k : known)
+    if (family == k) return TerminalKind::Known;
+  return TerminalKind::Unknown;
+}
+
 Style StyleOf(uint8_t attr, ColourMode mode, bool& invisible) {
   invisible = false;
   Style s;
@@ -207,9 +225,43 @@ std::string StyleParameters(const Style& s, ColourMode mode) {
   return p;
 }
 
-std::string SizeNotice(int rows, int cols) {
-  return "Quadrant needs a terminal of at least 80 x 25 (this one is " + std::to_string(cols) +
-         " x " + std::to_string(rows) + ")";
+std::string SizeNotice(int rows, int cols, bool leaveOffered) {
+  std::string text = "Quadrant needs a terminal of at least " + std::to_string(ScreenCols) +
+                     " x " + std::to_string(MinTermRows) + " (this one is " +
+                     std::to_string(cols) + " x " + std::to_string(rows) + ").";
+  if (leaveOffered) text += " Press Esc, then Y to leave Quadrant.";
+  return text;
+}
+
+std::vector<std::string> WrapWords(const std::string& text, int width) {
+  std::vector<std::string> lines;
+  if (width < 1) width = 1;
+  const size_t w = static_cast<size_t>(width);
+  std::string line;
+  size_t i = 0;
+  while (i < text.size()) {
+    if (text[i] == ' ') {
+      ++i;
+      continue;
+    }
+    size_t end = text.find(' ', i);
+    if (end == std::string::npos) end = text.size();
+    std::string word = text.substr(i, end - i);
+    i = end;
+    if (!line.empty() && line.size() + 1 + word.size() <= w) {
+      line += ' ' + word;
+      continue;
+    }
+    if (!line.empty()) lines.push_back(line);
+    line.clear();
+    while (word.size() > w) {  // a word longer than a line is cut
+      lines.push_back(word.substr(0, w));
+      word.erase(0, w);
+    }
+    line = word;
+  }
+  if (!line.empty() || lines.empty()) lines.push_back(line);
+  return lines;
 }
 
 void ForgetScreen(RenderState& st) {
@@ -223,17 +275,19 @@ void ForgetScreen(RenderState& st) {
 
 void RenderFrame(RenderState& st, const Cell* cells, const state::DirtyRange* dirty,
                  const CursorState& cursor, int termRows, int termCols, std::string& out) {
-  if (termRows < ScreenRows || termCols < ScreenCols) {
-    if (st.noticeRows != termRows || st.noticeCols != termCols) {
-      out += "\x1b[0m\x1b[?25l\x1b[H\x1b[2J\x1b[?7h";  // wrap on: the notice may be long
-      std::string notice = SizeNotice(termRows, termCols);
-      size_t cut = notice.find(" (");
-      if (static_cast<int>(notice.size()) > termCols && cut != std::string::npos)
-        notice.replace(cut, 1, "\r\n");  // the size on a line of its own
-      out += notice;
-      out += "\x1b[?7l";
+  if (termRows < MinTermRows || termCols < ScreenCols) {
+    if (st.noticeRows != termRows || st.noticeCols != termCols ||
+        st.noticeOffered != st.leaveOffered) {
+      out += "\x1b[0m\x1b[?25l\x1b[H\x1b[2J";
+      std::vector<std::string> lines =
+          WrapWords(SizeNotice(termRows, termCols, st.leaveOffered), termCols);
+      for (size_t i = 0; i < lines.size() && static_cast<int>(i) < termRows; ++i) {
+        if (i > 0) out += "\r\n";
+        out += lines[i];
+      }
       st.noticeRows = termRows;
       st.noticeCols = termCols;
+      st.noticeOffered = st.leaveOffered;
     }
     st.valid = false;
     st.style = Style{};
@@ -243,6 +297,8 @@ void RenderFrame(RenderState& st, const Cell* cells, const state::DirtyRange* di
     return;
   }
   st.noticeRows = st.noticeCols = 0;
+  // 80 x 24: the screen without its status line.
+  const int rows = std::min(ScreenRows, termRows);
 
   bool full = !st.valid;
   if (full) {
@@ -251,7 +307,7 @@ void RenderFrame(RenderState& st, const Cell* cells, const state::DirtyRange* di
     st.styleKnown = true;
     st.row = st.col = 0;
   }
-  for (int r = 1; r <= ScreenRows; ++r) {
+  for (int r = 1; r <= rows; ++r) {
     int from = 1, to = ScreenCols;
     if (!full && dirty) {
       from = std::max(1, dirty[r - 1].from);
@@ -276,7 +332,7 @@ void RenderFrame(RenderState& st, const Cell* cells, const state::DirtyRange* di
   }
   st.valid = true;
 
-  if (cursor.visible && cursor.row >= 1 && cursor.row <= ScreenRows && cursor.col >= 1 &&
+  if (cursor.visible && cursor.row >= 1 && cursor.row <= rows && cursor.col >= 1 &&
       cursor.col <= ScreenCols) {
     MoveTo(st, cells, cursor.row, cursor.col, out);
     CursorShape shape = cursor.startLine == 0 ? CursorShape::Block : CursorShape::Underline;

@@ -4,6 +4,7 @@
 #pragma once
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "platform/state.h"
 #include "platform/video.h"
@@ -12,9 +13,18 @@ namespace platform::tty {
 
 enum class ColourMode { Colour16, TrueColour, Monochrome };
 
+// A terminal of ScreenCols x MinTermRows shows rows 1..24, without the status
+// line; a smaller one shows the size notice instead of the screen.
+inline constexpr int MinTermRows = ScreenRows - 1;
+
 // From the environment: NO_COLOR (set and not empty) or a TERM without colours
 // gives Monochrome; COLORTERM truecolor/24bit gives TrueColour. Null = unset.
 ColourMode ChooseColourMode(const char* term, const char* noColor, const char* colorTerm);
+
+// What the tables know of a TERM (null = unset): a terminal whose sequences they
+// hold, one that cannot place the cursor ("dumb"), or one to be asked.
+enum class TerminalKind { Known, Dumb, Unknown };
+TerminalKind KindOfTerminal(const char* term);
 
 // What the terminal draws a cell with. Colours are DOS colour numbers (-1 = the
 // terminal's default), turned into SGR parameters only when sent.
@@ -39,6 +49,8 @@ struct RenderState {
   ColourMode mode = ColourMode::Colour16;
   bool linuxConsole = false;  // cursor shape by the console's own sequence
   int noticeRows = 0, noticeCols = 0;  // size the small-terminal notice was shown for
+  bool noticeOffered = false;          // ... and whether it offered leaving
+  bool leaveOffered = false;  // the notice offers leaving with Esc, then Y
 };
 
 struct CursorState {
@@ -53,12 +65,15 @@ void ForgetScreen(RenderState& st);
 // Appends to out what brings the terminal from st to cells (25 x 80) with the
 // cursor placed last. dirty (25 ranges, may be null = every row) limits the rows
 // and columns compared; it must cover every cell changed since the last frame.
-// A terminal smaller than 80 x 25 gets a notice instead.
+// A terminal of 80 x 24 shows rows 1..24; a smaller one gets a notice instead,
+// wrapped between words.
 void RenderFrame(RenderState& st, const Cell* cells, const state::DirtyRange* dirty,
                  const CursorState& cursor, int termRows, int termCols, std::string& out);
 
 // The small-terminal notice.
-std::string SizeNotice(int rows, int cols);
+std::string SizeNotice(int rows, int cols, bool leaveOffered);
+// Lines of text broken between words to fit width (a longer word is cut).
+std::vector<std::string> WrapWords(const std::string& text, int width);
 
 // SGR parameters of a style on its own ("" for the default style).
 std::string StyleParameters(const Style& s, ColourMode mode);

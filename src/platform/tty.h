@@ -30,6 +30,7 @@ inline bool Active = false;  // raw mode and the alternate screen are on
 inline int TermRows = ScreenRows, TermCols = ScreenCols;
 inline RenderState Screen;
 inline KeyDecoder Keys;
+inline bool LastPasted = false;  // the key PollKey gave last came from a paste
 
 // Writes all of bytes to the terminal (gives up when the terminal is gone).
 void WriteOut(const std::string& bytes);
@@ -40,6 +41,10 @@ void UpdateTermSize();
 void HandleSignals();
 // An end request or the end of input is waiting for HandleSignals.
 bool EndPending();
+// The orderly end, as on a hang-up (the program's handler, then exit 0).
+[[noreturn]] void EndInOrder();
+// True when leaving with Esc, then Y is offered while the screen is hidden.
+bool LeaveOffered();
 // True once after a resize was signalled.
 bool TakeResize();
 // The read end of the pipe the signal handlers write to (-1 before Start).
@@ -49,6 +54,10 @@ void DrainSignalPipe();
 void NoteInputEnded();
 // The renderer changed the cursor shape, so the restore must reset it.
 void NoteCursorShapeSet();
+
+// Asks the terminal where its cursor is and reads input until the answer has
+// come or timeoutMs have passed (keys typed meanwhile stay in Keys).
+bool AskCursorPosition(int timeoutMs);
 
 // Linux virtual console extras (false / 0 elsewhere).
 bool OpenLinuxConsole();  // detects the console on standard input

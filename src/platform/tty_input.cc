@@ -4,6 +4,7 @@
 #include <poll.h>
 #include <unistd.h>
 
+#include "platform/console.h"
 #include "platform/tty.h"
 
 namespace platform::tty {
@@ -11,32 +12,65 @@ namespace platform::tty {
 namespace {
 
 constexpr int In = 0;
+bool EscWhileHidden = false;  // Esc was pressed while the screen was hidden
 
-// Reads what is waiting on standard input into the decoder.
-void ReadInput() {
+bool ScreenHidden() { return TermRows < MinTermRows || TermCols < ScreenCols; }
+
+// While the terminal is too small to show the screen no key acts on it, except
+// Esc, then Y: leaving, as at the quit question (when quitting asks no password).
+void KeyWhileHidden(const std::string& key, bool pasted) {
+  if (!pasted && key == "\x1b") {
+    EscWhileHidden = true;
+    return;
+  }
+  bool yes = !pasted && (key == "y" || key == "Y");
+  if (yes && EscWhileHidden && LeaveOffered()) EndInOrder();
+  EscWhileHidden = false;
+}
+
+// Reads what is waiting on standard input into the decoder; false once input has ended.
+bool ReadInput() {
   char buffer[256];
   ssize_t n = read(In, buffer, sizeof buffer);
   if (n > 0) {
     FeedDecoder(Keys, buffer, static_cast<size_t>(n), NowMs());
   } else if (n == 0 || (errno != EINTR && errno != EAGAIN && errno != EWOULDBLOCK)) {
     NoteInputEnded();  // the terminal hung up
+    return false;
   }
+  return true;
 }
 
-// One poll on standard input and the signal pipe.
-void PollOnce(int timeoutMs) {
+// One poll on standard input and the signal pipe; false once input has ended.
+bool PollOnce(int timeoutMs) {
   pollfd fds[2] = {{In, POLLIN, 0}, {SignalPipe(), POLLIN, 0}};
   int count = SignalPipe() >= 0 ? 2 : 1;
   int ready = poll(fds, count, timeoutMs);
-  if (ready <= 0) return;  // timeout or a signal: the caller looks at both
+  if (ready <= 0) return true;  // timeout or a signal: the caller looks at both
   if (count == 2 && fds[1].revents) DrainSignalPipe();  // the flags say what happened
-  if (fds[0].revents & POLLIN)
-    ReadInput();
-  else if (fds[0].revents & (POLLHUP | POLLERR | POLLNVAL))
+  if (fds[0].revents & POLLIN) return ReadInput();
+  if (fds[0].revents & (POLLHUP | POLLERR | POLLNVAL)) {
     NoteInputEnded();
+    return false;
+  }
+  return true;
 }
 
 }  // namespace
+
+bool AskCursorPosition(int timeoutMs) {
+  Keys.expectReport = true;
+  Keys.reportSeen = false;
+  WriteOut("\x1b[6n");
+  int64_t end = NowMs() + timeoutMs;
+  for (;;) {
+    int64_t left = end - NowMs();
+    if (Keys.reportSeen || left <= 0) break;
+    if (!PollOnce(static_cast<int>(left))) break;
+  }
+  Keys.expectReport = false;
+  return Keys.reportSeen;
+}
 
 bool PollKey(std::string& key) {
   if (!Active) return false;
@@ -50,7 +84,17 @@ bool PollKey(std::string& key) {
     Keys.rejected = 0;
     Chirp();
   }
-  return TakeKey(Keys, key);
+  bool pasted = false;
+  while (TakeKey(Keys, key, pasted)) {
+    if (!ScreenHidden()) {
+      EscWhileHidden = false;
+      LastPasted = pasted;
+      return true;
+    }
+    KeyWhileHidden(key, pasted);
+  }
+  key.clear();
+  return false;
 }
 
 void WaitForInput(int timeoutMs) {

@@ -24,6 +24,7 @@ void Render(const Cell* cells, int cursorRow, int cursorCol, bool cursorVisible,
   const state::DirtyRange* dirty = cells == state::Video ? state::Dirty : nullptr;
   std::string out;
   CursorShape shapeBefore = Screen.shape;
+  Screen.leaveOffered = LeaveOffered();
   RenderFrame(Screen, cells, dirty, cursor, TermRows, TermCols, out);
   if (Screen.shape != shapeBefore && Screen.shape != CursorShape::Unknown) NoteCursorShapeSet();
   if (!out.empty()) WriteOut(out);

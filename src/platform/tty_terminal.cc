@@ -41,13 +41,30 @@ char ShapeResetText[16];
 size_t ShapeResetLength = 0;
 
 int PipeFds[2] = {-1, -1};
+// How long a terminal unknown to the tables has to answer the cursor query.
+constexpr int CursorAnswerMs = 1000;
 bool ExitHookInstalled = false;
 bool HandlersInstalled = false;
 
-constexpr int FatalSignals[] = {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT, SIGQUIT};
-constexpr int EndSignals[] = {SIGTERM, SIGHUP, SIGINT};
+// Faults raised by an instruction: their handler found at start (the default
+// action, or a sanitizer's report) gets them with their real details.
+constexpr int FaultSignals[] = {SIGSEGV, SIGBUS, SIGFPE, SIGILL};
+// Every other signal whose default action ends the process: the terminal is
+// restored, then the signal ends the process with its usual status.
+constexpr int KillSignals[] = {SIGQUIT, SIGABRT, SIGTRAP, SIGSYS, SIGUSR1, SIGUSR2, SIGALRM,
+                               SIGVTALRM, SIGPROF, SIGXCPU, SIGXFSZ, SIGIO,
+#ifdef SIGPWR
+                               SIGPWR,
+#endif
+#ifdef SIGSTKFLT
+                               SIGSTKFLT,
+#endif
+};
+// An orderly end, as quitting: asked for, or the terminal is gone (SIGPIPE too).
+constexpr int EndSignals[] = {SIGTERM, SIGHUP, SIGINT, SIGPIPE};
 constexpr int OtherSignals[] = {SIGWINCH, SIGTSTP};
 struct sigaction Previous[NSIG];
+bool KillHandled[NSIG] = {};
 
 void SetText(char* buffer, size_t size, size_t& length, const std::string& text) {
   length = text.size() < size ? text.size() : size;
@@ -64,12 +81,12 @@ void RawWrite(const char* p, size_t n) {
   }
 }
 
-// Async-signal-safe: back to the modes and the screen the terminal had.
+// Async-signal-safe: back to the modes and the screen the terminal had. While a
+// child has the terminal (RawOn is 0 then) its modes are left alone.
 void RestoreFromSignal() {
-  if (RawOn) {
-    RawWrite(LeaveText, LeaveLength);
-    if (ShapeSet) RawWrite(ShapeResetText, ShapeResetLength);
-  }
+  if (!RawOn) return;
+  RawWrite(LeaveText, LeaveLength);
+  if (ShapeSet) RawWrite(ShapeResetText, ShapeResetLength);
   if (HaveSaved) tcsetattr(In, TCSANOW, &Saved);
   RawOn = 0;
 }
@@ -82,17 +99,29 @@ void Wake() {
   }
 }
 
-void OnFatal(int sig, siginfo_t* info, void*) {
-  if (sig == SIGQUIT && Suspended) return;  // Ctrl-\ meant for the child
+void OnFault(int sig, siginfo_t* info, void*) {
   int savedErrno = errno;
   RestoreFromSignal();
   sigaction(sig, &Previous[sig], nullptr);
   // A fault raised by the instruction itself repeats on return and reaches the
-  // previous handler (the default action, or a sanitizer's report) with its
-  // real details; a sent signal is sent again.
-  bool fault = sig != SIGABRT && sig != SIGQUIT && info && info->si_code > 0;
+  // previous handler with its real details; a sent signal is sent again.
+  bool fault = info && info->si_code > 0;
   if (!fault) raise(sig);
   errno = savedErrno;
+}
+
+void OnKill(int sig) {
+  if (sig == SIGQUIT && Suspended) return;  // Ctrl-\ meant for the child
+  RestoreFromSignal();
+  struct sigaction dfl {};
+  dfl.sa_handler = SIG_DFL;
+  sigemptyset(&dfl.sa_mask);
+  sigaction(sig, &dfl, nullptr);
+  sigset_t only;
+  sigemptyset(&only);
+  sigaddset(&only, sig);
+  sigprocmask(SIG_UNBLOCK, &only, nullptr);
+  raise(sig);  // ends the process with the signal's own status
 }
 
 void OnEnd(int sig) {
@@ -135,15 +164,30 @@ void Install(int sig, void (*handler)(int), int flags) {
   sigaction(sig, &sa, &Previous[sig]);
 }
 
+// A signal that ends the process and is not ignored or handled by someone else
+// (a profiler's SIGPROF, say) gets the handler that restores the terminal first.
+void InstallKill(int sig) {
+  KillHandled[sig] = false;
+  if (sig <= 0 || sig >= NSIG || sigaction(sig, nullptr, &Previous[sig]) != 0) return;
+  if (Previous[sig].sa_handler != SIG_DFL || (Previous[sig].sa_flags & SA_SIGINFO)) return;
+  struct sigaction sa {};
+  sa.sa_handler = OnKill;
+  sigfillset(&sa.sa_mask);  // nothing interrupts the restore
+  sigaction(sig, &sa, nullptr);
+  KillHandled[sig] = true;
+}
+
 void InstallHandlers() {
   if (HandlersInstalled) return;
-  for (int sig : FatalSignals) {
+  for (int sig : FaultSignals) {
     struct sigaction sa {};
-    sa.sa_sigaction = OnFatal;
+    sa.sa_sigaction = OnFault;
     sigemptyset(&sa.sa_mask);
     sa.sa_flags = SA_SIGINFO | SA_NODEFER;
     sigaction(sig, &sa, &Previous[sig]);
   }
+  for (int sig : KillSignals) InstallKill(sig);
+  for (int sig = SIGRTMIN; sig <= SIGRTMAX; ++sig) InstallKill(sig);
   for (int sig : EndSignals) Install(sig, OnEnd, SA_RESTART);
   Install(SIGWINCH, OnResize, SA_RESTART);
   Install(SIGTSTP, OnStop, SA_RESTART | SA_NODEFER);
@@ -152,10 +196,46 @@ void InstallHandlers() {
 
 void RemoveHandlers() {
   if (!HandlersInstalled) return;
-  for (int sig : FatalSignals) sigaction(sig, &Previous[sig], nullptr);
+  for (int sig : FaultSignals) sigaction(sig, &Previous[sig], nullptr);
+  for (int sig = 1; sig < NSIG; ++sig)
+    if (KillHandled[sig]) sigaction(sig, &Previous[sig], nullptr);
   for (int sig : EndSignals) sigaction(sig, &Previous[sig], nullptr);
   for (int sig : OtherSignals) sigaction(sig, &Previous[sig], nullptr);
   HandlersInstalled = false;
+}
+
+// An earlier program killed in raw modes (or this one, by SIGKILL) leaves them
+// behind. Such a terminal is handed back sane, never raw: the modes a terminal
+// has after "stty sane" that raw mode turns off, on top of the rest as found.
+bool FoundRaw(const termios& t) { return !(t.c_lflag & ICANON) || !(t.c_lflag & ECHO); }
+
+void MakeSane(termios& t) {
+  t.c_iflag |= ICRNL | IXON;
+  t.c_iflag &= ~(IGNBRK | PARMRK | ISTRIP | INLCR | IGNCR);
+  t.c_oflag |= OPOST | ONLCR;
+  t.c_lflag |= ECHO | ECHOE | ECHOK | ICANON | ISIG | IEXTEN;
+#ifdef ECHOCTL
+  t.c_lflag |= ECHOCTL;
+#endif
+#ifdef ECHOKE
+  t.c_lflag |= ECHOKE;
+#endif
+  t.c_lflag &= ~ECHONL;
+  t.c_cflag |= CREAD;
+}
+
+// The one place that says what the program turns on while it runs and turns off
+// on every way out (signals, a child, the end): add a mode to both texts here.
+// The Linux console has no alternate screen: it is cleared instead.
+void SetModeTexts(bool linuxConsole) {
+  SetText(EnterText, sizeof EnterText, EnterLength,
+          linuxConsole ? "\x1b[?7l\x1b[?25l\x1b[?2004h"
+                       : "\x1b[?1049h\x1b[?7l\x1b[?25l\x1b[?2004h");
+  SetText(LeaveText, sizeof LeaveText, LeaveLength,
+          linuxConsole ? "\x1b[0m\x1b[?2004l\x1b[H\x1b[2J\x1b[?7h\x1b[?25h"
+                       : "\x1b[0m\x1b[?2004l\x1b[?7h\x1b[?25h\x1b[?1049l");
+  SetText(ShapeResetText, sizeof ShapeResetText, ShapeResetLength,
+          linuxConsole ? "\x1b[?0c" : "\x1b[0 q");
 }
 
 bool TermIsLinux() {
@@ -164,8 +244,8 @@ bool TermIsLinux() {
 }
 
 void EnterModes() {
+  RawOn = 1;  // first: a signal from here on restores
   tcsetattr(In, TCSANOW, &Raw);
-  RawOn = 1;
   RawWrite(EnterText, EnterLength);
 }
 
@@ -239,6 +319,13 @@ bool Start(std::string& error) {
     error = "Quadrant needs a terminal: standard input and output must be a terminal.";
     return false;
   }
+  const char* term = std::getenv("TERM");
+  std::string termText = term && *term ? std::string("TERM=") + term : "TERM is not set";
+  TerminalKind kind = KindOfTerminal(term);
+  if (kind == TerminalKind::Dumb) {
+    error = "Quadrant needs a terminal that can place the cursor (" + termText + ").";
+    return false;
+  }
   if (tcgetattr(In, &Saved) != 0) {
     error = std::string("Quadrant cannot use this terminal: ") + std::strerror(errno);
     return false;
@@ -252,6 +339,7 @@ bool Start(std::string& error) {
   Raw.c_cflag |= CS8;
   Raw.c_cc[VMIN] = 1;
   Raw.c_cc[VTIME] = 0;
+  if (FoundRaw(Saved)) MakeSane(Saved);
   HaveSaved = 1;
 
   Screen.mode = ChooseColourMode(std::getenv("TERM"), std::getenv("NO_COLOR"),
@@ -259,15 +347,9 @@ bool Start(std::string& error) {
   state::Monochrome = Screen.mode == ColourMode::Monochrome;
   bool console = OpenLinuxConsole();
   Screen.linuxConsole = console || TermIsLinux();
-
-  // The Linux console has no alternate screen: it is cleared instead.
-  SetText(EnterText, sizeof EnterText, EnterLength,
-          Screen.linuxConsole ? "\x1b[?7l\x1b[?25l" : "\x1b[?1049h\x1b[?7l\x1b[?25l");
-  SetText(LeaveText, sizeof LeaveText, LeaveLength,
-          Screen.linuxConsole ? "\x1b[0m\x1b[H\x1b[2J\x1b[?7h\x1b[?25h"
-                              : "\x1b[0m\x1b[?7h\x1b[?25h\x1b[?1049l");
-  SetText(ShapeResetText, sizeof ShapeResetText, ShapeResetLength,
-          Screen.linuxConsole ? "\x1b[?0c" : "\x1b[0 q");
+  SetModeTexts(Screen.linuxConsole);
+  Keys = KeyDecoder{};
+  Keys.escDelayMs = EscDelayFrom(std::getenv("QUADRANT_ESC_DELAY"));
 
   if (PipeFds[0] < 0) {
     if (pipe(PipeFds) == 0) {
@@ -287,6 +369,21 @@ bool Start(std::string& error) {
   if (!ExitHookInstalled) {
     std::atexit(StopAtExit);
     ExitHookInstalled = true;
+  }
+  if (kind == TerminalKind::Unknown) {
+    // A terminal the tables do not know must show that it can place the cursor.
+    RawOn = 1;
+    tcsetattr(In, TCSANOW, &Raw);  // the answer is not echoed
+    if (!AskCursorPosition(CursorAnswerMs)) {
+      WriteOut("\r");  // the refusal covers the query, should the terminal show it
+      tcsetattr(In, TCSANOW, &Saved);
+      RawOn = 0;
+      RemoveHandlers();
+      Keys = KeyDecoder{};
+      error = "Quadrant needs a terminal that can place the cursor (" + termText +
+              ", no answer where the cursor is).";
+      return false;
+    }
   }
   EnterModes();
   Active = true;
@@ -333,6 +430,10 @@ void PrintLine(const std::string& utf8) {
     WriteOut(utf8 + "\n");
   }
 }
+
+void EndInOrder() { EndCleanly(); }
+
+bool LeaveOffered() { return platform::LeaveAllowed && platform::LeaveAllowed(); }
 
 int SignalPipe() { return PipeFds[0]; }
 

@@ -301,6 +301,7 @@ void EditText(std::string& text, int row, int col, int height, int width, int ma
     if (Editor.cursorCol < c.maxCol) c.atEnd = false;
     ShowLineColumn(c);
     int key = 0;
+    PasteWanted = true;  // a paste is typed text here
     GetKeyCode(key);
     if (IsExitKey(exitKeys, key)) {
       exitKey = key;

@@ -38,6 +38,8 @@ void RunScreenSaver() {
 }  // namespace
 
 void WaitKey(std::string& key) {
+  bool pasteWanted = PasteWanted;
+  PasteWanted = false;  // a wait inside this one (help from the hook) takes no paste
   // A negative delay (a damaged setup) would blank the screen after every key.
   bool saverOn = startup::ScreenSave > 0;
   int64_t deadline = SaverDeadline();
@@ -52,7 +54,7 @@ void WaitKey(std::string& key) {
         RunScreenSaver();
         deadline = SaverDeadline();
       }
-      platform::PollKey(key);
+      if (platform::PollKey(key) && !pasteWanted && platform::LastKeyPasted()) key.clear();
     }
     LastKey = key;
     if (StatusHook) StatusHook(key);

@@ -9,6 +9,10 @@ namespace screen {
 inline std::string PendingKeys;
 // The raw key string most recently delivered by WaitKey.
 inline std::string LastKey;
+// Set by a field editor right before it asks for a key: pasted text is typed
+// text for it. WaitKey takes the flag (resets it) when it starts; any other wait
+// never gets a pasted key, so a paste chooses and answers nothing.
+inline bool PasteWanted = false;
 // Called on every poll with the key just read ("" when none); may replace it.
 inline void (*StatusHook)(std::string& key) = nullptr;
 

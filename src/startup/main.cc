@@ -202,6 +202,11 @@ void Run() {
   if (!platform::StartConsole(error)) Fail(error);
   // A hang-up or a kill ends the program the orderly way, like quitting.
   platform::HangupHandler = [] { exec::ExitProgram("", false, true, true); };
+  // Esc, then Y on the small-terminal notice quits as the quit question does,
+  // unless quitting needs its password.
+  platform::LeaveAllowed = [] {
+    return QuitPassword.empty() || QuitPassword[0] != common::ProtectedMark;
+  };
   screen::InitWindows();
   dialogs::InstallStatusLine();
 

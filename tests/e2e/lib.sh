@@ -68,7 +68,7 @@ add_menu() {  # name text
 # The shell prints a marker with the exit status when the program ends.
 # E2E_ENV: more variables for the shell; E2E_PREFIX: words before the program on
 # its command line (variables or a wrapper); E2E_LOG: a file that gets every byte
-# the pane receives.
+# the pane receives; E2E_COLS and E2E_ROWS: the terminal's size (80 x 25).
 start_quadrant() {  # term [args...]
   local term=$1
   shift
@@ -78,7 +78,7 @@ start_quadrant() {  # term [args...]
   STARTS=$((${STARTS:-0} + 1))
   SOCKET="$WORK/tmux.$STARTS.sock"
   # The colour choice must not depend on the caller's environment.
-  tmux -S "$SOCKET" -f /dev/null new-session -d -s "$SESSION" -x 80 -y 25 \
+  tmux -S "$SOCKET" -f /dev/null new-session -d -s "$SESSION" -x "${E2E_COLS:-80}" -y "${E2E_ROWS:-25}" \
     "env -u COLORTERM -u NO_COLOR PS1='e2e\$ ' TERM=$term ${E2E_ENV:-} bash --norc --noprofile"
   tmux -S "$SOCKET" set-option -t "$SESSION" status off >/dev/null
   tmux -S "$SOCKET" set-window-option -t "$SESSION" aggressive-resize off >/dev/null 2>&1 || true

@@ -219,7 +219,13 @@ raw|\x1c|Ctrl-backslash
 raw|\x13|Ctrl-S
 raw|\x11|Ctrl-Q
 raw|\e[99~|unknown CSI 99 ~
-raw|\e[200~|unknown CSI 200 ~ (bracketed paste start)
+raw|\e[200~AB1[O~\r\e[201~|a bracketed paste of IDs and a line end
+raw|\e[201~|a bracketed paste end marker alone
+raw|\e]0;A title 1\a|an OSC string ended by BEL (window title)
+raw|\e]11;rgb:0000/0000/0000\e\\|an OSC string ended by ESC backslash (colour report)
+raw|\eP1\$r0;1m\e\\|a DCS string (DECRQSS reply)
+raw|\e_Gi=1;OK\e\\|an APC string (graphics reply)
+raw|\e^AB1\e\\|a PM string
 raw|\e[1;5X|unknown final byte CSI 1;5 X
 raw|\e[?1;2c|a device attributes report CSI ? 1;2 c
 raw|\e[>0;95;0c|a secondary device attributes report CSI > 0;95;0 c

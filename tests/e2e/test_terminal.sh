@@ -216,11 +216,11 @@ done
 
 # --- Resizing ---
 
+# The notice, its lines joined: the size needed, the size there is, how to leave.
+# Lines broken inside a word would not join back to the text.
+notice_text() { screen_text | sed 's/ *$//' | awk 'NF' | paste -sd' '; }
 notice_shown() {  # columns rows
-  local text
-  text=$(screen_text)
-  grep -qF "Quadrant needs a terminal of at least 80 x 25" <<<"$text" &&
-    grep -qF "(this one is $1 x $2)" <<<"$text" && ! grep -qF "F1=Help" <<<"$text"
+  [ "$(notice_text)" = "Quadrant needs a terminal of at least 80 x 24 (this one is $1 x $2). Press Esc, then Y to leave Quadrant." ]
 }
 
 check "the demo menu comes up (xterm-256color)" start_demo xterm-256color
@@ -230,21 +230,42 @@ check "resize to 60 x 20: the notice names the size needed and the size there is
   wait_until 10 notice_shown 60 20
 check "resize to 60 x 20: no menu cell is left on the screen" \
   eval '! screen_text | grep -Eq "(╔|╗|╚|╝|║|═)"'
+tmux -S "$SOCKET" resize-window -t "$SESSION" -x 40 -y 20
+check "resize to 40 x 20: the notice wraps between words" wait_until 10 notice_shown 40 20
 tmux -S "$SOCKET" resize-window -t "$SESSION" -x 80 -y 25
 check "back to 80 x 25: the whole menu is drawn again, as it was" \
   eval 'wait_for "F1=Help  Quadrant" >/dev/null && wait_until 10 snapshot_is "$menu"'
 check "back to 80 x 25: the status line is whole again" \
   eval 'cells_have_attr 25 1 80 3 && [ "$(screen_chars 25 64 80)" = "F1=Help  Quadrant" ] && clock_format'
 
-# Keys still work while the notice shows; the repaint shows their effect.
+# 80 x 24, the size most terminals start with: rows 1..24, no status line.
+tmux -S "$SOCKET" resize-window -t "$SESSION" -x 80 -y 24
+rows_1_to_24() { [ "$(snapshot 1 24)" = "$menu" ] && ! screen_has "F1=Help"; }
+check "resize to 80 x 24: rows 1..24 as on 25 rows, the status line not shown" \
+  wait_until 10 rows_1_to_24
+tmux -S "$SOCKET" resize-window -t "$SESSION" -x 80 -y 25
+check "back to 80 x 25 from 80 x 24: the status line is back" \
+  eval 'wait_for "F1=Help  Quadrant" >/dev/null && wait_until 10 snapshot_is "$menu"'
+
+# No key acts on the hidden screen: not a move, a choice, Enter, home, the system
+# menu or Esc (which would ask to quit); the repaint shows the menu as it was.
 tmux -S "$SOCKET" resize-window -t "$SESSION" -x 60 -y 20
 wait_until 10 notice_shown 60 20 || true
 send_keys Down
+send_keys Enter
+send_text 'b\/f'
+send_keys M-a
+send_keys Escape
+sleep 0.2  # the next key apart from the Esc (nothing shows to wait for)
+send_text n
+send_keys Escape
+sleep 0.2  # the next key apart from the Esc (nothing shows to wait for)
+send_keys Enter
+check "keys pressed while too small leave the notice as it was" wait_until 5 notice_shown 60 20
 tmux -S "$SOCKET" resize-window -t "$SESSION" -x 80 -y 25
-check "a key pressed while too small is acted on: the repaint shows the bar on B" \
-  wait_bar "B How is the machine doing? (uptime, disks)"
-send_keys Up
-wait_bar "$MAIN_BAR" >/dev/null || true
+check "keys pressed while too small change nothing: the menu as it was, the bar on A" \
+  eval 'wait_for "F1=Help  Quadrant" >/dev/null && wait_until 10 snapshot_is "$menu" &&
+        bar_is "$MAIN_BAR" && program_running'
 
 # A pane made smaller by a split, then given its room back.
 other=$(tmux -S "$SOCKET" split-window -d -v -t "$SESSION" -P -F '#{pane_id}' "sleep 600")
@@ -267,11 +288,16 @@ check "resize to 100 x 30: the 80 x 25 screen stands at the top left, the rest i
   wait_until 10 top_left
 tmux -S "$SOCKET" resize-window -t "$SESSION" -x 80 -y 25
 check "back to 80 x 25 after the larger size: the menu as it was" wait_until 10 snapshot_is "$menu"
+# Esc, then Y on the notice leaves as the quit question does.
+tmux -S "$SOCKET" resize-window -t "$SESSION" -x 60 -y 20
+wait_until 10 notice_shown 60 20 || true
 send_keys Escape
-wait_for "Exit Quadrant (Y/N/Esc)?" >/dev/null || true
+sleep 0.2  # the next key apart from the Esc (nothing shows to wait for)
 send_text y
 status=$(wait_exit 15 || echo none)
-check "after the resizes the program still leaves cleanly (status $status)" \
-  eval 'test "$status" = 0 && terminal_restored && normal_screen_back'
+# The modes as before (the first line has the size, which is smaller now).
+modes_restored() { cmp -s <(sed 1d "$WORK/stty.before") <(sed 1d "$WORK/stty.after"); }
+check "after the resizes Esc, then Y on the notice leaves cleanly (status $status)" \
+  eval 'test "$status" = 0 && modes_restored && normal_screen_back'
 
 finish

@@ -135,6 +135,34 @@ TEST_F(Run, TypedInputReachesTheBatchQuoted) {
   EXPECT_NE(Batch().find("\ncat 'x;rm'\n"), std::string::npos) << Batch();
 }
 
+// A paste is text for a field: in a menu it chooses nothing (letters, "\\" home,
+// "/" the system menu), at a question it answers nothing.
+TEST_F(Run, PasteChoosesAndAnswersNothing) {
+  hl::PushKeys("b");  // SUB
+  hl::PushPaste("12\\/ab");
+  bool stillSub = false;
+  hl::PushCall([&] { stillSub = ScreenHas(" Sub Menu ") && harness::BarOn("1 One"); });
+  hl::PushKey(KeyEsc);  // back to Main
+  hl::PushKey(KeyEsc);  // the quit question
+  hl::PushPaste("yY");
+  bool stillAsked = false;
+  hl::PushCall([&] { stillAsked = ScreenHas("Exit Quadrant"); });
+  EXPECT_EQ(RunProgram(), -1);
+  EXPECT_TRUE(stillSub) << hl::ScreenText();
+  EXPECT_TRUE(stillAsked) << hl::ScreenText();
+  EXPECT_TRUE(Calls().empty());
+  EXPECT_FALSE(install.Exists("quadranx.bat"));
+  EXPECT_FALSE(ScreenHas("password"));
+}
+
+TEST_F(Run, PasteInAFieldIsTypedText) {
+  hl::PushKeys("c");
+  hl::PushPaste("x;rm *.c");  // replaces the initial input, as typing does
+  hl::PushKey(KeyEnter);
+  EXPECT_EQ(RunProgram(), 0);
+  EXPECT_NE(Batch().find("\ncat 'x;rm'\n"), std::string::npos) << Batch();
+}
+
 TEST_F(Run, ShellModeRunsAChildAndRedraws) {
   hl::PushKeys("d");
   EXPECT_EQ(RunProgram(), -1);

@@ -9,6 +9,7 @@
 
 namespace {
 
+using platform::tty::AltJoinMs;
 using platform::tty::EscWaitMs;
 using platform::tty::ExpireDecoder;
 using platform::tty::FeedDecoder;
@@ -25,11 +26,14 @@ std::string Drain(KeyDecoder& d) {
   return all;
 }
 
-// Bytes arriving in one read, then nothing for as long as a lone Esc waits.
+// Longer than every wait of the decoder.
+constexpr int64_t Forever = 100000;
+
+// Bytes arriving in one read, then nothing for longer than any wait.
 std::string Decode(const std::string& bytes) {
   KeyDecoder d;
   FeedDecoder(d, bytes.data(), bytes.size(), 1000);
-  ExpireDecoder(d, 1000 + EscWaitMs);
+  ExpireDecoder(d, 1000 + Forever);
   return Drain(d);
 }
 
@@ -230,14 +234,15 @@ TEST(KeyDecoder, EscBeforeControlKeysAndTwoEscs) {
 
 TEST(KeyDecoder, SplitAcrossReadsDecodesTheSame) {
   const std::string streams[] = {"\x1b[1;5D", "\x1b[21~", "\x1bOP", "\x1b[[A",
-                                 "\x1b\x1b[A", "a\x1b[5^b", "\xE2\x94\x80", "\x1bq"};
+                                 "\x1b\x1b[A", "a\x1b[5^b", "\xE2\x94\x80", "\x1bq",
+                                 "\x1b]0;ab\x07q", "\x1bP1$r\x1b\\q", "\x1b[200~ab\x1b[201~c"};
   for (const auto& s : streams) {
     std::string whole = Decode(s);
     for (size_t cut = 1; cut < s.size(); ++cut) {
       KeyDecoder d;
       FeedDecoder(d, s.data(), cut, 1000);
-      FeedDecoder(d, s.data() + cut, s.size() - cut, 1000 + EscWaitMs - 1);
-      ExpireDecoder(d, 5000);
+      FeedDecoder(d, s.data() + cut, s.size() - cut, 1000 + AltJoinMs);
+      ExpireDecoder(d, 1000 + Forever);
       EXPECT_EQ(Printable(Drain(d)), Printable(whole)) << Printable(s) << " cut " << cut;
     }
     // Byte by byte.
@@ -313,6 +318,170 @@ TEST(KeyDecoder, NoKeyIsEverALoneZeroOrEmpty) {
         EXPECT_EQ(key.size(), 1u);
     }
   }
+}
+
+// Bytes arriving in pieces at given moments (ms), then nothing for good.
+struct Piece {
+  std::string bytes;
+  int64_t at;
+};
+
+std::string DecodePieces(const std::vector<Piece>& pieces, int escDelay = EscWaitMs) {
+  KeyDecoder d;
+  d.escDelayMs = escDelay;
+  for (const auto& p : pieces) {
+    // The platform expires the decoder whenever it wakes up, before new bytes.
+    ExpireDecoder(d, 1000 + p.at);
+    FeedDecoder(d, p.bytes.data(), p.bytes.size(), 1000 + p.at);
+  }
+  ExpireDecoder(d, 1000 + Forever);
+  return Drain(d);
+}
+
+TEST(KeyDecoder, SlowLinksAndKeysTypedByHand) {
+  struct TimedCase {
+    const char* name;
+    std::vector<Piece> pieces;
+    std::string keys;
+    int escDelay = EscWaitMs;
+  };
+  const std::string esc = "\x1b";
+  const TimedCase cases[] = {
+      {"arrow split 80 ms after its ESC", {{esc, 0}, {"[A", 80}}, X(72)},
+      {"arrow split after ESC and after ESC [", {{esc, 0}, {"[", 80}, {"A", 380}}, X(72)},
+      {"arrow split 300 ms after its ESC [", {{"\x1b[", 0}, {"A", 300}}, X(72)},
+      {"SS3 split after its ESC", {{esc, 0}, {"OB", 60}}, X(80)},
+      {"SS3 split 300 ms after its ESC O", {{"\x1bO", 0}, {"P", 300}}, X(59)},
+      {"CSI split 500 ms inside its parameters", {{"\x1b[1;", 0}, {"5D", 500}}, X(115)},
+      {"Esc then Y 30 ms apart", {{esc, 0}, {"y", 30}}, "\x1by"},
+      {"Esc then Y a few ms apart is Alt-Y", {{esc, 0}, {"y", AltJoinMs}}, Alt('Y')},
+      {"Esc then Y in one read is Alt-Y", {{"\x1by", 0}}, Alt('Y')},
+      {"Esc then 1 30 ms apart", {{esc, 0}, {"1", 30}}, "\x1b" "1"},
+      {"Esc then Esc 50 ms apart", {{esc, 0}, {esc, 50}}, "\x1b\x1b"},
+      {"Esc, [ typed by hand, nothing more", {{esc, 0}, {"[", 50}}, "\x1b["},
+      {"Esc, O typed by hand, nothing more", {{esc, 0}, {"O", 50}}, "\x1bO"},
+      {"Esc, [ 1 typed by hand, then Enter", {{esc, 0}, {"[1", 50}, {"\r", 200}}, "\x1b[1\r"},
+      {"ESC [ alone for the whole wait is swallowed", {{"\x1b[", 0}, {"A", 700}}, "A"},
+      {"ESC O alone for the whole wait is Alt-O", {{"\x1bO", 0}, {"A", 700}}, Alt('O') + "A"},
+      {"a [ after the lone ESC's wait", {{esc, 0}, {"[A", 150}}, "\x1b[A"},
+      {"a longer Esc delay waits longer", {{esc, 0}, {"[A", 250}}, X(72), 300},
+      {"an Esc delay of 0 decides at once", {{esc, 0}, {"[A", 1}}, "\x1b[A", 0},
+      {"an introducer alone is Alt + its key", {{"\x1bP", 0}, {"x", 50}}, Alt('P') + "x"},
+      {"a string's text later is typed text", {{"\x1b]", 0}, {"0;t", 50}}, "0;t"},
+      {"an unfinished string ends after the wait", {{"\x1b]0;abc", 0}, {"q", 700}}, "q"},
+      {"a string's ESC \\ split", {{"\x1b]0;a\x1b", 0}, {"\\q", 100}}, "q"},
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(Printable(DecodePieces(c.pieces, c.escDelay)), Printable(c.keys)) << c.name;
+}
+
+TEST(KeyDecoder, TerminalStringsAreSwallowedWhole) {
+  Check({
+      {"OSC ended by BEL (window title)", "\x1b]0;A title\x07q", "q"},
+      {"OSC ended by ESC \\", "\x1b]11;rgb:0000/0000/0000\x1b\\q", "q"},
+      {"DCS (a DECRQSS reply)", "\x1bP1$r0;1m\x1b\\q", "q"},
+      {"APC", "\x1b_Gi=1;OK\x1b\\q", "q"},
+      {"PM", "\x1b^AB1\x1b\\q", "q"},
+      {"string with UTF-8 text", "\x1b]2;\xC3\xA9t\xC3\xA9\x07q", "q"},
+      {"string cancelled by CAN", "\x1b]0;AB\x18q", "q"},
+      {"string cut by another sequence", "\x1b]0;AB\x1b[Aq", X(72) + "q"},
+      {"string unfinished at the wait", "\x1bP1$rAB", ""},
+      {"OSC introducer alone is no key", "\x1b]", ""},
+      {"DCS introducer alone is Alt-P", "\x1bP", Alt('P')},
+  });
+}
+
+TEST(KeyDecoder, LongStringIsSwallowedWithoutHoldingIt) {
+  KeyDecoder d;
+  std::string s = "\x1b]0;" + std::string(100000, 'A');
+  FeedDecoder(d, s.data(), s.size(), 1000);
+  EXPECT_LE(d.held.size(), platform::tty::MaxSequence + 2);
+  FeedDecoder(d, "\x07x", 2, 1001);
+  EXPECT_EQ(Drain(d), "x");
+  EXPECT_FALSE(platform::tty::DecoderWaiting(d));
+}
+
+// Pasted text and typed keys, in order: pasted characters in {}.
+std::string DrainMarked(KeyDecoder& d) {
+  std::string all, key;
+  bool pasted = false, inPaste = false;
+  while (TakeKey(d, key, pasted)) {
+    if (pasted != inPaste) all += pasted ? '{' : '}';
+    inPaste = pasted;
+    all += Printable(key);
+  }
+  if (inPaste) all += '}';
+  return all;
+}
+
+TEST(KeyDecoder, BracketedPaste) {
+  struct PasteCase {
+    const char* name;
+    std::vector<Piece> pieces;
+    std::string keys;
+  };
+  const PasteCase cases[] = {
+      {"text", {{"\x1b[200~Hello, World 1\x1b[201~", 0}}, "{Hello, World 1}"},
+      {"control characters dropped", {{"\x1b[200~a\tb\r\nc\x01" "d\x1b\x7f" "e\x1b[201~", 0}}, "{abcde}"},
+      {"sequences inside are text", {{"\x1b[200~\x1b[Ax\x1b[201~", 0}}, "{[Ax}"},
+      {"UTF-8 as CP437, characters CP437 lacks dropped",
+       {{"\x1b[200~\xC3\xA9\xE2\x82\xAC!\x1b[201~", 0}}, "{<130>!}"},
+      {"CP437 glyphs of control codes dropped", {{"\x1b[200~\xE2\x98\xBA" "a\x1b[201~", 0}}, "{a}"},
+      {"keys after the paste are typed", {{"\x1b[200~ab\x1b[201~c\x1b[A", 0}}, "{ab}c<0>H"},
+      {"keys before it too", {{"x\x1b[200~ab\x1b[201~", 0}}, "x{ab}"},
+      {"end marker split", {{"\x1b[200~ab\x1b[2", 0}, {"01~c", 5}}, "{ab}c"},
+      {"end marker split after its ESC", {{"\x1b[200~ab\x1b", 0}, {"[201~c", 300}}, "{ab}c"},
+      {"start marker split", {{"\x1b[20", 0}, {"0~ab\x1b[201~", 300}}, "{ab}"},
+      {"a paste in pieces", {{"\x1b[200~ab", 0}, {"cd", 500}, {"ef\x1b[201~", 1500}}, "{abcdef}"},
+      {"an ESC [ that is no end marker", {{"\x1b[200~a\x1b[202~b\x1b[201~", 0}}, "{a[202~b}"},
+      {"end marker never comes: keys are typed after the wait",
+       {{"\x1b[200~ab", 0}, {"c", 100}, {"d", 2200}}, "{abc}d"},
+      {"an end marker alone is swallowed", {{"a\x1b[201~b", 0}}, "ab"},
+  };
+  for (const auto& c : cases) {
+    KeyDecoder d;
+    for (const auto& p : c.pieces) {
+      ExpireDecoder(d, 1000 + p.at);
+      FeedDecoder(d, p.bytes.data(), p.bytes.size(), 1000 + p.at);
+    }
+    ExpireDecoder(d, 1000 + Forever);
+    EXPECT_EQ(DrainMarked(d), c.keys) << c.name;
+  }
+}
+
+TEST(KeyDecoder, PasteIsBoundedAndPassedOverByTheTypedKeyReader) {
+  KeyDecoder d;
+  std::string s = "\x1b[200~" + std::string(100000, 'a') + "\x1b[201~x";
+  FeedDecoder(d, s.data(), s.size(), 1000);
+  EXPECT_EQ(d.keys.size(), platform::tty::MaxPaste + 1);
+  EXPECT_EQ(d.rejected, 0);
+  std::string key;
+  ASSERT_TRUE(TakeKey(d, key));  // the pasted keys are passed over
+  EXPECT_EQ(key, "x");
+  EXPECT_FALSE(TakeKey(d, key));
+}
+
+TEST(KeyDecoder, CursorReportWhenAsked) {
+  KeyDecoder d;
+  d.expectReport = true;
+  std::string s = "a\x1b[1;1Rb";
+  FeedDecoder(d, s.data(), s.size(), 1000);
+  EXPECT_TRUE(d.reportSeen);
+  EXPECT_FALSE(d.expectReport);
+  EXPECT_EQ(Drain(d), "ab");
+  // Not asked for, the same bytes are a key (Shift-F3 in some terminals' forms).
+  EXPECT_EQ(Decode("\x1b[1;2R"), X(86));
+}
+
+TEST(KeyDecoder, EscDelaySetting) {
+  struct {
+    const char* text;
+    int ms;
+  } cases[] = {{nullptr, EscWaitMs}, {"", EscWaitMs}, {"250", 250}, {"0", 0}, {"5000", 5000},
+               {"5001", EscWaitMs}, {"-5", EscWaitMs}, {"12ms", EscWaitMs},
+               {"99999999999999999999", EscWaitMs}};
+  for (const auto& c : cases)
+    EXPECT_EQ(platform::tty::EscDelayFrom(c.text), c.ms) << (c.text ? c.text : "(unset)");
 }
 
 TEST(KeyDecoder, BiosShiftFlagsFromLinuxConsole) {

@@ -450,16 +450,77 @@ TEST(Render, SmallTerminalShowsANoticeOnce) {
   RenderState st = Fresh(ColourMode::Colour16);
   Screen s(0x1F);
   std::string out = Render(st, s, 20, 60);
-  EXPECT_NE(out.find("Quadrant needs a terminal of at least 80 x 25\r\n(this one is 60 x 20)"),
+  EXPECT_NE(out.find("Quadrant needs a terminal of at least 80 x 24 (this one is\r\n60 x 20)."),
             std::string::npos);
-  EXPECT_EQ(platform::tty::SizeNotice(20, 60),
-            "Quadrant needs a terminal of at least 80 x 25 (this one is 60 x 20)");
+  EXPECT_EQ(platform::tty::SizeNotice(20, 60, false),
+            "Quadrant needs a terminal of at least 80 x 24 (this one is 60 x 20).");
   EXPECT_EQ(Render(st, s, 20, 60), "");
-  EXPECT_NE(Render(st, s, 24, 80).find("80 x 25 (this one is 80 x 24)"), std::string::npos);
+  EXPECT_NE(Render(st, s, 23, 80).find("(this one is 80 x 23)"), std::string::npos);
+  EXPECT_NE(Render(st, s, 25, 79).find("(this one is 79 x 25)"), std::string::npos);
+  // Offering to leave changes the notice.
+  st.leaveOffered = true;
+  EXPECT_NE(Render(st, s, 25, 79).find("(this one is 79 x 25). Press Esc,\r\nthen Y to leave Quadrant."),
+            std::string::npos);
   // Big enough again: everything is drawn.
   out = Render(st, s, 25, 80);
   EXPECT_EQ(out.rfind("\x1b[0m\x1b[2J", 0), 0u);
   EXPECT_GT(out.size(), 2000u);
+}
+
+TEST(Render, NoticeWrapsBetweenWords) {
+  RenderState st = Fresh(ColourMode::Colour16);
+  st.leaveOffered = true;
+  Screen s;
+  std::string out = Render(st, s, 20, 40);
+  EXPECT_NE(out.find("Quadrant needs a terminal of at least 80\r\n"
+                     "x 24 (this one is 40 x 20). Press Esc,\r\n"
+                     "then Y to leave Quadrant."),
+            std::string::npos)
+      << out;
+  // A terminal too short for the notice gets its first lines.
+  out = Render(st, s, 2, 40);
+  EXPECT_EQ(out.find("then Y"), std::string::npos);
+}
+
+TEST(Render, WrapWords) {
+  using platform::tty::WrapWords;
+  using Lines = std::vector<std::string>;
+  struct Case {
+    std::string text;
+    int width;
+    Lines lines;
+  } cases[] = {
+      {"one two three", 80, {"one two three"}},
+      {"one two three", 7, {"one two", "three"}},
+      {"one two three", 6, {"one", "two", "three"}},
+      {"abcdefghij kl", 4, {"abcd", "efgh", "ij", "kl"}},
+      {"  spaced   out  ", 20, {"spaced out"}},
+      {"", 10, {""}},
+      {"x", 0, {"x"}},
+  };
+  for (const auto& c : cases) EXPECT_EQ(WrapWords(c.text, c.width), c.lines) << c.text;
+}
+
+TEST(Render, Terminal80x24ShowsRows1To24) {
+  RenderState a = Fresh(ColourMode::Colour16);
+  Screen s(0x1F);
+  DrawMenu(s, 4);
+  s.Put(25, 1, "STATUS LINE", 0x30);
+  s.cursor = CursorState{25, 5, true, 6};  // an editor on the status line
+  std::string out = Render(a, s, 24, 80);
+  Terminal t;
+  t.Feed(out);
+  EXPECT_EQ(t.error, "");
+  for (int r = 1; r <= 24; ++r)
+    for (int c = 1; c <= ScreenCols; ++c)
+      EXPECT_EQ(t.grid[r - 1][c - 1].ch, common::Cp437Glyph[s.cells[(r - 1) * ScreenCols + c - 1].ch])
+          << r << "," << c;
+  EXPECT_EQ(out.find("STATUS"), std::string::npos);
+  EXPECT_EQ(out.find("\x1b[25"), std::string::npos);  // nothing placed on row 25
+  EXPECT_FALSE(t.cursorShown);
+  // The same screen on 25 rows has the status line.
+  RenderState b = Fresh(ColourMode::Colour16);
+  EXPECT_NE(Render(b, s, 25, 80).find("STATUS"), std::string::npos);
 }
 
 TEST(Render, LargerTerminalShowsTheScreenTopLeft) {
@@ -497,6 +558,26 @@ TEST(Render, ChooseColourMode) {
   for (const auto& c : cases)
     EXPECT_EQ(platform::tty::ChooseColourMode(c.term, c.noColor, c.colorTerm), c.mode)
         << (c.term ? c.term : "(unset)");
+}
+
+TEST(Render, KindOfTerminal) {
+  using platform::tty::TerminalKind;
+  struct Case {
+    const char* term;
+    TerminalKind kind;
+  } cases[] = {
+      {"xterm-256color", TerminalKind::Known}, {"screen.xterm-new", TerminalKind::Known},
+      {"tmux-256color", TerminalKind::Known},  {"linux", TerminalKind::Known},
+      {"rxvt-unicode-256color", TerminalKind::Known}, {"vt220", TerminalKind::Known},
+      {"XTERM", TerminalKind::Known},          {"st-256color", TerminalKind::Known},
+      {"dumb", TerminalKind::Dumb},            {"DUMB", TerminalKind::Dumb},
+      {"dumb-emacs-ansi", TerminalKind::Unknown}, {"emacs", TerminalKind::Unknown},
+      {"vt52", TerminalKind::Unknown},         {"unknown", TerminalKind::Unknown},
+      {"", TerminalKind::Unknown},             {nullptr, TerminalKind::Unknown},
+      {"xtermish", TerminalKind::Unknown},
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(platform::tty::KindOfTerminal(c.term), c.kind) << (c.term ? c.term : "(unset)");
 }
 
 }  // namespace
