@@ -6,7 +6,10 @@
 set -euo pipefail
 target=$1 seeds=$2 seconds=$3 corpus=${4:-}
 name=$(basename "$target")
+here=$(cd "$(dirname "$0")" && pwd)
+extra=()
 case $name in
+  fuzz_shellquote) max_len=4096 extra=(-dict="$here/fuzz_shellquote.dict") ;;  # a 255-byte line and its choices
   fuzz_menureader | fuzz_protected) max_len=262144 ;;  # a 65535-byte record and 100+ records
   fuzz_restart | fuzz_drives | fuzz_pathlist | fuzz_commandline) max_len=131072 ;;
   fuzz_utf8) max_len=65536 ;;
@@ -26,5 +29,5 @@ symbolizer=$(command -v llvm-symbolizer || ls /usr/lib/llvm-*/bin/llvm-symbolize
 export ASAN_SYMBOLIZER_PATH=${ASAN_SYMBOLIZER_PATH:-$symbolizer}
 export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1:abort_on_error=1}
 export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}
-"$target" -max_len="$max_len" -max_total_time="$seconds" -timeout=30 -rss_limit_mb=4096 \
+"$target" "${extra[@]}" -max_len="$max_len" -max_total_time="$seconds" -timeout=30 -rss_limit_mb=4096 \
   -print_final_stats=1 -artifact_prefix="${FUZZ_ARTIFACTS:-$PWD}/$name-" "$corpus"
