@@ -459,6 +459,10 @@ std::vector<std::string> ReturnLines(Dialect dialect) {
   return lines;
 }
 
+// The sh dialect's way back after an exit-mode run, as a function the batch calls
+// at its end or on Ctrl-C.
+const std::string ReturnFunction = "quadrant_return";
+
 std::string BatchFileBytes(const std::vector<std::string>& header,
                            const std::vector<std::string>& commands, bool exitMode,
                            Dialect dialect) {
@@ -472,14 +476,16 @@ std::string BatchFileBytes(const std::vector<std::string>& header,
     return BatchBytes(lines, dialect);
   }
   // Exit mode: the shell stands in for the program until the last line. Ctrl-C or
-  // Ctrl-\ ends the commands (they run in a subshell) but not the way back, and
-  // Ctrl-Z may not stop it, since nothing would continue it.
-  if (exitMode) lines.insert(lines.end(), {"trap '' TSTP", "trap : INT QUIT", "("});
-  lines.insert(lines.end(), commands.begin(), commands.end());
-  if (exitMode) lines.push_back(")");
+  // Ctrl-\ ends the running command and takes the way back at once, skipping the
+  // rest; Ctrl-Z may not stop it, since nothing would continue it.
   std::string bytes = BatchBytes(lines, dialect);
-  if (exitMode)
+  if (exitMode) {
+    bytes += ReturnFunction + "() {\n";
     for (const auto& line : ReturnLines(dialect)) bytes += line + "\n";
+    bytes += "}\ntrap '' TSTP\ntrap " + ReturnFunction + " INT QUIT\n";
+  }
+  bytes += BatchBytes(commands, dialect);
+  if (exitMode) bytes += ReturnFunction + "\n";
   return bytes;
 }
 

@@ -81,8 +81,8 @@ std::vector<std::string> ReturnLines(Dialect dialect);
 // characters in the notation above. The DOS dialect writes them raw.
 std::string KeysForCommandLine(const std::string& keys, Dialect dialect);
 // The whole command batch: header, the produced lines and, in exit mode, the way
-// back. The sh dialect's exit mode runs the lines in a subshell that Ctrl-C ends
-// without ending the way back.
+// back. In the sh dialect's exit mode the way back is a function, which Ctrl-C
+// calls at once, so that it ends the commands but not the way back.
 std::string BatchFileBytes(const std::vector<std::string>& header,
                            const std::vector<std::string>& commands, bool exitMode,
                            Dialect dialect);

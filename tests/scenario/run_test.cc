@@ -185,7 +185,10 @@ TEST_F(Run, ExitModeComesBackOnTheSameMenuAndSelection) {
   ASSERT_EQ(Calls().size(), 1u);
   EXPECT_TRUE(Calls()[0].replacing);
   const std::string batch = Batch();
-  EXPECT_EQ(batch.rfind("#!/bin/sh\ntrap '' TSTP\ntrap : INT QUIT\n(\ntrue\n)\n", 0), 0u) << batch;
+  EXPECT_EQ(batch.rfind("#!/bin/sh\nquadrant_return() {\n", 0), 0u) << batch;
+  EXPECT_NE(batch.find("}\ntrap '' TSTP\ntrap quadrant_return INT QUIT\ntrue\nquadrant_return\n"),
+            std::string::npos)
+      << batch;
   EXPECT_NE(batch.find("QUADRANT_SESSION=" + exec::SessionValue() + " exec '" +
                        install.HostPath("quadrant") + "' '/K' '" + RestartWord() + "'\n"),
             std::string::npos)

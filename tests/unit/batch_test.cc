@@ -419,18 +419,20 @@ TEST_F(BatchTest, ShDialectExitMode) {
   const std::string nbsp = common::Cp437ToUtf8(std::string(1, common::RestartMark));
   EXPECT_EQ(Batch(),
             "#!/bin/sh\n"
-            "trap '' TSTP\n"
-            "trap : INT QUIT\n"
-            "(\n"
-            "ls 'a;b' *'.txt' 'a;b'  *'.txt'\n"
-            "echo 'a;b'\n"
-            ")\n"
+            "quadrant_return() {\n"
             "set +v +x\n"
             "cd '" +
                 root +
                 "/c/menus'\n"
                 "exec '" +
-                root + "/it'\\''s/quadrant' '/K@@@C@+3Bq' '" + nbsp + "'\n");
+                root + "/it'\\''s/quadrant' '/K@@@C@+3Bq' '" + nbsp +
+                "'\n"
+                "}\n"
+                "trap '' TSTP\n"
+                "trap quadrant_return INT QUIT\n"
+                "ls 'a;b' *'.txt' 'a;b'  *'.txt'\n"
+                "echo 'a;b'\n"
+                "quadrant_return\n");
   const auto& call = platform::HeadlessProcessCalls().at(0);
   EXPECT_TRUE(call.replacing);
   EXPECT_EQ(call.argv, (std::vector<std::string>{"/bin/sh", BatchFile()}));
