@@ -37,7 +37,6 @@ using common::UCase;
 
 namespace {
 
-constexpr int MaxSubMenuName = 8;
 constexpr int InputWidth = 255;
 constexpr int AllSides = 15;
 constexpr int DoubleBorder = 2;
@@ -559,7 +558,7 @@ void RunSelection(const std::string& packedSelection) {
     start = end + 1;
   }
 
-  const std::string sub = Left(Substitute(SubMenuName, true), MaxSubMenuName);
+  const std::string sub = Left(Substitute(SubMenuName, true), menus::SubMenuNameLength);
 
   if (produced) {
     // Said at the run, with the menu still there, rather than after leaving it.
