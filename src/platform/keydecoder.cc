@@ -308,7 +308,8 @@ Step DecodeEscape(const unsigned char* s, size_t n, bool expired, bool meta, siz
   if (c == ']' || c == 'P' || c == '_' || c == '^') {
     // A string comes in one piece; its introducer alone is Alt + that key.
     if (n == 2 && !expired) return NeedMore();
-    if (n == 2 || late == 2) return c == 'P' ? Key(2, ExtendedKey(common::LetterScanCodes['P' - 'A'])) : Swallow(2);
+    if (n == 2 || late == 2)
+      return c == 'P' ? Key(2, ExtendedKey(common::LetterScanCodes['P' - 'A'])) : Swallow(2);
     Step st = Swallow(2);
     st.stringStart = true;
     return st;

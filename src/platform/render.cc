@@ -173,7 +173,7 @@ TerminalKind KindOfTerminal(const char* term) {
   std::string t = term ? term : "";
   std::transform(t.begin(), t.end(), t.begin(), [](unsigned char c) { return std::tolower(c); });
   if (t == "dumb") return TerminalKind::Dumb;
-  // The family is the name up to its first "-" (xterm-256color, screen.xterm-new ...).
+  // The family is the name up to its first "-" or "." (xterm-256color, screen.xterm-new).
   std::string family = t.substr(0, t.find_first_of("-."));
   static const char* const known[] = {
       "xterm",  "screen", "tmux",   "linux",   "rxvt",    "urxvt",   "vt100",    "vt102",

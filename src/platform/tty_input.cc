@@ -4,7 +4,6 @@
 #include <poll.h>
 #include <unistd.h>
 
-#include "platform/console.h"
 #include "platform/tty.h"
 
 namespace platform::tty {

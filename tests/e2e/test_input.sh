@@ -23,11 +23,15 @@ menu_text+="
 selection: k Keep typed text
 prompt: Text to keep
 mode: shell
-command: printf '%s|' %# > typed.txt"
+command: printf '%s|' %# > typed.txt
+selection: w Child reads a line
+mode: shell
+command: head -n 1 > child.txt"
 
 install_quadrant empty
 add_menu MAIN.MNU "$menu_text"
 TYPED="$INSTALL/typed.txt"
+CHILD="$INSTALL/child.txt"
 
 start_input_menu() {
   start_quadrant xterm-256color
@@ -39,10 +43,12 @@ bar_then_clean() {  # text
   wait_bar "$1" && clean
 }
 # Sends two pieces of raw bytes with a pause between them (the pause is the point).
+# The tmux server keeps the time, so no client start-up lengthens the pause.
+hex_of() { printf '%b' "$1" | od -An -v -tx1; }
 split_send() {  # first seconds rest
-  send_bytes "$1"
-  sleep "$2"
-  send_bytes "$3"
+  # shellcheck disable=SC2046
+  tmux -S "$SOCKET" send-keys -t "$SESSION" -H $(hex_of "$1") \; run-shell -d "$2" \; \
+    send-keys -t "$SESSION" -H $(hex_of "$3")
 }
 
 check "the input test menu comes up" start_input_menu
@@ -56,10 +62,10 @@ split_send '\e' 0.08 'OB'
 check "SS3 Down split 80 ms after its ESC moves the bar" bar_then_clean "$(item 2)"
 split_send '\eO' 0.3 'A'
 check "SS3 Up split 300 ms after its ESC O moves the bar back" bar_then_clean "$(item 1)"
-split_send '\e[1;' 0.3 '5C'
-check "Ctrl-Right split inside its parameters moves to the next column" \
-  bar_then_clean "$(item 12)"
-send_bytes '\e[1;5D'
+split_send '\e[4' 0.3 '~'
+check "End split 300 ms inside its parameters goes to the last item" \
+  bar_then_clean "w Child reads a line"
+send_bytes '\e[1~'
 wait_bar "$(item 1)" >/dev/null || true
 
 # A paste through tmux: tmux brackets it only when the program asked for that.
@@ -90,11 +96,21 @@ check "Enter takes the pasted text" \
   wait_until 10 eval '[ "$(cat "$TYPED" 2>/dev/null)" = "two|wordsthree|more|" ]'
 check "the menu is back after the run" wait_until 10 clean
 
-# Esc then Y typed by hand, 30 ms apart: the quit question, answered.
-wait_bar "k Keep typed text" >/dev/null || true
-send_keys Escape
-sleep 0.03  # the gap is the point
-send_text y
+# A child gets the terminal with bracketed paste off: a paste reaches it as text,
+# without the markers.
+send_text w
+check "a shell-mode child gets the normal screen" \
+  wait_until 10 eval '[ "$(pane_format "#{alternate_on}")" = 0 ]'
+paste_text 'for the child'
+send_keys Enter
+check "a paste reaches the child without paste markers" \
+  wait_until 10 eval '[ "$(cat "$CHILD" 2>/dev/null)" = "for the child" ]'
+check "the menu is back after the child" wait_until 10 clean
+
+# Esc then Y typed by hand, 30 ms apart: the quit question, answered (a fresh
+# start, so that nothing before can have left a window open).
+start_input_menu || true
+split_send '\e' 0.03 'y'
 status=$(wait_exit 15 || echo none)
 check "Esc then Y 30 ms apart leave the program (status $status), not Alt-Y" test "$status" = 0
 check "after leaving, stty -a is as before" terminal_restored

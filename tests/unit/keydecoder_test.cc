@@ -422,7 +422,9 @@ TEST(KeyDecoder, BracketedPaste) {
   };
   const PasteCase cases[] = {
       {"text", {{"\x1b[200~Hello, World 1\x1b[201~", 0}}, "{Hello, World 1}"},
-      {"control characters dropped", {{"\x1b[200~a\tb\r\nc\x01" "d\x1b\x7f" "e\x1b[201~", 0}}, "{abcde}"},
+      {"control characters dropped",
+       {{"\x1b[200~a\tb\r\nc\x01" "d\x1b\x7f" "e\x1b[201~", 0}},
+       "{abcde}"},
       {"sequences inside are text", {{"\x1b[200~\x1b[Ax\x1b[201~", 0}}, "{[Ax}"},
       {"UTF-8 as CP437, characters CP437 lacks dropped",
        {{"\x1b[200~\xC3\xA9\xE2\x82\xAC!\x1b[201~", 0}}, "{<130>!}"},

@@ -459,8 +459,9 @@ TEST(Render, SmallTerminalShowsANoticeOnce) {
   EXPECT_NE(Render(st, s, 25, 79).find("(this one is 79 x 25)"), std::string::npos);
   // Offering to leave changes the notice.
   st.leaveOffered = true;
-  EXPECT_NE(Render(st, s, 25, 79).find("(this one is 79 x 25). Press Esc,\r\nthen Y to leave Quadrant."),
-            std::string::npos);
+  EXPECT_NE(
+      Render(st, s, 25, 79).find("(this one is 79 x 25). Press Esc,\r\nthen Y to leave Quadrant."),
+      std::string::npos);
   // Big enough again: everything is drawn.
   out = Render(st, s, 25, 80);
   EXPECT_EQ(out.rfind("\x1b[0m\x1b[2J", 0), 0u);
@@ -513,7 +514,8 @@ TEST(Render, Terminal80x24ShowsRows1To24) {
   EXPECT_EQ(t.error, "");
   for (int r = 1; r <= 24; ++r)
     for (int c = 1; c <= ScreenCols; ++c)
-      EXPECT_EQ(t.grid[r - 1][c - 1].ch, common::Cp437Glyph[s.cells[(r - 1) * ScreenCols + c - 1].ch])
+      EXPECT_EQ(t.grid[r - 1][c - 1].ch,
+                common::Cp437Glyph[s.cells[(r - 1) * ScreenCols + c - 1].ch])
           << r << "," << c;
   EXPECT_EQ(out.find("STATUS"), std::string::npos);
   EXPECT_EQ(out.find("\x1b[25"), std::string::npos);  // nothing placed on row 25
