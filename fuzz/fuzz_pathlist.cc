@@ -18,7 +18,7 @@
 #include <vector>
 
 #include "common/text.h"
-#include "exec/fileutil.h"
+#include "files/fileutil.h"
 #include "fuzzsupport.h"
 #include "platform/dos.h"
 #include "platform/process.h"
@@ -92,7 +92,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const std::string upper = common::UCase(list) + ";";
     size_t first = upper.find(dos);
     if (first == 0 || (first != std::string::npos && upper[first - 1] == ';'))
-      FUZZ_REQUIRE(exec::OnPath(dos + "\\") == (upper[first + dos.size()] == ';'));
+      FUZZ_REQUIRE(files::OnPath(dos + "\\") == (upper[first + dos.size()] == ';'));
   }
 
   // A change of the drive table is seen: the list is made again, the same.

@@ -7,11 +7,11 @@
 #include "common/text.h"
 #include "dialogs/message.h"
 #include "dialogs/status.h"
-#include "exec/fileutil.h"
+#include "files/fileutil.h"
 #include "exec/substitute.h"
 #include "screen/editor.h"
 #include "screen/keyboard.h"
-#include "screen/scanner.h"
+#include "common/scanner.h"
 #include "screen/windows.h"
 #include "startup/dirs.h"
 #include "startup/setup.h"
@@ -76,7 +76,7 @@ int HistoryCount() {
 std::string HistoryEntry(int n) {
   std::string text = EntryHistory, item;
   int none = 0;
-  screen::ScanItem(text, n, screen::ScanEmptyWhenNone, LineMarkText, item, none);
+  common::ScanItem(text, n, common::ScanEmptyWhenNone, LineMarkText, item, none);
   return item;
 }
 
@@ -119,11 +119,11 @@ void ValidateEntry(std::string& value, int flags, std::string& message, bool& ca
       } else if (flags & FieldDirectoryList) {
         std::string foundDir;
         int status = 0, error = 0;
-        startup::SearchPathList(e, "BADFILE", 2, foundDir, status, error);
+        files::SearchPathList(e, "BADFILE", 2, foundDir, status, error);
         if (error != 0) message = error == -3 ? DriveMessage : NoDirectoryMessage;
       } else {
         // An unmapped drive is as missing as a missing directory.
-        int status = exec::FileStatus(e + "BADFILE");
+        int status = files::FileStatus(e + "BADFILE");
         if (status == 3 || status == 15) message = NoDirectoryMessage;
       }
       return;
@@ -135,7 +135,7 @@ void ValidateEntry(std::string& value, int flags, std::string& message, bool& ca
           split = i;
           break;
         }
-      int status = exec::FileStatus(e + ".MNU");
+      int status = files::FileStatus(e + ".MNU");
       // A drive or directory alone names no menu.
       int nameLength = Len(e) - split;
       if (nameLength == 0 || nameLength > 8 || (status != 0 && status != 2))
@@ -143,7 +143,7 @@ void ValidateEntry(std::string& value, int flags, std::string& message, bool& ca
       return;
     }
     if (flags & (FieldOutputFile | FieldInputFile)) {
-      int status = exec::FileStatus(e);
+      int status = files::FileStatus(e);
       if (status == -1) {
         if (!FilePicker) {
           // No list to choose from: a pattern is no file name.

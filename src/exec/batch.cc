@@ -10,7 +10,7 @@
 #include "dialogs/password.h"
 #include "dialogs/prompt.h"
 #include "dialogs/status.h"
-#include "exec/fileutil.h"
+#include "files/fileutil.h"
 #include "exec/restart.h"
 #include "exec/substitute.h"
 #include "menus/keys.h"
@@ -21,7 +21,7 @@
 #include "platform/process.h"
 #include "platform/video.h"
 #include "screen/keyboard.h"
-#include "screen/scanner.h"
+#include "common/scanner.h"
 #include "screen/windows.h"
 #include "startup/dirs.h"
 #include "startup/main.h"
@@ -51,7 +51,7 @@ std::string EchoOff() { return startup::DosVersion < "3.30" ? "ECHO OFF" : "@ECH
 std::string FieldOf(std::string& packed, int index) {
   std::string item;
   int none = 0;
-  screen::ScanItem(packed, index, screen::ScanEmptyWhenNone, std::string(1, common::FieldMark),
+  common::ScanItem(packed, index, common::ScanEmptyWhenNone, std::string(1, common::FieldMark),
                    item, none);
   return none ? std::string() : item;
 }
@@ -100,14 +100,14 @@ void RunInShell(Dialect dialect, bool clearScreen) {
   std::string error;
   int status;
   if (startup::DosVersion < "3.00") {
-    std::string drive = CurrentDrive();
-    std::string remembered = drive + ":" + CurrentDirectory(drive) + "\\";
-    if (startup::BatchDir != remembered && !OnPath(startup::BatchDir))
-      ChangeDirectory(startup::BatchDir);
+    std::string drive = files::CurrentDrive();
+    std::string remembered = drive + ":" + files::CurrentDirectory(drive) + "\\";
+    if (startup::BatchDir != remembered && !files::OnPath(startup::BatchDir))
+      files::ChangeDirectory(startup::BatchDir);
     else
       remembered.clear();
     status = platform::RunCommandProcessor(SessionBase() + ".BAT", dos, error);
-    if (!remembered.empty()) ChangeDirectory(remembered);
+    if (!remembered.empty()) files::ChangeDirectory(remembered);
   } else {
     status = platform::RunCommandProcessor(CommandBatchPath(), dos, error);
   }
@@ -429,7 +429,7 @@ std::vector<std::string> ReturnLines(Dialect dialect) {
   if (dialect == Dialect::Sh) {
     // Host text: the paths go byte for byte, whatever CP437 can show of them.
     lines.push_back("set +v +x");
-    if (!OnPath(exeDir)) {
+    if (!files::OnPath(exeDir)) {
       std::string dir = exeDir;
       if (Len(dir) > 3 && dir.back() == '\\') dir.pop_back();
       std::string host;
@@ -447,7 +447,7 @@ std::vector<std::string> ReturnLines(Dialect dialect) {
     return lines;
   }
   lines.push_back(EchoOff());
-  if (!OnPath(exeDir)) {
+  if (!files::OnPath(exeDir)) {
     lines.push_back(Left(exeDir, 2));
     std::string dir = Mid(exeDir, 3);
     if (Len(dir) > 1 && dir.back() == '\\') dir.pop_back();

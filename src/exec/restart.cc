@@ -10,7 +10,7 @@
 #include "dialogs/password.h"
 #include "dialogs/prompt.h"
 #include "exec/batch.h"
-#include "exec/fileutil.h"
+#include "files/fileutil.h"
 #include "exec/substitute.h"
 #include "menus/keys.h"
 #include "menus/menufile.h"
@@ -222,7 +222,7 @@ std::string RestartSecretOf(const std::string& text) {
 bool ReadRestartFile() {
   const std::string path = RestartFilePath();
   std::string content;
-  if (startup::OpenForReading(path, content)) return false;
+  if (!files::OpenForReading(path, content)) return false;
   if (!SessionSecret.empty() && RestartSecretOf(content) != SessionSecret) return false;
   ParseRestartFile(content);
   platform::DeleteFile(path);
@@ -244,7 +244,7 @@ void ExitProgram(const std::string& message, bool writeRestart, bool writeEmptyB
       ReportRefused(batch);
     }
   }
-  if (!OnPath(startup::BatchDir)) ChangeDirectory(startup::BatchDir);
+  if (!files::OnPath(startup::BatchDir)) files::ChangeDirectory(startup::BatchDir);
   if (clearScreen) {
     platform::ClearScreen(7);
     platform::Present();

@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "common/text.h"
-#include "exec/fileutil.h"
+#include "files/fileutil.h"
 #include "platform/console.h"
 #include "platform/process.h"
 
@@ -40,7 +40,7 @@ std::string DateText(const std::string& order) {
 }
 
 std::string DirectoryOf(const std::string& drive) {
-  std::string dir = CurrentDirectory(drive);
+  std::string dir = files::CurrentDirectory(drive);
   return dir.empty() ? "\\" : dir;
 }
 
@@ -58,7 +58,7 @@ std::string MacroValue(const std::string& name) {
            NumberField(now.second, 2);
   }
   if (name == "DRIVE") {
-    if (DriveCache.empty()) DriveCache = CurrentDrive();
+    if (DriveCache.empty()) DriveCache = files::CurrentDrive();
     return DriveCache;
   }
   if (name == "DIR") {
@@ -70,7 +70,7 @@ std::string MacroValue(const std::string& name) {
     if (x >= 'A' && x <= 'Z') return DirectoryOf(std::string(1, static_cast<char>(x)));
     return "";
   }
-  if (name == "VER") return DosVersionText();
+  if (name == "VER") return files::DosVersionText();
   return "";
 }
 

@@ -5,7 +5,7 @@
 #include "common/text.h"
 #include "dialogs/message.h"
 #include "exec/batch.h"
-#include "exec/fileutil.h"
+#include "files/fileutil.h"
 #include "menus/menufile.h"
 #include "menus/navigation.h"
 #include "platform/dos.h"
@@ -47,7 +47,7 @@ int LoadKeys() {
     // Only a missing file is created: one that is there but could not be read
     // (too large, not readable) is never wiped.
     std::string dir = FirstDirectory(startup::UserMenuDirs);
-    if (!dir.empty() && exec::FileStatus(dir + KeysFileName) != 0)
+    if (!dir.empty() && files::FileStatus(dir + KeysFileName) != 0)
       platform::ReplaceFile(dir + KeysFileName, "");
   }
   KeysLoaded = true;

@@ -8,7 +8,7 @@
 #include "common/text.h"
 #include "dialogs/message.h"
 #include "dialogs/password.h"
-#include "exec/fileutil.h"
+#include "files/fileutil.h"
 #include "menus/keys.h"
 #include "platform/dos.h"
 #include "startup/dirs.h"
@@ -58,12 +58,12 @@ void ResetKeyTable() {
 // Decides whether a RAM copy of a file of this size is made.
 bool WantRamCopy(const std::string& ramDir, int64_t size) {
   if (startup::RamCopy == 0 || ramDir.empty()) return false;
-  if (exec::FileStatus(ramDir + "BadFile") == 3) {
+  if (files::FileStatus(ramDir + "BadFile") == 3) {
     dialogs::ShowMessage(202, "RAM menu directory does not exist, "
                               "ignoring RamCopy - change Setup.");
     return false;
   }
-  return RamCopyFits(exec::FreeSpace(ramDir), size, ramDir, startup::BatchDir);
+  return RamCopyFits(files::FreeSpace(ramDir), size, ramDir, startup::BatchDir);
 }
 
 }  // namespace
@@ -115,13 +115,13 @@ void LoadMenuFile(const std::string& name, std::string& candidatePassword, int& 
   const std::string ramDir = WithBackslash(startup::RamMenuDir);
   std::string path;
   bool fromRamDir = false;
-  if (!ramDir.empty() && exec::FileStatus(ramDir + fileName) == 0) {
+  if (!ramDir.empty() && files::FileStatus(ramDir + fileName) == 0) {
     path = ramDir + fileName;
     fromRamDir = true;
   } else {
     std::string foundDir;
     int status = 0, error = 0;
-    startup::SearchPathList(startup::UserMenuDirs, fileName, 0, foundDir, status, error);
+    files::SearchPathList(startup::UserMenuDirs, fileName, 0, foundDir, status, error);
     if (status == 2) {
       result = -1;
       return;

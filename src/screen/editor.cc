@@ -7,7 +7,7 @@
 #include "common/text.h"
 #include "dialogs/status.h"
 #include "screen/keyboard.h"
-#include "screen/scanner.h"
+#include "common/scanner.h"
 #include "screen/windows.h"
 
 namespace screen {
@@ -85,7 +85,7 @@ void LoadLine(EditCall& c) {
     c.line = c.text;
   } else {
     int none = 0;
-    ScanItem(c.text, Editor.currentLine, ScanEmptyWhenNone | ScanGrow, SeparatorText(c), c.line,
+    common::ScanItem(c.text, Editor.currentLine, common::ScanEmptyWhenNone | common::ScanGrow, SeparatorText(c), c.line,
              none);
   }
   c.lineAsLoaded = c.line;
@@ -100,10 +100,10 @@ void StoreLine(EditCall& c) {
   if (trimmed == c.lineAsLoaded) return;
   std::string item;
   int none = 0;
-  ScanItem(c.text, Editor.currentLine, ScanEmptyWhenNone | ScanGrow, SeparatorText(c), item,
+  common::ScanItem(c.text, Editor.currentLine, common::ScanEmptyWhenNone | common::ScanGrow, SeparatorText(c), item,
            none);
   item = trimmed;
-  ScanItem(c.text, ScanCurrent, ScanStore | ScanGrow, SeparatorText(c), item, none);
+  common::ScanItem(c.text, common::ScanCurrent, common::ScanStore | common::ScanGrow, SeparatorText(c), item, none);
   c.lineAsLoaded = trimmed;
 }
 
@@ -158,7 +158,7 @@ void DrawOnly(EditCall& c) {
     std::string line = copy;
     if (MultiLine(c)) {
       int none = 0;
-      ScanItem(copy, k + 1, ScanEmptyWhenNone, SeparatorText(c), line, none);
+      common::ScanItem(copy, k + 1, common::ScanEmptyWhenNone, SeparatorText(c), line, none);
     }
     std::string shown = Visible(line, 1, c.width);
     PutBlock(c.row + k, c.col, 1, c.width, shown,

@@ -2,12 +2,12 @@
 
 #include "common/text.h"
 #include "dialogs/message.h"
-#include "exec/fileutil.h"
+#include "files/fileutil.h"
 #include "exec/substitute.h"
 #include "platform/console.h"
 #include "platform/dos.h"
 #include "platform/process.h"
-#include "screen/scanner.h"
+#include "common/scanner.h"
 #include "startup/main.h"
 #include "startup/setup.h"
 
@@ -31,10 +31,6 @@ bool IsNameChar(char c) {
          NameSpecials.find(u) != std::string::npos;
 }
 
-// Statuses that count as "the file is there".
-bool Found(int status) { return status == 0 || status == -1 || status == -2; }
-// Statuses that count as "not there", without an error.
-bool Absent(int status) { return status == 2 || status == 18 || status == 4; }
 
 }  // namespace
 
@@ -75,7 +71,7 @@ void DefaultDirectories() {
 
 void ProbeDirectory(std::string& dir, const std::string& defaultDir, bool& changed) {
   // An unmapped drive is as unusable as a missing directory.
-  int status = exec::FileStatus(dir + "BADFILE");
+  int status = files::FileStatus(dir + "BADFILE");
   if (status == 3 || status == 15) {
     dir = defaultDir;
     changed = true;
@@ -87,7 +83,7 @@ void CheckSetupDirectories() {
   ProbeDirectory(BatchDir, ExeDir, changed);
   std::string foundDir;
   int status = 0, error = 0;
-  SearchPathList(UserMenuDirs, "BADFILE", 1, foundDir, status, error);
+  files::SearchPathList(UserMenuDirs, "BADFILE", 1, foundDir, status, error);
   if (error != 0) {
     UserMenuDirs = ExeDir;
     changed = true;
@@ -99,53 +95,6 @@ void CheckSetupDirectories() {
     dialogs::ShowMessage(905, "Setup directories are invalid, changed to initial values");
     SaveSetup();
   }
-}
-
-void SearchPathList(const std::string& list, const std::string& fileName, int mode,
-                    std::string& foundDir, int& status, int& error) {
-  error = 0;
-  std::string text = list;
-  std::string entry;
-  int none = 0;
-  const int options = screen::ScanSkipEmpty | screen::ScanEmptyWhenNone | screen::ScanWrap;
-  screen::ScanItem(text, 1, options, ";", entry, none);
-  if (none) {
-    // A list without any directory names no usable directory.
-    foundDir.clear();
-    status = -3;
-    error = -3;
-    return;
-  }
-  bool first = true;
-  while (!none) {
-    if (common::Right(entry, 1) != "\\") entry += '\\';
-    int s = Mid(entry, 2, 2) != ":\\" ? -3 : exec::FileStatus(entry + fileName);
-    if (Found(s)) {
-      foundDir = entry;
-      status = s;
-      if (mode == 0) return;
-    } else {
-      if (first) {
-        foundDir = entry;
-        status = s;
-      }
-      if (!Absent(s)) error = s;
-    }
-    first = false;
-    if (mode == 1) return;
-    screen::ScanItem(text, screen::ScanNext, options, ";", entry, none);
-  }
-}
-
-bool OpenForReading(const std::string& path, std::string& content) {
-  content.clear();
-  if (exec::FileStatus(path) != 0) return true;
-  // A directory exists but cannot be read as a file.
-  if (platform::ReadWholeFile(path, content) != 0) {
-    content.clear();
-    return true;
-  }
-  return false;
 }
 
 }  // namespace startup

@@ -12,10 +12,5 @@ void ResolveTempName();
 void DefaultDirectories();
 void CheckSetupDirectories();
 void ProbeDirectory(std::string& dir, const std::string& defaultDir, bool& changed);
-// mode 1 = first entry only, 0 = stop at the first hit, other = every entry.
-void SearchPathList(const std::string& list, const std::string& fileName, int mode,
-                    std::string& foundDir, int& status, int& error);
-// false (with the file's bytes in content) when it exists; true when it does not.
-bool OpenForReading(const std::string& path, std::string& content);
 
 }  // namespace startup

@@ -7,7 +7,7 @@
 #include "dialogs/password.h"
 #include "dialogs/status.h"
 #include "exec/batch.h"
-#include "exec/fileutil.h"
+#include "files/fileutil.h"
 #include "exec/restart.h"
 #include "exec/substitute.h"
 #include "menus/keys.h"
@@ -19,7 +19,7 @@
 #include "platform/video.h"
 #include "screen/choice.h"
 #include "screen/keyboard.h"
-#include "screen/scanner.h"
+#include "common/scanner.h"
 #include "screen/windows.h"
 #include "startup/dirs.h"
 #include "startup/setup.h"
@@ -93,7 +93,7 @@ void ParseCommandLine(const std::string& commandTail) {
   std::string tail = commandTail;
   std::string word;
   int none = 0;
-  screen::ScanItem(tail, 1, 131, " ", word, none);
+  common::ScanItem(tail, 1, 131, " ", word, none);
   while (!none) {
     std::string upper = UCase(word);
     if (upper == "/I") {
@@ -110,7 +110,7 @@ void ParseCommandLine(const std::string& commandTail) {
     } else {
       StartMenu = word;
     }
-    screen::ScanItem(tail, screen::ScanNext, 131, " ", word, none);
+    common::ScanItem(tail, common::ScanNext, 131, " ", word, none);
   }
 }
 
@@ -172,7 +172,7 @@ void Run() {
   platform::InitDrives();
 
   // 2.
-  DosVersion = exec::DosVersionText();
+  DosVersion = files::DosVersionText();
   if (DosVersion < "2.00") Fail("Dos version is not 2.00 or higher, Quadrant aborted.");
 
   // 3.
@@ -212,17 +212,17 @@ void Run() {
 
   // 7.
   if (DosVersion > "3.09") {
-    exec::ProgramPath(ExeDir, ExeName);
+    files::ProgramPath(ExeDir, ExeName);
     if (ExeDir.empty()) Fail("Start Quadrant from directory it was installed in.");
   } else {
     ExeName = "QUADRANT.EXE";
-    bool found = !SystemDir.empty() && exec::FileStatus(SystemDir + ExeName) == 0;
+    bool found = !SystemDir.empty() && files::FileStatus(SystemDir + ExeName) == 0;
     if (found) {
       ExeDir = SystemDir;
     } else {
-      std::string drive = exec::CurrentDrive();
-      std::string here = drive + ":" + exec::CurrentDirectory(drive) + "\\";
-      if (exec::FileStatus(here + ExeName) != 0)
+      std::string drive = files::CurrentDrive();
+      std::string here = drive + ":" + files::CurrentDirectory(drive) + "\\";
+      if (files::FileStatus(here + ExeName) != 0)
         Fail("Start Quadrant from directory it was installed in.");
       ExeDir = here;
       SystemDir = ExeDir;
@@ -259,7 +259,7 @@ void Run() {
   // 12.
   // Only the session whose run wrote the restart file takes it (ReadRestartFile).
   if (RestartRequested && StartMenu.empty() && !InitRequested &&
-      exec::FileStatus(exec::RestartFilePath()) == 0 && exec::ReadRestartFile()) {
+      files::FileStatus(exec::RestartFilePath()) == 0 && exec::ReadRestartFile()) {
     if (menus::MenuLevel != 0) StartMenu = menus::MenuNames[menus::MenuLevel];
   } else {
     if (!dialogs::CheckPassword("Enter password required when entering Quadrant",

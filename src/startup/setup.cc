@@ -3,7 +3,7 @@
 #include "common/text.h"
 #include "dialogs/message.h"
 #include "dialogs/password.h"
-#include "exec/fileutil.h"
+#include "files/fileutil.h"
 #include "exec/substitute.h"
 #include "platform/console.h"
 #include "platform/dos.h"
@@ -234,7 +234,7 @@ std::string BuildSetupRecord() {
 
 bool WriteSetupIntoFile(const std::string& path, const std::string& record, int distance) {
   if (Len(record) != SetupRecordLength) return false;
-  if (exec::FileStatus(path) != 0) return false;
+  if (files::FileStatus(path) != 0) return false;
   // The running program's file cannot be written in place, and a torn write must
   // not break it: patch a copy in memory and replace the file as a whole.
   std::string file;
@@ -277,7 +277,7 @@ void SaveSetup() {
 
 void ReadPersonalSetup() {
   std::string path = SetupFileDir + TempBase + ".SET";
-  int status = exec::FileStatus(path);
+  int status = files::FileStatus(path);
   if (status == 0) {
     std::string content;
     if (platform::ReadWholeFile(path, content) == 0) ParseSetupRecord(content);

@@ -18,7 +18,7 @@
 #include "common/markers.h"
 #include "dialogs/message.h"
 #include "dialogs/password.h"
-#include "exec/fileutil.h"
+#include "files/fileutil.h"
 #include "exec/restart.h"
 #include "exec/substitute.h"
 #include "menus/keys.h"
@@ -402,12 +402,12 @@ TEST_F(BatchTest, ShellModeBelowDos300RunsTheBareNameInTheBatchDirectory) {
   fs::create_directories(root + "/c/work");
   fs::create_directories(root + "/c/tmp");
   startup::BatchDir = "C:\\TMP\\";
-  exec::ChangeDirectory("C:\\WORK");
+  files::ChangeDirectory("C:\\WORK");
   EXPECT_FALSE(Run(Packed({"X"}, 1)));
   ASSERT_EQ(platform::HeadlessProcessCalls().size(), 1u);
   EXPECT_EQ(platform::HeadlessProcessCalls()[0].argv.back(), root + "/c/tmp/quadranx.bat");
   // Back where it was.
-  EXPECT_EQ(exec::CurrentDirectory("C"), "\\WORK");
+  EXPECT_EQ(files::CurrentDirectory("C"), "\\WORK");
 }
 
 TEST_F(BatchTest, ShDialectExitMode) {

@@ -1,5 +1,6 @@
 // The temporary-file name, the default and checked directories and the search
 // over directory lists, on drives mapped to temporary directories.
+#include "files/fileutil.h"
 #include "startup/dirs.h"
 
 #include <stdlib.h>
@@ -223,7 +224,7 @@ TEST_F(DirsTest, SearchPathList) {
   for (const auto& c : cases) {
     std::string foundDir = "stale";
     int status = 99, error = 99;
-    startup::SearchPathList(c.list, c.fileName, c.mode, foundDir, status, error);
+    files::SearchPathList(c.list, c.fileName, c.mode, foundDir, status, error);
     SCOPED_TRACE(std::string(c.list) + " / " + c.fileName + " / mode " + std::to_string(c.mode));
     EXPECT_EQ(foundDir, c.foundDir);
     EXPECT_EQ(status, c.status);
@@ -282,15 +283,15 @@ TEST_F(DirsTest, CheckSetupDirectoriesResetsInvalidOnesAndSaves) {
 
 TEST_F(DirsTest, OpenForReading) {
   std::string content = "stale";
-  EXPECT_FALSE(startup::OpenForReading("c:\\a\\main.mnu", content));
+  EXPECT_TRUE(files::OpenForReading("c:\\a\\main.mnu", content));
   EXPECT_EQ(content, "main");
-  EXPECT_TRUE(startup::OpenForReading("C:\\A\\NONE.MNU", content));
+  EXPECT_FALSE(files::OpenForReading("C:\\A\\NONE.MNU", content));
   EXPECT_EQ(content, "");
-  EXPECT_TRUE(startup::OpenForReading("C:\\GONE\\NONE.MNU", content));
-  EXPECT_TRUE(startup::OpenForReading("C:\\A\\*.MNU", content));  // a pattern is not a file
-  EXPECT_TRUE(startup::OpenForReading("C:\\A", content));         // nor is a directory
+  EXPECT_FALSE(files::OpenForReading("C:\\GONE\\NONE.MNU", content));
+  EXPECT_FALSE(files::OpenForReading("C:\\A\\*.MNU", content));  // a pattern is not a file
+  EXPECT_FALSE(files::OpenForReading("C:\\A", content));         // nor is a directory
   EXPECT_EQ(content, "");
-  EXPECT_TRUE(startup::OpenForReading("Q:\\X", content));
+  EXPECT_FALSE(files::OpenForReading("Q:\\X", content));
 }
 
 }  // namespace

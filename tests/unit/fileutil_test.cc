@@ -1,5 +1,5 @@
 // The DOS file-system routines over drives mapped to temporary directories.
-#include "exec/fileutil.h"
+#include "files/fileutil.h"
 
 #include <stdlib.h>
 #include <unistd.h>
@@ -59,22 +59,22 @@ TEST_F(FileUtilTest, FileStatusCodes) {
       {"Q:\\*.*", 15},
       {"C:\\MENUS\\MAIN.MNU\\X", 3},
   };
-  for (const auto& c : cases) EXPECT_EQ(exec::FileStatus(c.path), c.status) << c.path;
+  for (const auto& c : cases) EXPECT_EQ(files::FileStatus(c.path), c.status) << c.path;
 }
 
 TEST_F(FileUtilTest, FileStatusOfTheDirectoryProbe) {
   // The probe "BADFILE" in an existing directory is simply missing.
-  EXPECT_EQ(exec::FileStatus("C:\\MENUS\\BADFILE"), 2);
-  EXPECT_EQ(exec::FileStatus("C:\\GONE\\BADFILE"), 3);
-  EXPECT_EQ(exec::FileStatus("D:BADFILE"), 2);
+  EXPECT_EQ(files::FileStatus("C:\\MENUS\\BADFILE"), 2);
+  EXPECT_EQ(files::FileStatus("C:\\GONE\\BADFILE"), 3);
+  EXPECT_EQ(files::FileStatus("D:BADFILE"), 2);
 }
 
 TEST_F(FileUtilTest, FreeSpaceIsNeverNegative) {
-  EXPECT_GT(exec::FreeSpace(""), 0);
-  EXPECT_GT(exec::FreeSpace("c:\\menus\\"), 0);
-  EXPECT_GT(exec::FreeSpace("D"), 0);
-  EXPECT_EQ(exec::FreeSpace("Q:"), -1);
-  EXPECT_EQ(exec::FreeSpace("1"), -1);
+  EXPECT_GT(files::FreeSpace(""), 0);
+  EXPECT_GT(files::FreeSpace("c:\\menus\\"), 0);
+  EXPECT_GT(files::FreeSpace("D"), 0);
+  EXPECT_EQ(files::FreeSpace("Q:"), -1);
+  EXPECT_EQ(files::FreeSpace("1"), -1);
 }
 
 TEST_F(FileUtilTest, OnPath) {
@@ -95,52 +95,52 @@ TEST_F(FileUtilTest, OnPath) {
   testsupport::EnvVar path("PATH", std::nullopt);
   for (const auto& c : cases) {
     path.Set(c.hostPath);
-    EXPECT_EQ(exec::OnPath(c.directory), c.onPath) << c.hostPath << " " << c.directory;
+    EXPECT_EQ(files::OnPath(c.directory), c.onPath) << c.hostPath << " " << c.directory;
   }
 }
 
 TEST_F(FileUtilTest, ChangeDirectoryAndCurrentDirectory) {
-  exec::ChangeDirectory("C:\\MENUS\\");
-  EXPECT_EQ(exec::CurrentDrive(), "C");
-  EXPECT_EQ(exec::CurrentDirectory(""), "\\MENUS");
-  EXPECT_EQ(exec::CurrentDirectory("c"), "\\MENUS");
+  files::ChangeDirectory("C:\\MENUS\\");
+  EXPECT_EQ(files::CurrentDrive(), "C");
+  EXPECT_EQ(files::CurrentDirectory(""), "\\MENUS");
+  EXPECT_EQ(files::CurrentDirectory("c"), "\\MENUS");
 
   fs::create_directories(other + "/Work");
-  exec::ChangeDirectory("D:\\WORK");
-  EXPECT_EQ(exec::CurrentDrive(), "D");
-  EXPECT_EQ(exec::CurrentDirectory(""), "\\WORK");
+  files::ChangeDirectory("D:\\WORK");
+  EXPECT_EQ(files::CurrentDrive(), "D");
+  EXPECT_EQ(files::CurrentDirectory(""), "\\WORK");
 
-  exec::ChangeDirectory("C:");  // selects the drive only
-  EXPECT_EQ(exec::CurrentDrive(), "C");
-  EXPECT_EQ(exec::CurrentDirectory(""), "\\MENUS");
+  files::ChangeDirectory("C:");  // selects the drive only
+  EXPECT_EQ(files::CurrentDrive(), "C");
+  EXPECT_EQ(files::CurrentDirectory(""), "\\MENUS");
 
-  exec::ChangeDirectory("C:\\");  // the root, kept whole
-  EXPECT_EQ(exec::CurrentDirectory(""), "");
-  EXPECT_EQ(exec::CurrentDirectory("D"), "\\WORK");
+  files::ChangeDirectory("C:\\");  // the root, kept whole
+  EXPECT_EQ(files::CurrentDirectory(""), "");
+  EXPECT_EQ(files::CurrentDirectory("D"), "\\WORK");
 
-  exec::ChangeDirectory("Q:\\X");  // an unmapped drive changes nothing
-  EXPECT_EQ(exec::CurrentDrive(), "C");
-  EXPECT_EQ(exec::CurrentDirectory("Q"), "");
-  EXPECT_EQ(exec::CurrentDirectory("?"), "");
+  files::ChangeDirectory("Q:\\X");  // an unmapped drive changes nothing
+  EXPECT_EQ(files::CurrentDrive(), "C");
+  EXPECT_EQ(files::CurrentDirectory("Q"), "");
+  EXPECT_EQ(files::CurrentDirectory("?"), "");
 
-  exec::ChangeDirectory("EMPTY");
-  EXPECT_EQ(exec::CurrentDirectory(""), "\\EMPTY");
-  exec::ChangeDirectory("NOWHERE\\");
-  EXPECT_EQ(exec::CurrentDirectory(""), "\\EMPTY");
+  files::ChangeDirectory("EMPTY");
+  EXPECT_EQ(files::CurrentDirectory(""), "\\EMPTY");
+  files::ChangeDirectory("NOWHERE\\");
+  EXPECT_EQ(files::CurrentDirectory(""), "\\EMPTY");
 }
 
-TEST_F(FileUtilTest, DosVersionText) { EXPECT_EQ(exec::DosVersionText(), "5.00"); }
+TEST_F(FileUtilTest, DosVersionText) { EXPECT_EQ(files::DosVersionText(), "5.00"); }
 
 TEST_F(FileUtilTest, ProgramPath) {
   platform::headless::Enable();
   platform::headless::SetProgramFile(root + "/BIN/quadrant");
   std::string directory = "x", name = "y";
-  exec::ProgramPath(directory, name);
+  files::ProgramPath(directory, name);
   EXPECT_EQ(directory, "C:\\BIN\\");
   EXPECT_EQ(name, "QUADRANT");
 
   platform::headless::SetProgramFile("/nowhere/quadrant");  // no drive holds it
-  exec::ProgramPath(directory, name);
+  files::ProgramPath(directory, name);
   EXPECT_EQ(directory, "");
   EXPECT_EQ(name, "");
   platform::headless::SetProgramFile("");
@@ -162,42 +162,42 @@ TEST(FileUtilStrip, RemovesTheCharacterAtTheEnds) {
       {"abc", ' ', "abc", "abc", "abc"},
   };
   for (const auto& c : cases) {
-    EXPECT_EQ(exec::StripLeading(c.text, c.c), c.leading) << c.text;
-    EXPECT_EQ(exec::StripTrailing(c.text, c.c), c.trailing) << c.text;
-    EXPECT_EQ(exec::StripBoth(c.text, c.c), c.both) << c.text;
+    EXPECT_EQ(files::StripLeading(c.text, c.c), c.leading) << c.text;
+    EXPECT_EQ(files::StripTrailing(c.text, c.c), c.trailing) << c.text;
+    EXPECT_EQ(files::StripBoth(c.text, c.c), c.both) << c.text;
   }
 }
 
 TEST_F(FileUtilTest, FindRoutinesWorkOnTheProgramsOwnBuffer) {
   int status = -1;
-  exec::FindFirst("C:\\MENUS\\*.*", 16, status);
+  files::FindFirst("C:\\MENUS\\*.*", 16, status);
   ASSERT_EQ(status, 0);
-  EXPECT_EQ(exec::FindBuffer.size(), 43u);
+  EXPECT_EQ(files::FindBuffer.size(), 43u);
   std::vector<std::string> names;
   std::string data;
   while (status == 0) {
-    exec::ReadFindData(data, 43);
+    files::ReadFindData(data, 43);
     ASSERT_EQ(data.size(), 43u);
     names.emplace_back(data.c_str() + 30);
-    exec::ReadFindData(data, 22);
+    files::ReadFindData(data, 22);
     ASSERT_EQ(data.size(), 22u);
     EXPECT_EQ(static_cast<unsigned char>(data[21]), names.back()[0] == '.' ? 16 : 0);
-    exec::FindNext(status);
+    files::FindNext(status);
   }
   EXPECT_EQ(status, 18);
   EXPECT_EQ(names, (std::vector<std::string>{".", "..", "MAIN.MNU", "OTHER.MNU"}));
 
-  exec::ReadFindData(data, 100);  // never past the buffer
+  files::ReadFindData(data, 100);  // never past the buffer
   EXPECT_EQ(data.size(), 43u);
-  exec::ReadFindData(data, -5);
+  files::ReadFindData(data, -5);
   EXPECT_EQ(data, "");
 
-  exec::FindFirst("C:\\MENUS\\*.NO", 0, status);
+  files::FindFirst("C:\\MENUS\\*.NO", 0, status);
   EXPECT_EQ(status, 18);
-  exec::FindNext(status);
+  files::FindNext(status);
   EXPECT_EQ(status, 18);
-  exec::FindBuffer = "short";  // a damaged buffer ends the search
-  exec::FindNext(status);
+  files::FindBuffer = "short";  // a damaged buffer ends the search
+  files::FindNext(status);
   EXPECT_EQ(status, 18);
 }
 

@@ -1,4 +1,4 @@
-#include "screen/scanner.h"
+#include "common/scanner.h"
 
 #include <gtest/gtest.h>
 
@@ -10,7 +10,7 @@
 
 namespace {
 
-using screen::ScanItem;
+using common::ScanItem;
 
 const std::string Lines(1, common::LineMark);
 
@@ -29,18 +29,18 @@ Result Scan(std::string& text, int index, int options, const std::string& seps,
 // Splits with the scanner itself, from the front, every item.
 std::vector<std::string> Items(std::string text, const std::string& seps) {
   std::vector<std::string> out;
-  Result r = Scan(text, screen::ScanFirst, 0, seps);
+  Result r = Scan(text, common::ScanFirst, 0, seps);
   while (r.none == 0) {
     out.push_back(r.item);
-    r = Scan(text, screen::ScanNext, 0, seps);
+    r = Scan(text, common::ScanNext, 0, seps);
   }
   return out;
 }
 
 TEST(ScanItem, DirectoryWalkSkipsEmptyAndStopsOnTheLast) {
   std::string dirs = "C:\\MENUS;;D:\\MORE";
-  const int walk = screen::ScanSkipEmpty | screen::ScanEmptyWhenNone | screen::ScanWrap;
-  Result r = Scan(dirs, 0, walk | screen::ScanRestartFront, ";");
+  const int walk = common::ScanSkipEmpty | common::ScanEmptyWhenNone | common::ScanWrap;
+  Result r = Scan(dirs, 0, walk | common::ScanRestartFront, ";");
   EXPECT_EQ(r.item, "C:\\MENUS");
   EXPECT_EQ(r.none, 0);
   r = Scan(dirs, 0, walk, ";");
@@ -50,7 +50,7 @@ TEST(ScanItem, DirectoryWalkSkipsEmptyAndStopsOnTheLast) {
   EXPECT_EQ(r.item, "");
   EXPECT_EQ(r.none, -1);
   // The cursor is back on the second directory.
-  r = Scan(dirs, screen::ScanCurrent, 0, ";");
+  r = Scan(dirs, common::ScanCurrent, 0, ";");
   EXPECT_EQ(r.item, "D:\\MORE");
   EXPECT_EQ(r.none, 0);
   EXPECT_EQ(dirs, "C:\\MENUS;;D:\\MORE");
@@ -58,8 +58,8 @@ TEST(ScanItem, DirectoryWalkSkipsEmptyAndStopsOnTheLast) {
 
 TEST(ScanItem, DirectoryWalkWithoutSkipReturnsTheEmptyItem) {
   std::string dirs = "C:\\MENUS;;D:\\MORE";
-  const int walk = screen::ScanEmptyWhenNone | screen::ScanWrap;
-  EXPECT_EQ(Scan(dirs, 0, walk | screen::ScanRestartFront, ";").item, "C:\\MENUS");
+  const int walk = common::ScanEmptyWhenNone | common::ScanWrap;
+  EXPECT_EQ(Scan(dirs, 0, walk | common::ScanRestartFront, ";").item, "C:\\MENUS");
   Result r = Scan(dirs, 0, walk, ";", "stale");
   EXPECT_EQ(r.item, "");
   EXPECT_EQ(r.none, 0);
@@ -69,19 +69,19 @@ TEST(ScanItem, DirectoryWalkWithoutSkipReturnsTheEmptyItem) {
 
 TEST(ScanItem, WrapAtTheFrontStaysOnTheFirstItem) {
   std::string text = "a b c";
-  EXPECT_EQ(Scan(text, screen::ScanFirst, 0, " ").item, "a");
-  Result r = Scan(text, screen::ScanPrevious, screen::ScanWrap, " ", "kept");
+  EXPECT_EQ(Scan(text, common::ScanFirst, 0, " ").item, "a");
+  Result r = Scan(text, common::ScanPrevious, common::ScanWrap, " ", "kept");
   EXPECT_EQ(r.none, -1);
   EXPECT_EQ(r.item, "kept");  // without bit 2 the item is left alone
-  EXPECT_EQ(Scan(text, screen::ScanCurrent, 0, " ").item, "a");
+  EXPECT_EQ(Scan(text, common::ScanCurrent, 0, " ").item, "a");
 }
 
 TEST(ScanItem, WithoutWrapTheCursorStaysPastTheEnd) {
   std::string text = "a b";
-  Scan(text, screen::ScanLast, 0, " ");
-  EXPECT_EQ(Scan(text, screen::ScanNext, 0, " ").none, -1);
-  EXPECT_EQ(Scan(text, screen::ScanCurrent, 0, " ").none, -1);
-  EXPECT_EQ(Scan(text, screen::ScanPrevious, 0, " ").item, "b");
+  Scan(text, common::ScanLast, 0, " ");
+  EXPECT_EQ(Scan(text, common::ScanNext, 0, " ").none, -1);
+  EXPECT_EQ(Scan(text, common::ScanCurrent, 0, " ").none, -1);
+  EXPECT_EQ(Scan(text, common::ScanPrevious, 0, " ").item, "b");
 }
 
 struct IndexCase {
@@ -107,16 +107,16 @@ INSTANTIATE_TEST_SUITE_P(
     Table, ScanIndex,
     testing::Values(IndexCase{"one two three four", 3, 0, "three", 0},
                     IndexCase{"one two three four", 1, 0, "one", 0},
-                    IndexCase{"one two three four", screen::ScanLast, 0, "four", 0},
+                    IndexCase{"one two three four", common::ScanLast, 0, "four", 0},
                     IndexCase{"one two three four", -336, 0, "four", 0},
-                    IndexCase{"one two three four", screen::ScanFirst, 0, "one", 0},
-                    IndexCase{"one two three four", 5, screen::ScanEmptyWhenNone, "", -1},
+                    IndexCase{"one two three four", common::ScanFirst, 0, "one", 0},
+                    IndexCase{"one two three four", 5, common::ScanEmptyWhenNone, "", -1},
                     // With bit 1 only non-empty items count.
                     IndexCase{"one  two", 2, 0, "", 0},
-                    IndexCase{"one  two", 2, screen::ScanSkipEmpty, "two", 0},
-                    IndexCase{"", 1, screen::ScanEmptyWhenNone, "", -1},
-                    IndexCase{"", screen::ScanLast, screen::ScanEmptyWhenNone, "", -1},
-                    IndexCase{"alone", screen::ScanLast, 0, "alone", 0}));
+                    IndexCase{"one  two", 2, common::ScanSkipEmpty, "two", 0},
+                    IndexCase{"", 1, common::ScanEmptyWhenNone, "", -1},
+                    IndexCase{"", common::ScanLast, common::ScanEmptyWhenNone, "", -1},
+                    IndexCase{"alone", common::ScanLast, 0, "alone", 0}));
 
 struct EditCase {
   const char* name;
@@ -133,7 +133,7 @@ TEST_P(ScanEdit, ChangesTheList) {
   const EditCase& c = GetParam();
   std::string text = "a" + Lines + "b" + Lines + "c";
   Scan(text, c.walkTo, 0, Lines);
-  Result r = Scan(text, screen::ScanCurrent, c.options, Lines, c.stored);
+  Result r = Scan(text, common::ScanCurrent, c.options, Lines, c.stored);
   EXPECT_EQ(Items(text, Lines), c.after);
   if (*c.current) {
     EXPECT_EQ(r.item, c.current);
@@ -146,52 +146,52 @@ TEST_P(ScanEdit, ChangesTheList) {
 INSTANTIATE_TEST_SUITE_P(
     Table, ScanEdit,
     testing::Values(
-        EditCase{"StoreInner", 2, screen::ScanStore, "x", {"a", "x", "c"}, "x"},
-        EditCase{"StoreFirst", 1, screen::ScanStore, "x", {"x", "b", "c"}, "x"},
-        EditCase{"StoreLast", 3, screen::ScanStore, "x", {"a", "b", "x"}, "x"},
-        EditCase{"StoreSplits", 2, screen::ScanStore, "x\xFE", {"a", "x", "", "c"}, "x"},
-        EditCase{"DeleteInner", 2, screen::ScanDelete, "", {"a", "c"}, "c"},
-        EditCase{"DeleteFirst", 1, screen::ScanDelete, "", {"b", "c"}, "b"},
-        EditCase{"DeleteLast", 3, screen::ScanDelete, "", {"a", "b"}, ""}),
+        EditCase{"StoreInner", 2, common::ScanStore, "x", {"a", "x", "c"}, "x"},
+        EditCase{"StoreFirst", 1, common::ScanStore, "x", {"x", "b", "c"}, "x"},
+        EditCase{"StoreLast", 3, common::ScanStore, "x", {"a", "b", "x"}, "x"},
+        EditCase{"StoreSplits", 2, common::ScanStore, "x\xFE", {"a", "x", "", "c"}, "x"},
+        EditCase{"DeleteInner", 2, common::ScanDelete, "", {"a", "c"}, "c"},
+        EditCase{"DeleteFirst", 1, common::ScanDelete, "", {"b", "c"}, "b"},
+        EditCase{"DeleteLast", 3, common::ScanDelete, "", {"a", "b"}, ""}),
     [](const testing::TestParamInfo<EditCase>& i) { return std::string(i.param.name); });
 
 TEST(ScanItem, DeleteJoinsWithOneSeparator) {
   std::string text = "a" + Lines + "b" + Lines + "c";
   Scan(text, 2, 0, Lines);
-  Scan(text, screen::ScanCurrent, screen::ScanDelete, Lines);
+  Scan(text, common::ScanCurrent, common::ScanDelete, Lines);
   EXPECT_EQ(text, "a" + Lines + "c");
 }
 
 TEST(ScanItem, DeletingTheOnlyItemEmptiesTheText) {
   std::string text = "only";
   Scan(text, 1, 0, Lines);
-  Result r = Scan(text, screen::ScanCurrent, screen::ScanDelete, Lines);
+  Result r = Scan(text, common::ScanCurrent, common::ScanDelete, Lines);
   EXPECT_EQ(text, "");
   EXPECT_EQ(r.none, -1);
 }
 
 TEST(ScanItem, StoreBetweenItemsAddsAtTheEnds) {
   std::string text = "a" + Lines + "b";
-  Scan(text, 0, screen::ScanRestartBack, Lines);  // past the end: no item
-  Result r = Scan(text, screen::ScanCurrent, screen::ScanStore, Lines, "new");
+  Scan(text, 0, common::ScanRestartBack, Lines);  // past the end: no item
+  Result r = Scan(text, common::ScanCurrent, common::ScanStore, Lines, "new");
   EXPECT_EQ(text, "a" + Lines + "b" + Lines + "new");
   EXPECT_EQ(r.item, "new");
 
-  Scan(text, screen::ScanPrevious, screen::ScanRestartFront, Lines);  // before the first
-  r = Scan(text, screen::ScanCurrent, screen::ScanStore, Lines, "front");
+  Scan(text, common::ScanPrevious, common::ScanRestartFront, Lines);  // before the first
+  r = Scan(text, common::ScanCurrent, common::ScanStore, Lines, "front");
   EXPECT_EQ(text, "front" + Lines + "a" + Lines + "b" + Lines + "new");
   EXPECT_EQ(r.item, "front");
 }
 
 TEST(ScanItem, StoreIntoEmptyText) {
   std::string text;
-  Scan(text, screen::ScanCurrent, screen::ScanStore, Lines, "first");
+  Scan(text, common::ScanCurrent, common::ScanStore, Lines, "first");
   EXPECT_EQ(text, "first");
 }
 
 TEST(ScanItem, GrowAppendsEmptyItemsUpToTheIndex) {
   std::string text = "a" + Lines + "b";
-  Result r = Scan(text, 5, screen::ScanGrow, Lines, "stale");
+  Result r = Scan(text, 5, common::ScanGrow, Lines, "stale");
   EXPECT_EQ(text, "a" + Lines + "b" + Lines + Lines + Lines);
   EXPECT_EQ(r.item, "");
   EXPECT_EQ(r.none, 0);
@@ -200,8 +200,8 @@ TEST(ScanItem, GrowAppendsEmptyItemsUpToTheIndex) {
 
 TEST(ScanItem, GrowBeforeTheFirstItemPutsOneInFront) {
   std::string text = "a" + Lines + "b";
-  Scan(text, screen::ScanFirst, 0, Lines);
-  Result r = Scan(text, screen::ScanPrevious, screen::ScanGrow, Lines, "stale");
+  Scan(text, common::ScanFirst, 0, Lines);
+  Result r = Scan(text, common::ScanPrevious, common::ScanGrow, Lines, "stale");
   EXPECT_EQ(text, Lines + "a" + Lines + "b");
   EXPECT_EQ(r.item, "");
   EXPECT_EQ(r.none, 0);
@@ -209,7 +209,7 @@ TEST(ScanItem, GrowBeforeTheFirstItemPutsOneInFront) {
 
 TEST(ScanItem, GrowIsOffWithSkipEmpty) {
   std::string text = "a b";
-  Result r = Scan(text, 4, screen::ScanGrow | screen::ScanSkipEmpty, " ");
+  Result r = Scan(text, 4, common::ScanGrow | common::ScanSkipEmpty, " ");
   EXPECT_EQ(r.none, -1);
   EXPECT_EQ(text, "a b");
 }
@@ -217,23 +217,23 @@ TEST(ScanItem, GrowIsOffWithSkipEmpty) {
 TEST(ScanItem, AnyOfSeveralSeparators) {
   std::string text = "a;b c";
   EXPECT_EQ(Items(text, "; "), (std::vector<std::string>{"a", "b", "c"}));
-  Scan(text, screen::ScanCurrent, screen::ScanRestartBack, "; ");
-  Scan(text, screen::ScanCurrent, screen::ScanStore, "; ", "d");
+  Scan(text, common::ScanCurrent, common::ScanRestartBack, "; ");
+  Scan(text, common::ScanCurrent, common::ScanStore, "; ", "d");
   EXPECT_EQ(text, "a;b c;d");  // an inserted separator is the first of the string
 }
 
 TEST(ScanItem, CursorLeftByALongerTextIsKeptInside) {
   std::string longText = "aaaaaaaaaa bbbbbbbbbb cccccccccc";
-  Scan(longText, screen::ScanLast, 0, " ");
+  Scan(longText, common::ScanLast, 0, " ");
   std::string shortText = "x y";
-  Result r = Scan(shortText, screen::ScanCurrent, screen::ScanWrap, " ");
+  Result r = Scan(shortText, common::ScanCurrent, common::ScanWrap, " ");
   EXPECT_EQ(r.none, -1);
-  EXPECT_EQ(Scan(shortText, screen::ScanCurrent, 0, " ").item, "y");
-  Scan(longText, screen::ScanLast, 0, " ");
-  Scan(shortText, screen::ScanCurrent, screen::ScanStore, " ", "z");
+  EXPECT_EQ(Scan(shortText, common::ScanCurrent, 0, " ").item, "y");
+  Scan(longText, common::ScanLast, 0, " ");
+  Scan(shortText, common::ScanCurrent, common::ScanStore, " ", "z");
   EXPECT_EQ(shortText, "x y z");
-  Scan(longText, screen::ScanLast, 0, " ");
-  Scan(shortText, screen::ScanCurrent, screen::ScanDelete, " ");
+  Scan(longText, common::ScanLast, 0, " ");
+  Scan(shortText, common::ScanCurrent, common::ScanDelete, " ");
   EXPECT_EQ(shortText, "x y z");  // no current item there: nothing to delete
 }
 

@@ -7,7 +7,7 @@
 
 #include <gtest/gtest.h>
 
-#include "exec/fileutil.h"
+#include "files/fileutil.h"
 #include "platform/dos.h"
 #include "platform/headless.h"
 #include "support/tempdrive.h"
@@ -95,8 +95,8 @@ TEST_F(SubstituteTest, MacrosAndMarkers) {
 TEST_F(SubstituteTest, DirectoriesOfDrives) {
   EXPECT_EQ(exec::Substitute("&DIR&", false), "\\");
   exec::DirCache.clear();
-  exec::ChangeDirectory("A:\\UTIL");
-  exec::ChangeDirectory("C:\\");
+  files::ChangeDirectory("A:\\UTIL");
+  files::ChangeDirectory("C:\\");
   EXPECT_EQ(exec::Substitute("&DIRA&", false), "\\UTIL");
   EXPECT_EQ(exec::Substitute("&dirc&", false), "\\");
   EXPECT_EQ(exec::Substitute("&DIR&", false), "\\");
@@ -104,7 +104,7 @@ TEST_F(SubstituteTest, DirectoriesOfDrives) {
 
 TEST_F(SubstituteTest, DirAndDriveAreCachedUntilCleared) {
   EXPECT_EQ(exec::Substitute("&DRIVE&&DIR&", false), "C\\");
-  exec::ChangeDirectory("A:\\UTIL");
+  files::ChangeDirectory("A:\\UTIL");
   EXPECT_EQ(exec::Substitute("&DRIVE&&DIR&", false), "C\\");
   exec::DirCache.clear();
   exec::DriveCache.clear();

@@ -1,10 +1,11 @@
-#include "exec/fileutil.h"
+#include "files/fileutil.h"
 
+#include "common/scanner.h"
 #include "common/text.h"
 #include "platform/dos.h"
 #include "platform/process.h"
 
-namespace exec {
+namespace files {
 
 using common::CharAt;
 using common::Left;
@@ -133,4 +134,58 @@ void ReadFindData(std::string& buffer, int length) {
   buffer = Left(FindBuffer, length);
 }
 
-}  // namespace exec
+namespace {
+// Statuses that count as "the file is there".
+bool Found(int status) { return status == 0 || status == -1 || status == -2; }
+// Statuses that count as "not there", without an error.
+bool Absent(int status) { return status == 2 || status == 18 || status == 4; }
+}  // namespace
+
+void SearchPathList(const std::string& list, const std::string& fileName, int mode,
+                    std::string& foundDir, int& status, int& error) {
+  error = 0;
+  std::string text = list;
+  std::string entry;
+  int none = 0;
+  const int options = common::ScanSkipEmpty | common::ScanEmptyWhenNone | common::ScanWrap;
+  common::ScanItem(text, 1, options, ";", entry, none);
+  if (none) {
+    // A list without any directory names no usable directory.
+    foundDir.clear();
+    status = -3;
+    error = -3;
+    return;
+  }
+  bool first = true;
+  while (!none) {
+    if (common::Right(entry, 1) != "\\") entry += '\\';
+    int s = Mid(entry, 2, 2) != ":\\" ? -3 : FileStatus(entry + fileName);
+    if (Found(s)) {
+      foundDir = entry;
+      status = s;
+      if (mode == 0) return;
+    } else {
+      if (first) {
+        foundDir = entry;
+        status = s;
+      }
+      if (!Absent(s)) error = s;
+    }
+    first = false;
+    if (mode == 1) return;
+    common::ScanItem(text, common::ScanNext, options, ";", entry, none);
+  }
+}
+
+bool OpenForReading(const std::string& path, std::string& content) {
+  content.clear();
+  if (FileStatus(path) != 0) return false;
+  // A directory exists but cannot be read as a file.
+  if (platform::ReadWholeFile(path, content) != 0) {
+    content.clear();
+    return false;
+  }
+  return true;
+}
+
+}  // namespace files

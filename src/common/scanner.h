@@ -3,7 +3,7 @@
 #pragma once
 #include <string>
 
-namespace screen {
+namespace common {
 
 inline constexpr int ScanSkipEmpty = 1;
 inline constexpr int ScanEmptyWhenNone = 2;
@@ -23,4 +23,4 @@ inline constexpr int ScanFirst = -328;
 void ScanItem(std::string& text, int index, int options, const std::string& separators,
               std::string& item, int& none);
 
-}  // namespace screen
+}  // namespace common

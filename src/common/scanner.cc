@@ -1,10 +1,10 @@
-#include "screen/scanner.h"
+#include "common/scanner.h"
 
 #include <algorithm>
 
 #include "common/text.h"
 
-namespace screen {
+namespace common {
 
 namespace {
 
@@ -142,4 +142,4 @@ void ScanItem(std::string& text, int index, int options, const std::string& sepa
   }
 }
 
-}  // namespace screen
+}  // namespace common

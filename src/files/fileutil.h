@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <string>
 
-namespace exec {
+namespace files {
 
 // 0 exists, 2 no such file, 3 no such directory, -1 a wildcard name matches,
 // -2 search reported path not found, 18 no match, other DOS error codes.
@@ -24,4 +24,12 @@ void FindFirst(const std::string& pattern, int attributes, int& status);
 void FindNext(int& status);
 void ReadFindData(std::string& buffer, int length);
 
-}  // namespace exec
+// Looks for fileName along a ";"-separated directory list. mode 1 = the first
+// entry only, 0 = stop at the first hit, other = every entry.
+void SearchPathList(const std::string& list, const std::string& fileName, int mode,
+                    std::string& foundDir, int& status, int& error);
+// True, with the file's bytes in content, when the file exists and was read;
+// false when it does not exist or cannot be read.
+bool OpenForReading(const std::string& path, std::string& content);
+
+}  // namespace files
