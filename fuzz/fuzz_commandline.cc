@@ -21,6 +21,7 @@
 #include "platform/headless.h"
 #include "platform/process.h"
 #include "screen/keyboard.h"
+#include "settings/setup.h"
 #include "startup/main.h"
 
 namespace {
@@ -34,7 +35,7 @@ void Reset() {
   startup::InitRequested = false;
   startup::RestartRequested = false;
   startup::StartMenu.clear();
-  startup::CallerBatch = "CALLER";
+  settings::CallerBatch = "CALLER";
   screen::PendingKeys = "KEYS";
 }
 
@@ -56,7 +57,7 @@ Outcome Parse(const std::vector<std::string>& words, std::string& tail) {
   got.init = startup::InitRequested;
   got.restart = startup::RestartRequested;
   got.menu = startup::StartMenu;
-  got.caller = startup::CallerBatch;
+  got.caller = settings::CallerBatch;
   got.keys = screen::PendingKeys;
   return got;
 }

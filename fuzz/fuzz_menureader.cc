@@ -15,6 +15,7 @@
 #include "menus/menutext.h"
 #include "platform/dos.h"
 #include "platform/headless.h"
+#include "settings/setup.h"
 #include "startup/setup.h"
 
 namespace {
@@ -32,9 +33,9 @@ void Setup() {
   platform::ClearDrives();
   platform::SetDrive('C', Root);
   platform::SelectDrive('C');
-  startup::UserMenuDirs = "C:\\MENUS\\";
-  startup::RamMenuDir = "";
-  startup::RamCopy = 0;
+  settings::UserMenuDirs = "C:\\MENUS\\";
+  settings::RamMenuDir = "";
+  settings::RamCopy = 0;
   std::atexit([] {
     std::error_code ignored;
     fs::remove_all(Root, ignored);

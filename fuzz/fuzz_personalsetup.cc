@@ -18,6 +18,7 @@
 #include "fuzzsupport.h"
 #include "platform/dos.h"
 #include "platform/headless.h"
+#include "settings/setup.h"
 #include "startup/dirs.h"
 #include "startup/setup.h"
 
@@ -35,11 +36,11 @@ constexpr int Widths[] = {3, 3, 3, 3, 3, 3, 3, 3, 3, 3, 3, 3,  3,  3,  3,  3,  3
                           3, 3, 3, 3, 3, 3, 3, 1, 3, 2, 8, 64, 64, 64, 64, 64, 10, 10, 10, 10, 30};
 
 void Prepare() {
-  startup::ParseSetupRecord(startup::FreshSetupRecord());
-  startup::CreatorPassword = Creator;
-  startup::TempFileName = "C:%QT%";
-  startup::SetupFileDir = "C:\\";
-  startup::TempBase = "PERSONAL";
+  settings::ParseSetupRecord(settings::FreshSetupRecord());
+  settings::CreatorPassword = Creator;
+  settings::TempFileName = "C:%QT%";
+  settings::SetupFileDir = "C:\\";
+  settings::TempBase = "PERSONAL";
 }
 
 // Reads the file holding `bytes`; the record built afterwards, or "" when start-up ended.
@@ -51,8 +52,8 @@ std::string ReadBack(const std::string& bytes) {
   } catch (const platform::headless::ProcessEnded&) {
     FUZZ_REQUIRE(!"an ordinary file ends the start");
   }
-  FUZZ_REQUIRE(startup::CreatorPassword == Creator);
-  return startup::BuildSetupRecord();
+  FUZZ_REQUIRE(settings::CreatorPassword == Creator);
+  return settings::BuildSetupRecord();
 }
 
 }  // namespace
@@ -73,10 +74,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     // directory part that does not exist ends the start with its line.
     fs::create_directory(Dir + "/PERSONAL.SET", ignored);
     Prepare();
-    const std::string before = startup::BuildSetupRecord();
+    const std::string before = settings::BuildSetupRecord();
     startup::ReadPersonalSetup();
-    FUZZ_REQUIRE(startup::BuildSetupRecord() == before);
-    startup::SetupFileDir = "C:\\MISSING\\";
+    FUZZ_REQUIRE(settings::BuildSetupRecord() == before);
+    settings::SetupFileDir = "C:\\MISSING\\";
     const std::string value = fuzzsupport::EnvText(bytes).substr(0, 100);
     fuzzsupport::SetEnv("QT", value);
     const std::string line =
@@ -95,9 +96,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   }
 
   Prepare();
-  const std::string before = startup::BuildSetupRecord();
+  const std::string before = settings::BuildSetupRecord();
   const std::string record = ReadBack(bytes);
-  FUZZ_REQUIRE(record.size() == static_cast<size_t>(startup::SetupRecordLength));
+  FUZZ_REQUIRE(record.size() == static_cast<size_t>(settings::SetupRecordLength));
   FUZZ_REQUIRE(bytes.size() <= 488 || ReadBack(bytes.substr(0, 488)) == record);
   // Fields that start at or behind the end of the file keep their values.
   size_t at = 0;
@@ -107,7 +108,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   }
   FUZZ_REQUIRE(at == 488);
   // What was read makes a record that reads back to itself.
-  startup::ParseSetupRecord(record);
-  FUZZ_REQUIRE(startup::BuildSetupRecord() == record);
+  settings::ParseSetupRecord(record);
+  FUZZ_REQUIRE(settings::BuildSetupRecord() == record);
   return 0;
 }

@@ -21,6 +21,7 @@
 #include "platform/dos.h"
 #include "platform/headless.h"
 #include "screen/windows.h"
+#include "settings/setup.h"
 #include "startup/setup.h"
 
 namespace {
@@ -41,10 +42,10 @@ void Once() {
   platform::ClearDrives();
   platform::SetDrive('C', Dir);
   platform::SelectDrive('C');
-  startup::UserMenuDirs = "C:\\";
-  startup::RamMenuDir = "";
-  startup::RamCopy = 0;
-  for (int i = 1; i <= startup::ColourCount; ++i) startup::Colours[i] = startup::DefaultColours[i];
+  settings::UserMenuDirs = "C:\\";
+  settings::RamMenuDir = "";
+  settings::RamCopy = 0;
+  for (int i = 1; i <= settings::ColourCount; ++i) settings::Colours[i] = settings::DefaultColours[i];
 }
 
 std::string Take(const uint8_t*& data, size_t& size, size_t n) {
@@ -86,7 +87,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   std::string stored = Take(data, size, size / 2);
   std::string tail = Take(data, size, size);
   if (!(options & 2)) stored = std::string(1, common::ProtectedMark) + stored;
-  startup::CreatorPassword =
+  settings::CreatorPassword =
       (options & 4) ? common::ProtectedMark + dialogs::Scramble(dialogs::SelectionKey, creatorPlain)
                     : std::string();
 

@@ -16,6 +16,7 @@
 #include "common/markers.h"
 #include "dialogs/password.h"
 #include "fuzzsupport.h"
+#include "settings/setup.h"
 #include "startup/setup.h"
 
 namespace {
@@ -79,7 +80,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   // A password without the end mark, stored and typed again.
   std::string password = text.substr(0, 8);
   if (password.find(common::PasswordEnd) != std::string::npos) return 0;
-  startup::CreatorPassword.clear();
+  settings::CreatorPassword.clear();
   for (int mode : {0, -1}) {
     const std::string& key = mode ? dialogs::MenuKey : dialogs::SelectionKey;
     std::string stored =

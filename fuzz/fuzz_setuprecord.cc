@@ -5,14 +5,15 @@
 #include <cstdlib>
 #include <string>
 
+#include "settings/setup.h"
 #include "startup/setup.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  startup::ParseSetupRecord(std::string(reinterpret_cast<const char*>(data), size));
-  std::string record = startup::BuildSetupRecord();
-  if (record.size() != static_cast<size_t>(startup::SetupRecordLength)) std::abort();
+  settings::ParseSetupRecord(std::string(reinterpret_cast<const char*>(data), size));
+  std::string record = settings::BuildSetupRecord();
+  if (record.size() != static_cast<size_t>(settings::SetupRecordLength)) std::abort();
   // What was built reads back to itself.
-  startup::ParseSetupRecord(record);
-  if (startup::BuildSetupRecord() != record) std::abort();
+  settings::ParseSetupRecord(record);
+  if (settings::BuildSetupRecord() != record) std::abort();
   return 0;
 }

@@ -15,6 +15,7 @@
 #include "exec/substitute.h"
 #include "fuzzsupport.h"
 #include "platform/headless.h"
+#include "settings/setup.h"
 #include "startup/dirs.h"
 #include "startup/main.h"
 #include "startup/setup.h"
@@ -47,10 +48,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   FUZZ_REQUIRE(exec::ExpandEnvironment(name) == expanded);
 
   platform::headless::Enable();
-  startup::TempFileName = name;
-  startup::SystemDir = "C:\\SYSTEM\\";
-  startup::ExeDir = "C:\\PROGRAM\\";
-  startup::TempBase = "UNSET";
+  settings::TempFileName = name;
+  settings::SystemDir = "C:\\SYSTEM\\";
+  settings::ExeDir = "C:\\PROGRAM\\";
+  settings::TempBase = "UNSET";
   bool ended = false;
   try {
     startup::ResolveTempName();
@@ -63,10 +64,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     FUZZ_REQUIRE(lines.size() == 1 &&
                  lines[0] == "Blank or invalid environment variable: " + name + " = " + expanded);
   } else {
-    const std::string& base = startup::TempBase;
+    const std::string& base = settings::TempBase;
     FUZZ_REQUIRE(!base.empty() && base.size() <= 8);
     for (char c : base) FUZZ_REQUIRE(NameChar(c));
-    const std::string& dir = startup::SetupFileDir;
+    const std::string& dir = settings::SetupFileDir;
     if (expanded != base) {
       // The directory part ends where a drive or a directory ends.
       FUZZ_REQUIRE(dir + base == expanded && (dir.back() == ':' || dir.back() == '\\'));
@@ -74,7 +75,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       FUZZ_REQUIRE(dir == "C:\\SYSTEM\\");  // no directory part: the system directory
     }
     bool personal = common::UCase(base) != "QUADRANX" && base != name;
-    FUZZ_REQUIRE(startup::PersonalSetup == personal);
+    FUZZ_REQUIRE(settings::PersonalSetup == personal);
   }
   for (const char* n : Names) fuzzsupport::ClearEnv(n);
   return 0;

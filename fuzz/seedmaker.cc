@@ -21,6 +21,7 @@
 #include "menus/keys.h"
 #include "menus/menufile.h"
 #include "menus/menutext.h"
+#include "settings/setup.h"
 #include "startup/setup.h"
 
 namespace {
@@ -169,13 +170,13 @@ void KeySeeds() {
 }
 
 void SetupSeeds() {
-  const std::string fresh = startup::FreshSetupRecord();
-  startup::ParseSetupRecord(fresh);
-  startup::SystemPassword = "\xAF" + dialogs::Scramble(dialogs::SelectionKey, "ADM8PZ\xAE");
-  startup::MainMenu = "MAIN";
-  startup::UserMenuDirs = "C:\\MENUS\\;D:\\SHARED\\";
-  startup::TempFileName = "U:%USER%";
-  const std::string saved = startup::BuildSetupRecord();
+  const std::string fresh = settings::FreshSetupRecord();
+  settings::ParseSetupRecord(fresh);
+  settings::SystemPassword = "\xAF" + dialogs::Scramble(dialogs::SelectionKey, "ADM8PZ\xAE");
+  settings::MainMenu = "MAIN";
+  settings::UserMenuDirs = "C:\\MENUS\\;D:\\SHARED\\";
+  settings::TempFileName = "U:%USER%";
+  const std::string saved = settings::BuildSetupRecord();
   for (const auto& [name, record] :
        std::vector<std::pair<std::string, std::string>>{{"fresh", fresh}, {"saved", saved}}) {
     Put("fuzz_setuprecord", name, record);
@@ -189,7 +190,7 @@ void SetupSeeds() {
   Put("fuzz_personalsetup", "directory", L("\x01"));
   Put("fuzz_trailer", "version", "\x01" + std::string(600, 'x'));
   Put("fuzz_trailer", "block",
-      std::string(1, '\0') + startup::SetupBlockOf(fresh) + std::string(1000, 'z'));
+      std::string(1, '\0') + settings::SetupBlockOf(fresh) + std::string(1000, 'z'));
 }
 
 void RestartSeeds() {

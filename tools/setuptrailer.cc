@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "common/text.h"
+#include "settings/setup.h"
 #include "startup/setup.h"
 
 namespace {
@@ -107,11 +108,11 @@ constexpr int RecordWidth() {
   for (const FieldInfo& f : FieldTable) total += f.width;
   return total;
 }
-static_assert(RecordWidth() == startup::SetupRecordLength, "the field table must fill the record");
+static_assert(RecordWidth() == settings::SetupRecordLength, "the field table must fill the record");
 
 const char* const VersionField = "VersionText";
-const int VersionLength = static_cast<int>(startup::VersionText.size());
-const int MarkerLength = static_cast<int>(startup::SetupMarker.size());
+const int VersionLength = static_cast<int>(settings::VersionText.size());
+const int MarkerLength = static_cast<int>(settings::SetupMarker.size());
 
 // Where a field lives: offset from the start of the record (the version text lies
 // right behind it), its width and kind. False for an unknown name.
@@ -126,7 +127,7 @@ bool FindField(const std::string& name, int& offset, int& width, bool& number) {
     offset += f.width;
   }
   if (name == VersionField) {
-    offset = startup::SetupRecordLength;
+    offset = settings::SetupRecordLength;
     width = VersionLength;
     number = false;
     return true;
@@ -146,16 +147,16 @@ bool ReadFile(const std::string& path, std::string& bytes) {
 // search can reach: the marker text also stands inside the program's code.
 bool LocateRecord(const std::string& file, int& recordOffset, bool& inBlock) {
   const long size = static_cast<long>(file.size());
-  const long block = MarkerLength + startup::SetupRecordLength + VersionLength;
-  const long lowest = size - (startup::SetupSearchDistance + startup::SetupSearchWindow + block);
+  const long block = MarkerLength + settings::SetupRecordLength + VersionLength;
+  const long lowest = size - (settings::SetupSearchDistance + settings::SetupSearchWindow + block);
   for (long p = size - block; p >= 0 && p >= lowest; --p) {
-    if (file.compare(static_cast<size_t>(p), MarkerLength, startup::SetupMarker) == 0) {
+    if (file.compare(static_cast<size_t>(p), MarkerLength, settings::SetupMarker) == 0) {
       recordOffset = static_cast<int>(p + MarkerLength);
       inBlock = true;
       return true;
     }
   }
-  if (size <= startup::SetupRecordLength) {
+  if (size <= settings::SetupRecordLength) {
     recordOffset = 0;
     inBlock = false;
     return true;
@@ -236,10 +237,10 @@ int AppendBlock(const std::string& path) {
     std::fprintf(stderr, "setuptrailer: cannot read %s\n", path.c_str());
     return 1;
   }
-  const std::string block = startup::SetupBlockOf(startup::FreshSetupRecord());
+  const std::string block = settings::SetupBlockOf(settings::FreshSetupRecord());
   int offset = 0;
-  bool atEnd = startup::FindSetupBlock(file, startup::SetupSearchDistance, offset) &&
-               offset + startup::SetupRecordLength + static_cast<long>(startup::VersionText.size()) ==
+  bool atEnd = settings::FindSetupBlock(file, settings::SetupSearchDistance, offset) &&
+               offset + settings::SetupRecordLength + static_cast<long>(settings::VersionText.size()) ==
                    static_cast<long>(file.size());
   std::fstream out(path, std::ios::binary | std::ios::in | std::ios::out);
   if (!out) {
@@ -247,7 +248,7 @@ int AppendBlock(const std::string& path) {
     return 1;
   }
   if (atEnd)
-    out.seekp(offset - static_cast<long>(startup::SetupMarker.size()));
+    out.seekp(offset - static_cast<long>(settings::SetupMarker.size()));
   else
     out.seekp(0, std::ios::end);
   out.write(block.data(), static_cast<std::streamsize>(block.size()));
@@ -275,7 +276,7 @@ bool Open(const std::string& path, std::string& file, int& recordOffset, bool& i
 
 // The record and what follows it, padded with blanks where a short setup file ends.
 std::string RecordArea(const std::string& file, int recordOffset, bool inBlock) {
-  int length = startup::SetupRecordLength + (inBlock ? VersionLength : 0);
+  int length = settings::SetupRecordLength + (inBlock ? VersionLength : 0);
   return common::TextField(file.substr(static_cast<size_t>(recordOffset)), length);
 }
 
@@ -359,7 +360,7 @@ int Record(const std::string& path) {
   int recordOffset = 0;
   bool inBlock = false;
   if (!Open(path, file, recordOffset, inBlock)) return 1;
-  std::string record = RecordArea(file, recordOffset, inBlock).substr(0, startup::SetupRecordLength);
+  std::string record = RecordArea(file, recordOffset, inBlock).substr(0, settings::SetupRecordLength);
   std::fwrite(record.data(), 1, record.size(), stdout);
   return std::fflush(stdout) == 0 ? 0 : 1;
 }

@@ -5,6 +5,7 @@
 #include "dialogs/status.h"
 #include "screen/keyboard.h"
 #include "screen/windows.h"
+#include "settings/setup.h"
 #include "startup/setup.h"
 
 namespace dialogs {
@@ -15,7 +16,7 @@ const std::string EscKey(1, static_cast<char>(common::KeyEsc));
 }  // namespace
 
 void ShowMessage(int number, const std::string& text) {
-  int colour = startup::Colours[startup::WarningWindow];
+  int colour = settings::Colours[settings::WarningWindow];
   screen::OpenWindow(22, 1, 3, 80, colour, 1, 0, 0, 1);
   screen::WriteInWindow(1, 2, common::Left(text, 76), colour);
   screen::WriteTitle(4, " Hit any key to continue ", colour);
@@ -31,7 +32,7 @@ void ShowMessage(int number, const std::string& text) {
 }
 
 std::string AskConfirm(const std::string& question) {
-  int colour = startup::Colours[startup::PromptWindow];
+  int colour = settings::Colours[settings::PromptWindow];
   screen::OpenWindow(22, 1, 3, 80, colour, 1, 0, 0, 1);
   // Like a message's text, the question stops one column before the frame; the
   // answers it offers are always shown.

@@ -8,6 +8,7 @@
 #include "platform/process.h"
 #include "screen/editor.h"
 #include "screen/windows.h"
+#include "settings/setup.h"
 #include "startup/setup.h"
 
 namespace dialogs {
@@ -69,7 +70,7 @@ void MatchPassword(std::string& stored, std::string& typed, int mode, bool& ok) 
   std::string plain = Scramble(key, stored.empty() ? stored : stored.substr(1));
   const std::string wanted = typed + common::PasswordEnd;
   ok = BeginsWith(plain, wanted);
-  const std::string& creator = startup::CreatorPassword;
+  const std::string& creator = settings::CreatorPassword;
   if (!ok && !creator.empty() && creator[0] == common::ProtectedMark)
     ok = BeginsWith(Scramble(SelectionKey, creator.substr(1)), wanted);
   if (!ok) return;
@@ -98,7 +99,7 @@ void PasswordPrompt(const std::string& prompt, std::string& stored, std::string&
       return;
     }
   }
-  const int colour = startup::Colours[startup::PromptWindow];
+  const int colour = settings::Colours[settings::PromptWindow];
   screen::OpenWindow(22, 1, 3, 80, colour, 1, 0, 0, 1);
   screen::WriteTitle(1, " " + prompt + " ", colour);
   const std::string exitKeys = common::KeyString(common::KeyEsc) +
@@ -107,7 +108,7 @@ void PasswordPrompt(const std::string& prompt, std::string& stored, std::string&
     std::string typed;
     int changed = 0, exitKey = 0;
     screen::EditField(PasswordLength, 76, "", 1, 2, colour, exitKeys,
-                      screen::EditConcealed + startup::EntryMode, typed, changed, exitKey);
+                      screen::EditConcealed + settings::EntryMode, typed, changed, exitKey);
     if (exitKey == common::KeyEsc) {
       aborted = true;
       break;

@@ -13,6 +13,7 @@
 #include "screen/keyboard.h"
 #include "common/scanner.h"
 #include "screen/windows.h"
+#include "settings/setup.h"
 #include "startup/dirs.h"
 #include "startup/setup.h"
 
@@ -181,7 +182,7 @@ void ValidateEntry(std::string& value, int flags, std::string& message, bool& ca
 void PromptField(std::string& value, const std::string& question, int flags, int width,
                  bool& cancelled) {
   const std::string oldValue = value;
-  const int colour = startup::Colours[startup::PromptWindow];
+  const int colour = settings::Colours[settings::PromptWindow];
   const bool concealed = flags & FieldConcealed;
   screen::OpenWindow(22, 1, 3, 80, colour, 1, 0, 0, 1);
   screen::WriteTitle(1, " " + question + " ", colour);
@@ -193,7 +194,7 @@ void PromptField(std::string& value, const std::string& question, int flags, int
                 KeyString(common::KeyDown) + KeyString(common::KeyPgDn);
   exitKeys += KeyString(common::KeyEsc);
 
-  const int entryMode = startup::EntryMode + (concealed ? screen::EditConcealed : 0);
+  const int entryMode = settings::EntryMode + (concealed ? screen::EditConcealed : 0);
   int mode = entryMode;
   // Until a recall brings an entry, recalling counts from behind the newest entry.
   int historyAt = 0;

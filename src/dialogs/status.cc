@@ -5,6 +5,7 @@
 #include "platform/console.h"
 #include "screen/keyboard.h"
 #include "screen/windows.h"
+#include "settings/setup.h"
 #include "startup/setup.h"
 
 namespace dialogs {
@@ -42,7 +43,7 @@ void Indicator(int col, bool on, const std::string& label, int colour) {
 
 void UpdateStatusLine() {
   StatusShown& shown = StatusLineShown;
-  int colour = startup::Colours[startup::StatusLine];
+  int colour = settings::Colours[settings::StatusLine];
   bool force = false;
   if (colour != StatusColourDrawn) {
     StatusColourDrawn = colour;

@@ -23,6 +23,7 @@
 #include "screen/keyboard.h"
 #include "common/scanner.h"
 #include "screen/windows.h"
+#include "settings/setup.h"
 #include "startup/dirs.h"
 #include "startup/main.h"
 #include "startup/setup.h"
@@ -45,7 +46,7 @@ bool IsDigit(unsigned char c) { return c >= '0' && c <= '9'; }
 
 bool IsWildcard(char c) { return c == '*' || c == '?' || c == '[' || c == ']'; }
 
-std::string EchoOff() { return startup::DosVersion < "3.30" ? "ECHO OFF" : "@ECHO OFF"; }
+std::string EchoOff() { return settings::DosVersion < "3.30" ? "ECHO OFF" : "@ECHO OFF"; }
 
 // The field of a packed selection (1-based); empty fields count.
 std::string FieldOf(std::string& packed, int index) {
@@ -82,7 +83,7 @@ void RedrawAfterShell() {
   DriveCache.clear();
   platform::SetBorderColour(0);
   platform::ClearScreen(7);
-  screen::RedrawWindowBox(AllSides, startup::Colours[startup::UserWindow], DoubleBorder, 1);
+  screen::RedrawWindowBox(AllSides, settings::Colours[settings::UserWindow], DoubleBorder, 1);
   dialogs::StatusColourDrawn = 0;
   dialogs::UpdateStatusLine();
 }
@@ -99,11 +100,11 @@ void RunInShell(Dialect dialect, bool clearScreen) {
   if (clearScreen) platform::ClearPlainScreen();
   std::string error;
   int status;
-  if (startup::DosVersion < "3.00") {
+  if (settings::DosVersion < "3.00") {
     std::string drive = files::CurrentDrive();
     std::string remembered = drive + ":" + files::CurrentDirectory(drive) + "\\";
-    if (startup::BatchDir != remembered && !files::OnPath(startup::BatchDir))
-      files::ChangeDirectory(startup::BatchDir);
+    if (settings::BatchDir != remembered && !files::OnPath(settings::BatchDir))
+      files::ChangeDirectory(settings::BatchDir);
     else
       remembered.clear();
     status = platform::RunCommandProcessor(SessionBase() + ".BAT", dos, error);
@@ -128,7 +129,7 @@ Dialect DialectOf(const std::string& processor) {
 
 Dialect ActiveDialect() { return DialectOf(platform::CommandProcessor()); }
 
-std::string CommandBatchPath() { return startup::BatchDir + SessionBase() + ".BAT"; }
+std::string CommandBatchPath() { return settings::BatchDir + SessionBase() + ".BAT"; }
 
 // ---- the shell dialect's quoting ----
 
@@ -311,7 +312,7 @@ std::string CallPrefix(const std::string& command) { return CallPrefix(command, 
 
 std::string CallPrefix(const std::string& command, Dialect dialect) {
   if (dialect == Dialect::Sh) return command;  // every command returns
-  if (startup::DosVersion < "3.30") return "COMMAND /C " + command;
+  if (settings::DosVersion < "3.30") return "COMMAND /C " + command;
   return "CALL " + command;
 }
 
@@ -383,7 +384,7 @@ std::string SystemExitCommands(Dialect dialect) {
 
 std::vector<std::string> HeaderLines(Dialect dialect) {
   if (dialect == Dialect::Sh) return {"#!/bin/sh"};
-  if (startup::DosVersion < "3.30") return {"ECHO OFF", "CLS"};
+  if (settings::DosVersion < "3.30") return {"ECHO OFF", "CLS"};
   return {"@ECHO OFF"};
 }
 
@@ -423,7 +424,7 @@ std::string KeysForCommandLine(const std::string& keys, Dialect dialect) {
 
 std::vector<std::string> ReturnLines(Dialect dialect) {
   std::vector<std::string> lines;
-  const std::string& exeDir = startup::ExeDir;
+  const std::string& exeDir = settings::ExeDir;
   const std::string keys = "/K" + KeysForCommandLine(screen::PendingKeys, dialect);
   const std::string marker(1, common::RestartMark);
   if (dialect == Dialect::Sh) {
@@ -436,9 +437,9 @@ std::vector<std::string> ReturnLines(Dialect dialect) {
       if (platform::HostPath(dir, host) == 0) lines.push_back("cd " + QuoteArgument(host));
     }
     const std::string program = platform::ProgramHostFile();
-    const std::string caller = !program.empty() && startup::CallerBatch == common::Utf8ToCp437(program)
+    const std::string caller = !program.empty() && settings::CallerBatch == common::Utf8ToCp437(program)
                                    ? program
-                                   : common::Cp437ToUtf8(startup::CallerBatch);
+                                   : common::Cp437ToUtf8(settings::CallerBatch);
     const std::string session =
         SessionTag.empty() ? "" : std::string(SessionVariable) + "=" + SessionValue() + " ";
     lines.push_back(session + "exec " + QuoteArgument(caller) + " " +
@@ -454,7 +455,7 @@ std::vector<std::string> ReturnLines(Dialect dialect) {
     if (dir.empty() || dir[0] != '\\') dir = "\\" + dir;
     lines.push_back("CD " + dir);
   }
-  lines.push_back(startup::CallerBatch + " " + keys + " " + marker);
+  lines.push_back(settings::CallerBatch + " " + keys + " " + marker);
   return lines;
 }
 

@@ -18,6 +18,7 @@
 #include "platform/dos.h"
 #include "platform/process.h"
 #include "platform/video.h"
+#include "settings/setup.h"
 #include "startup/dirs.h"
 #include "startup/setup.h"
 
@@ -135,10 +136,10 @@ void StartSession(bool reentry) {
 std::string SessionValue() { return SessionTag + "." + SessionSecret; }
 
 std::string SessionBase() {
-  return SessionTag.empty() ? startup::TempBase : startup::TempBase + "-" + SessionTag;
+  return SessionTag.empty() ? settings::TempBase : settings::TempBase + "-" + SessionTag;
 }
 
-std::string RestartFilePath() { return startup::BatchDir + SessionBase() + ".RST"; }
+std::string RestartFilePath() { return settings::BatchDir + SessionBase() + ".RST"; }
 
 std::string RestartFileText() {
   std::vector<std::string> lines;
@@ -244,7 +245,7 @@ void ExitProgram(const std::string& message, bool writeRestart, bool writeEmptyB
       ReportRefused(batch);
     }
   }
-  if (!files::OnPath(startup::BatchDir)) files::ChangeDirectory(startup::BatchDir);
+  if (!files::OnPath(settings::BatchDir)) files::ChangeDirectory(settings::BatchDir);
   if (clearScreen) {
     platform::ClearScreen(7);
     platform::Present();

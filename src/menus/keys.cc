@@ -11,6 +11,7 @@
 #include "platform/dos.h"
 #include "screen/choice.h"
 #include "screen/keyboard.h"
+#include "settings/setup.h"
 #include "startup/setup.h"
 
 namespace menus {
@@ -43,10 +44,10 @@ int LoadKeys() {
   int result = 0;
   LoadMenuFile(KeysFileName, password, result);
   if (result != 0) {
-    dialogs::ShowMessage(901, "Programmable keys (QUADRANT.KYS) not in " + startup::UserMenuDirs);
+    dialogs::ShowMessage(901, "Programmable keys (QUADRANT.KYS) not in " + settings::UserMenuDirs);
     // Only a missing file is created: one that is there but could not be read
     // (too large, not readable) is never wiped.
-    std::string dir = FirstDirectory(startup::UserMenuDirs);
+    std::string dir = FirstDirectory(settings::UserMenuDirs);
     if (!dir.empty() && files::FileStatus(dir + KeysFileName) != 0)
       platform::ReplaceFile(dir + KeysFileName, "");
   }

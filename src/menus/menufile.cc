@@ -11,6 +11,7 @@
 #include "files/fileutil.h"
 #include "menus/keys.h"
 #include "platform/dos.h"
+#include "settings/setup.h"
 #include "startup/dirs.h"
 #include "startup/setup.h"
 
@@ -57,13 +58,13 @@ void ResetKeyTable() {
 
 // Decides whether a RAM copy of a file of this size is made.
 bool WantRamCopy(const std::string& ramDir, int64_t size) {
-  if (startup::RamCopy == 0 || ramDir.empty()) return false;
+  if (settings::RamCopy == 0 || ramDir.empty()) return false;
   if (files::FileStatus(ramDir + "BadFile") == 3) {
     dialogs::ShowMessage(202, "RAM menu directory does not exist, "
                               "ignoring RamCopy - change Setup.");
     return false;
   }
-  return RamCopyFits(files::FreeSpace(ramDir), size, ramDir, startup::BatchDir);
+  return RamCopyFits(files::FreeSpace(ramDir), size, ramDir, settings::BatchDir);
 }
 
 }  // namespace
@@ -112,7 +113,7 @@ void LoadMenuFile(const std::string& name, std::string& candidatePassword, int& 
   const std::string fileName = keysFile ? name : name + ".MNU";
   if (keysFile) ResetKeyTable();
 
-  const std::string ramDir = WithBackslash(startup::RamMenuDir);
+  const std::string ramDir = WithBackslash(settings::RamMenuDir);
   std::string path;
   bool fromRamDir = false;
   if (!ramDir.empty() && files::FileStatus(ramDir + fileName) == 0) {
@@ -121,7 +122,7 @@ void LoadMenuFile(const std::string& name, std::string& candidatePassword, int& 
   } else {
     std::string foundDir;
     int status = 0, error = 0;
-    files::SearchPathList(startup::UserMenuDirs, fileName, 0, foundDir, status, error);
+    files::SearchPathList(settings::UserMenuDirs, fileName, 0, foundDir, status, error);
     if (status == 2) {
       result = -1;
       return;

@@ -9,6 +9,7 @@
 #include "menus/menufile.h"
 #include "screen/choice.h"
 #include "screen/windows.h"
+#include "settings/setup.h"
 #include "startup/setup.h"
 
 namespace menus {
@@ -31,7 +32,7 @@ void ClampAndDraw() {
 }
 
 void SetMainMenuAtLevelOne() {
-  MenuNames[1] = startup::MainMenu;
+  MenuNames[1] = settings::MainMenu;
   LevelSelection[1] = 1;
   LevelPassword[1].clear();
 }
@@ -40,10 +41,10 @@ void SetMainMenuAtLevelOne() {
 
 void ShowMenuTitle(const std::string& title) {
   std::string shown = exec::Substitute(title, true);
-  screen::RedrawWindowBox(TopSide, startup::Colours[startup::UserWindow], DoubleBorder, 0);
+  screen::RedrawWindowBox(TopSide, settings::Colours[settings::UserWindow], DoubleBorder, 0);
   if (!shown.empty())
     screen::WriteTitle(TitleTopCentre, " " + common::Left(shown, MaxTitleShown) + " ",
-                       startup::Colours[startup::UserTitle]);
+                       settings::Colours[settings::UserTitle]);
 }
 
 void DrawMenu() {
@@ -71,9 +72,9 @@ void ShowMenu(const std::string& name) {
   if (name.empty() && MenuLevel > 1) {
     move = Move::Back;
     --MenuLevel;
-  } else if (name == startup::MainMenu || name.empty()) {
+  } else if (name == settings::MainMenu || name.empty()) {
     move = Move::Home;
-    if (MenuLevel == 0 || MenuNames[1] != startup::MainMenu) SetMainMenuAtLevelOne();
+    if (MenuLevel == 0 || MenuNames[1] != settings::MainMenu) SetMainMenuAtLevelOne();
     MenuLevel = 1;
   } else if (MenuLevel == 0 || name != MenuNames[MenuLevel]) {
     if (MenuLevel >= MaxLevels) {
@@ -120,12 +121,12 @@ void ShowMenu(const std::string& name) {
       fellBack = true;
       if (MenuLevel > 1)
         --MenuLevel;
-      else if (MenuNames[1] != startup::MainMenu)
+      else if (MenuNames[1] != settings::MainMenu)
         SetMainMenuAtLevelOne();
       continue;
     }
     if (result == -1) {
-      dialogs::ShowMessage(200, "Menu " + loading + " not in " + startup::UserMenuDirs);
+      dialogs::ShowMessage(200, "Menu " + loading + " not in " + settings::UserMenuDirs);
       MenuTitle = loading;
       IdType = 0;
       SelectionCount = 0;

@@ -7,6 +7,7 @@
 #include "exec/substitute.h"
 #include "screen/keyboard.h"
 #include "screen/windows.h"
+#include "settings/setup.h"
 #include "startup/setup.h"
 
 namespace screen {
@@ -330,7 +331,7 @@ void GridKey(int key, int& cur, bool& leave, const std::string* items) {
 
 void WriteDescription(const std::string& text) {
   WriteInWindow(2, 2, common::TextField(text, Window().width - 4),
-                startup::Colours[startup::SystemTitle]);
+                settings::Colours[settings::SystemTitle]);
 }
 
 }  // namespace
@@ -501,7 +502,7 @@ void ChoiceListRun(int& choice, int& cur, int& key, const std::string* items, in
 }
 
 void ChoiceMenuBegin(const std::string& title, int count, int itemWidth, int gap, int item) {
-  using namespace startup;
+  using namespace settings;
   RedrawWindowBox(1, Colours[SystemWindow], 1, 0);
   if (!title.empty()) WriteTitle(2, " " + title + " ", Colours[SystemTitle]);
   ChoiceLevelPush(Colours[SystemId], Colours[SystemDescription], Colours[SystemBar]);

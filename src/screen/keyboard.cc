@@ -7,6 +7,7 @@
 #include "platform/console.h"
 #include "platform/video.h"
 #include "screen/windows.h"
+#include "settings/setup.h"
 #include "startup/setup.h"
 
 namespace screen {
@@ -17,7 +18,7 @@ namespace {
 int MsToNextSecond() { return 1000 - platform::Now().millisecond; }
 
 int64_t SaverDeadline() {
-  return platform::MonotonicMs() + static_cast<int64_t>(startup::ScreenSave) * 1000;
+  return platform::MonotonicMs() + static_cast<int64_t>(settings::ScreenSave) * 1000;
 }
 
 // Blank screen until a key; the key only wakes the screen.
@@ -41,7 +42,7 @@ void WaitKey(std::string& key) {
   bool pasteWanted = PasteWanted;
   PasteWanted = false;  // a wait inside this one (help from the hook) takes no paste
   // A negative delay (a damaged setup) would blank the screen after every key.
-  bool saverOn = startup::ScreenSave > 0;
+  bool saverOn = settings::ScreenSave > 0;
   int64_t deadline = SaverDeadline();
   for (;;) {
     key.clear();

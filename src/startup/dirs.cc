@@ -1,3 +1,4 @@
+#include "settings/setup.h"
 #include "startup/dirs.h"
 
 #include "common/text.h"
@@ -12,6 +13,8 @@
 #include "startup/setup.h"
 
 namespace startup {
+
+using namespace settings;
 
 using common::CharAt;
 using common::Left;

@@ -4,10 +4,6 @@
 
 namespace startup {
 
-inline std::string TempBase;
-inline std::string SetupFileDir;
-inline bool PersonalSetup = false;
-
 void ResolveTempName();
 void DefaultDirectories();
 void CheckSetupDirectories();

@@ -1,3 +1,4 @@
+#include "settings/setup.h"
 #include "startup/main.h"
 
 #include "common/keys.h"
@@ -25,6 +26,8 @@
 #include "startup/setup.h"
 
 namespace startup {
+
+using namespace settings;
 
 namespace {
 

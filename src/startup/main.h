@@ -4,13 +4,9 @@
 
 namespace startup {
 
-inline std::string DosVersion;
 inline std::string StartMenu;
-inline std::string CallerBatch = "MENU.BAT";
 inline bool InitRequested = false;
 inline bool RestartRequested = false;
-inline std::string ExeDir;
-inline std::string ExeName = "QUADRANT.EXE";
 inline std::string AltScanCodes;  // 26 scan codes of A..Z
 inline int ChosenItem = 0;
 inline int KeyCode = 255;

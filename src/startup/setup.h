@@ -1,56 +1,10 @@
-// All user settings: the 488-character setup record that rides in the program
-// file, its defaults, loading and saving.
+// Loading and saving the setup record: from the program file's trailer, the
+// setup file and the personal setup file, with the defaults of a fresh program.
 #pragma once
 #include <string>
 
 namespace startup {
 
-// The 28 colours, 1-based in record order.
-enum Colour {
-  MenuUpdateBar = 1, MenuUpdateDescription, MenuUpdateId, MenuUpdateTitle, MenuUpdateWindow,
-  SelectionUpdateBar, SelectionUpdateDescription, SelectionUpdateId, SelectionUpdateTitle,
-  SelectionUpdateWindow,
-  HelpBar, HelpDescription, HelpId, HelpTitle, HelpWindow,
-  SystemBar, SystemDescription, SystemId, SystemTitle, SystemWindow,
-  WarningWindow, PromptWindow,
-  UserBar, UserDescription, UserId, UserTitle, UserWindow,
-  StatusLine,
-  ColourCount = StatusLine
-};
-inline constexpr int DefaultColours[ColourCount + 1] = {
-    0,  112, 3, 13, 11, 5, 112, 3, 13, 13, 7, 112, 3, 13, 11,
-    7,  112, 3, 13, 15, 7, 64,  48, 112, 3, 13, 13, 5,  3};
-
-inline int Colours[ColourCount + 1];
-inline int EntryMode = 2;    // 2 insert, 7 overlay
-inline int ScreenSave = 180; // seconds, 0 = never
-inline int RamCopy = 0;      // -1 on
-inline std::string MainMenu = "Main";
-inline std::string SystemDir, RamMenuDir, UserMenuDirs, BatchDir, CommandsDir;
-inline std::string SystemPassword, QuitPassword, EntryPassword, CreatorPassword;
-inline std::string TempFileName = "QUADRANX";
-
-inline constexpr int SetupRecordLength = 488;
-inline const std::string SetupMarker = "SetupEnd";
-inline const std::string VersionText = "Quadrant 1.2 ";
-// Marker + record + version text: the trailer the build appends to the program.
-inline constexpr int SetupBlockLength = 8 + SetupRecordLength + 13;
-
-// Where the backward search for the version text starts, counted from the end of
-// the program file. The block is the file's trailer, so its version text begins
-// 13 bytes before the end: the first position tried (end - distance - 1) is exactly
-// there. The 1001 positions of the search then still find a block followed by up to
-// 1000 bytes that something else appended after it.
-inline constexpr int SetupSearchDistance = 12;
-inline constexpr int SetupSearchWindow = 1001;
-
-// The record shipped in a fresh program file.
-std::string FreshSetupRecord();
-// The whole trailer around a record.
-std::string SetupBlockOf(const std::string& record);
-// Backward search over a program file's bytes for version text and marker; the
-// offset of the record behind the marker, or false when there is no sound block.
-bool FindSetupBlock(const std::string& file, int distance, int& recordOffset);
 // The record carried by the running program's file; false when it has none.
 bool ReadProgramRecord(std::string& record);
 
@@ -58,8 +12,6 @@ void LoadSetupDefaults(bool& reinit);
 // LoadSetupDefaults over a given image record (reinit false) instead of the
 // program file's.
 void LoadSetupFromImage(const std::string& image, bool& reinit);
-void ParseSetupRecord(const std::string& text);
-std::string BuildSetupRecord();
 void SaveSetup();
 // Patches the record into the program file at path (a DOS path) by replacing the
 // whole file; true when written.

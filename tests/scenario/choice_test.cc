@@ -15,6 +15,7 @@
 #include "platform/video.h"
 #include "screen/keyboard.h"
 #include "screen/windows.h"
+#include "settings/setup.h"
 #include "startup/setup.h"
 #include "support/state.h"
 
@@ -41,7 +42,7 @@ class Choice : public testing::Test {
  protected:
   void SetUp() override {
     testsupport::ResetScreen();
-    startup::ScreenSave = 0;
+    settings::ScreenSave = 0;
     screen::StatusHook = nullptr;
     screen::PendingKeys.clear();
     screen::ChoiceLevelCount = 0;
@@ -572,10 +573,10 @@ class MenuBar : public Choice {
     screen::MenuBar[4] = "Add a selection";
     screen::MenuBar[5] = "Update the highlighted selection";
     screen::MenuBar[6] = "Delete it";
-    screen::OpenWindow(1, 1, 4, 80, startup::Colours[startup::SystemWindow], 2, 0, 0, 1);
+    screen::OpenWindow(1, 1, 4, 80, settings::Colours[settings::SystemWindow], 2, 0, 0, 1);
     screen::ChoiceMenuBegin("System", 3, 6, 3, item);
   }
-  static int Title() { return startup::Colours[startup::SystemTitle]; }
+  static int Title() { return settings::Colours[settings::SystemTitle]; }
 };
 
 TEST_F(MenuBar, EntriesStandOneAfterAnother) {
@@ -586,9 +587,9 @@ TEST_F(MenuBar, EntriesStandOneAfterAnother) {
   EXPECT_EQ(Text(2, 3, 3), "Add");
   EXPECT_EQ(Text(2, 9, 6), "Update");
   EXPECT_EQ(Text(2, 18, 6), "Delete");
-  EXPECT_EQ(hl::AttrAt(2, 3), startup::Colours[startup::SystemId]);
-  EXPECT_EQ(hl::AttrAt(2, 4), startup::Colours[startup::SystemDescription]);
-  EXPECT_EQ(hl::AttrAt(2, 9), startup::Colours[startup::SystemBar]);
+  EXPECT_EQ(hl::AttrAt(2, 3), settings::Colours[settings::SystemId]);
+  EXPECT_EQ(hl::AttrAt(2, 4), settings::Colours[settings::SystemDescription]);
+  EXPECT_EQ(hl::AttrAt(2, 9), settings::Colours[settings::SystemBar]);
   EXPECT_EQ(Text(3, 3, 76), common::TextField("Update the highlighted selection", 76));
   EXPECT_EQ(hl::AttrAt(3, 3), Title());
   EXPECT_EQ(Text(3, 79, 2), " \xBA");
@@ -605,7 +606,7 @@ TEST_F(MenuBar, RunUpdatesTheDescriptionAndBeepsAtUnknownKeys) {
   EXPECT_EQ(choice, 3);
   EXPECT_EQ(hl::BeepCount(), 1);
   EXPECT_EQ(Text(3, 3, 10), "Delete it ");
-  EXPECT_EQ(hl::AttrAt(2, 18), startup::Colours[startup::SystemBar]);
+  EXPECT_EQ(hl::AttrAt(2, 18), settings::Colours[settings::SystemBar]);
 }
 
 TEST_F(MenuBar, FirstLetterChoosesAndEscCancels) {

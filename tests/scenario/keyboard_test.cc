@@ -11,6 +11,7 @@
 #include "platform/state.h"
 #include "platform/video.h"
 #include "screen/windows.h"
+#include "settings/setup.h"
 #include "startup/setup.h"
 
 namespace {
@@ -34,7 +35,7 @@ class Keyboard : public testing::Test {
     screen::PendingKeys.clear();
     screen::LastKey.clear();
     screen::Cursor = screen::CursorState{};
-    startup::ScreenSave = 0;
+    settings::ScreenSave = 0;
     HookTimes.clear();
   }
   void TearDown() override {
@@ -110,7 +111,7 @@ TEST_F(Keyboard, TheFrameIsPresentedBeforeEveryWait) {
 }
 
 TEST_F(Keyboard, ScreenSaverBlanksAfterTheIdleDelay) {
-  startup::ScreenSave = 60;
+  settings::ScreenSave = 60;
   Scenery();
   screen::PlaceCursor(5, 6, 1, 6, 7);
   hl::PushPause(61);
@@ -122,7 +123,7 @@ TEST_F(Keyboard, ScreenSaverBlanksAfterTheIdleDelay) {
 }
 
 TEST_F(Keyboard, ScreenSaverWaitsTheWholeDelay) {
-  startup::ScreenSave = 60;
+  settings::ScreenSave = 60;
   Scenery();
   std::string before = hl::ScreenText();
   hl::PushPause(59);
@@ -132,7 +133,7 @@ TEST_F(Keyboard, ScreenSaverWaitsTheWholeDelay) {
 }
 
 TEST_F(Keyboard, TheKeyThatEndsTheSaverIsSwallowedAndTheScreenComesBack) {
-  startup::ScreenSave = 60;
+  settings::ScreenSave = 60;
   Scenery();
   screen::PlaceCursor(5, 6, 1, 6, 7);
   std::string before = hl::ScreenText();
@@ -149,7 +150,7 @@ TEST_F(Keyboard, TheKeyThatEndsTheSaverIsSwallowedAndTheScreenComesBack) {
 }
 
 TEST_F(Keyboard, AHiddenCursorStaysHiddenAfterTheSaver) {
-  startup::ScreenSave = 60;
+  settings::ScreenSave = 60;
   screen::PlaceCursor(5, 6, 0, 6, 7);
   hl::PushPause(61);
   hl::PushKeys("xy");
@@ -158,7 +159,7 @@ TEST_F(Keyboard, AHiddenCursorStaysHiddenAfterTheSaver) {
 }
 
 TEST_F(Keyboard, EveryKeyStartsTheDelayAgain) {
-  startup::ScreenSave = 60;
+  settings::ScreenSave = 60;
   screen::StatusHook = SwallowH;
   Scenery();
   std::string before = hl::ScreenText();
@@ -174,7 +175,7 @@ TEST_F(Keyboard, EveryKeyStartsTheDelayAgain) {
 
 TEST_F(Keyboard, NoSaverWhenTheDelayIsZeroOrNegative) {
   for (int delay : {0, -5}) {
-    startup::ScreenSave = delay;
+    settings::ScreenSave = delay;
     Scenery();
     hl::PushPause(3600);
     EXPECT_THROW(Key(), hl::ScriptExhausted);

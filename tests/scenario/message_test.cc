@@ -11,6 +11,7 @@
 #include "platform/video.h"
 #include "screen/keyboard.h"
 #include "screen/windows.h"
+#include "settings/setup.h"
 #include "startup/setup.h"
 #include "support/state.h"
 
@@ -38,7 +39,7 @@ class Messages : public testing::Test {
  protected:
   void SetUp() override {
     testsupport::ResetScreen();
-    startup::ScreenSave = 0;
+    settings::ScreenSave = 0;
     screen::PendingKeys.clear();
     screen::StatusHook = Capture;
     dialogs::HelpContext = 3;
@@ -67,7 +68,7 @@ TEST_F(Messages, MessageLayout) {
                        std::string(80 - 2 - left.size() - right.size() - 2, '\xC4') + right +
                        "\xC4\xD9";
   EXPECT_EQ(Shown[2], bottom);
-  EXPECT_EQ(ShownAttr, startup::Colours[startup::WarningWindow]);
+  EXPECT_EQ(ShownAttr, settings::Colours[settings::WarningWindow]);
   EXPECT_EQ(hl::BeepCount(), 1);
   EXPECT_EQ(hl::ScreenText(), before_);  // put back as it was
   EXPECT_EQ(hl::AttrAt(23, 3), 0x17);
@@ -128,7 +129,7 @@ TEST_F(Messages, ConfirmLayoutAndRestore) {
   hl::PushKeys("y");
   EXPECT_EQ(dialogs::AskConfirm("Save menu"), "Y");
   EXPECT_EQ(Shown[1], "\xB3  Save menu (Y/N/Esc)?" + std::string(56, ' ') + "\xB3");
-  EXPECT_EQ(ShownAttr, startup::Colours[startup::PromptWindow]);
+  EXPECT_EQ(ShownAttr, settings::Colours[settings::PromptWindow]);
   EXPECT_EQ(hl::ScreenText(), before_);
   EXPECT_EQ(hl::BeepCount(), 0);
 }

@@ -20,6 +20,7 @@
 #include "screen/choice.h"
 #include "screen/keyboard.h"
 #include "screen/windows.h"
+#include "settings/setup.h"
 #include "startup/dirs.h"
 #include "startup/setup.h"
 #include "support/harness.h"
@@ -52,14 +53,14 @@ class NavigationTest : public ::testing::Test {
     fs::create_directories(root + "/c/menus");
     drive.Map('C', "c");
     ASSERT_EQ(platform::SelectDrive('C'), 0);
-    startup::UserMenuDirs = "C:\\MENUS\\";
-    startup::RamMenuDir = "";
-    startup::RamCopy = 0;
-    startup::BatchDir = "C:\\";
-    startup::TempBase = "QTEST";
-    startup::MainMenu = "Main";
-    startup::ScreenSave = 0;
-    startup::CreatorPassword = "";
+    settings::UserMenuDirs = "C:\\MENUS\\";
+    settings::RamMenuDir = "";
+    settings::RamCopy = 0;
+    settings::BatchDir = "C:\\";
+    settings::TempBase = "QTEST";
+    settings::MainMenu = "Main";
+    settings::ScreenSave = 0;
+    settings::CreatorPassword = "";
     testsupport::ClearMenuPath();
     menus::MenuShown = false;
     menus::KeysListShown = false;
@@ -70,10 +71,10 @@ class NavigationTest : public ::testing::Test {
     screen::StatusHook = RememberScreen;
 
     // The main window and the menu colours, as start-up sets them.
-    screen::OpenWindow(1, 1, 24, 80, startup::Colours[startup::UserWindow], 2, 0, 0, 0);
-    screen::ChoiceLevelPush(startup::Colours[startup::UserId],
-                            startup::Colours[startup::UserDescription],
-                            startup::Colours[startup::UserBar]);
+    screen::OpenWindow(1, 1, 24, 80, settings::Colours[settings::UserWindow], 2, 0, 0, 0);
+    screen::ChoiceLevelPush(settings::Colours[settings::UserId],
+                            settings::Colours[settings::UserDescription],
+                            settings::Colours[settings::UserBar]);
   }
   void TearDown() override {
     screen::StatusHook = nullptr;
@@ -106,7 +107,7 @@ class NavigationTest : public ::testing::Test {
     if (key == common::KeyEsc) {
       menus::ShowMenu("");
     } else if (key == '\\') {
-      menus::ShowMenu(startup::MainMenu);
+      menus::ShowMenu(settings::MainMenu);
     } else if (choice > 0) {
       std::string packed = menus::SelectionCommands[choice];
       size_t p = 0;

@@ -17,6 +17,7 @@
 #include "platform/headless.h"
 #include "screen/keyboard.h"
 #include "screen/windows.h"
+#include "settings/setup.h"
 #include "startup/setup.h"
 #include "support/state.h"
 #include "support/tempdrive.h"
@@ -59,8 +60,8 @@ class PasswordPromptTest : public ::testing::Test {
  protected:
   void SetUp() override {
     testsupport::ResetScreen();
-    startup::EntryMode = 2;
-    startup::CreatorPassword.clear();
+    settings::EntryMode = 2;
+    settings::CreatorPassword.clear();
     dialogs::MenuKey = dialogs::DefaultMenuKey;
     dialogs::SelectionKey = dialogs::DefaultSelectionKey;
     Polls.clear();
@@ -70,8 +71,8 @@ class PasswordPromptTest : public ::testing::Test {
   }
   void TearDown() override {
     screen::StatusHook = nullptr;
-    startup::CreatorPassword.clear();
-    startup::EntryMode = 2;
+    settings::CreatorPassword.clear();
+    settings::EntryMode = 2;
   }
   static std::string MenuHeader(const std::string& password, const std::string& payload) {
     return Protected + Scramble(dialogs::MenuKey, password + End + payload);
@@ -150,7 +151,7 @@ TEST_F(PasswordPromptTest, ARememberedPasswordThatNoLongerMatchesLeadsToThePromp
 }
 
 TEST_F(PasswordPromptTest, CreatorPasswordOpensEveryPromptAndGivesTheItemsOwn) {
-  startup::CreatorPassword = SetupPassword("BOSS");
+  settings::CreatorPassword = SetupPassword("BOSS");
   struct Case {
     std::string stored;
     int mode;
@@ -198,7 +199,7 @@ TEST_F(PasswordPromptTest, AtMostEightCharactersAreTyped) {
 }
 
 TEST_F(PasswordPromptTest, OverwriteEntryModeWorksTheSame) {
-  startup::EntryMode = 7;
+  settings::EntryMode = 7;
   std::string stored = SetupPassword("PASS"), remembered;
   bool aborted = true;
   hl::PushKeys("pass\r");
@@ -217,7 +218,7 @@ TEST_F(PasswordPromptTest, CheckPassword) {
   hl::PushKey(common::KeyEsc);
   EXPECT_FALSE(dialogs::CheckPassword("Enter password required when entering Quadrant", entry));
   EXPECT_TRUE(hl::ScriptDone());
-  startup::CreatorPassword = SetupPassword("BOSS");
+  settings::CreatorPassword = SetupPassword("BOSS");
   hl::PushKeys("boss\r");
   EXPECT_TRUE(dialogs::CheckPassword("Enter password required for system menus/windows", entry));
   ExpectClosed();
@@ -230,9 +231,9 @@ TEST_F(PasswordPromptTest, AProtectedMenuAsksForItsPassword) {
   fs::create_directories(root + "/MENUS");
   drive.Map('C');
   platform::SelectDrive('C');
-  startup::UserMenuDirs = "C:\\MENUS\\";
-  startup::RamMenuDir = "";
-  startup::RamCopy = 0;
+  settings::UserMenuDirs = "C:\\MENUS\\";
+  settings::RamMenuDir = "";
+  settings::RamCopy = 0;
   std::string bytes, error;
   ASSERT_TRUE(menus::TextToMenuFile(
       "type: first\ntitle: Secret\npassword: OPEN\nselection: Hidden\n", false, bytes, error));

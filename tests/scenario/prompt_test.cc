@@ -17,6 +17,7 @@
 #include "platform/headless.h"
 #include "screen/keyboard.h"
 #include "screen/windows.h"
+#include "settings/setup.h"
 #include "startup/setup.h"
 #include "support/state.h"
 #include "support/tempdrive.h"
@@ -58,7 +59,7 @@ class PromptTest : public ::testing::Test {
  protected:
   void SetUp() override {
     testsupport::ResetScreen();
-    startup::EntryMode = 2;
+    settings::EntryMode = 2;
     dialogs::EntryHistory.clear();
     dialogs::HelpContext = -1;
     dialogs::FilePicker = nullptr;

@@ -16,6 +16,7 @@
 #include "menus/menufile.h"
 #include "menus/navigation.h"
 #include "platform/headless.h"
+#include "settings/setup.h"
 #include "startup/dirs.h"
 #include "startup/main.h"
 #include "startup/setup.h"
@@ -58,7 +59,7 @@ std::string StoredPassword(const std::string& password) {
 std::string Record(const std::function<void()>& edit = [] {}) {
   testsupport::FreshSetup();
   edit();
-  return startup::BuildSetupRecord();
+  return settings::BuildSetupRecord();
 }
 
 std::string Field(const std::string& record, int offset, int width) {
@@ -76,16 +77,16 @@ class SetupStartup : public ::testing::Test {
     install.WriteMenu("MAIN.MNU", MainMenuText);
     install.WriteMenu("TOOLS.MNU", ToolsMenuText);
   }
-  void Program(const std::string& record, const std::string& version = startup::VersionText) {
-    install.WriteFile("quadrant", ProgramHead + startup::SetupMarker + record + version);
+  void Program(const std::string& record, const std::string& version = settings::VersionText) {
+    install.WriteFile("quadrant", ProgramHead + settings::SetupMarker + record + version);
   }
   std::string ProgramBytes() const { return install.ReadFile("quadrant"); }
   // The record in the program file; empty when it has no sound block.
   std::string ProgramRecord() const {
     std::string bytes = ProgramBytes();
     int offset = 0;
-    if (!startup::FindSetupBlock(bytes, startup::SetupSearchDistance, offset)) return {};
-    return bytes.substr(offset, startup::SetupRecordLength);
+    if (!settings::FindSetupBlock(bytes, settings::SetupSearchDistance, offset)) return {};
+    return bytes.substr(offset, settings::SetupRecordLength);
   }
   // A new start of the program, as the next process would make it, with the keys
   // and checks queued for it (a reset of the program clears the script).
@@ -129,44 +130,44 @@ TEST_F(SetupStartup, FreshProgramStartsWithTheDefaultsAndSavesNothing) {
   const std::string before = ProgramBytes();
   ExpectMenuWithoutMessage("Main Menu");
   EXPECT_EQ(Start(), -1);
-  for (int c = 1; c <= startup::ColourCount; ++c)
-    EXPECT_EQ(startup::Colours[c], startup::DefaultColours[c]) << "colour " << c;
-  EXPECT_EQ(startup::MainMenu, "Main");
-  EXPECT_EQ(startup::ScreenSave, 180);
-  EXPECT_EQ(startup::EntryMode, 2);
+  for (int c = 1; c <= settings::ColourCount; ++c)
+    EXPECT_EQ(settings::Colours[c], settings::DefaultColours[c]) << "colour " << c;
+  EXPECT_EQ(settings::MainMenu, "Main");
+  EXPECT_EQ(settings::ScreenSave, 180);
+  EXPECT_EQ(settings::EntryMode, 2);
   // The shipped labels in the password fields are no passwords.
-  EXPECT_EQ(startup::SystemPassword, "");
-  EXPECT_EQ(startup::EntryPassword, "");
-  EXPECT_EQ(harness::Attr(1, 1), startup::DefaultColours[startup::UserWindow]);
-  EXPECT_EQ(harness::Attr(25, 2), startup::DefaultColours[startup::StatusLine]);
+  EXPECT_EQ(settings::SystemPassword, "");
+  EXPECT_EQ(settings::EntryPassword, "");
+  EXPECT_EQ(harness::Attr(1, 1), settings::DefaultColours[settings::UserWindow]);
+  EXPECT_EQ(harness::Attr(25, 2), settings::DefaultColours[settings::StatusLine]);
   EXPECT_EQ(ProgramBytes(), before);
   EXPECT_FALSE(install.Exists("quadranx.set"));
 }
 
 TEST_F(SetupStartup, SavedRecordIsWhatTheNextStartUses) {
   Program(Record([] {
-    startup::MainMenu = "TOOLS";
-    startup::Colours[startup::UserWindow] = 30;
-    startup::Colours[startup::StatusLine] = 14;
-    startup::ScreenSave = 60;
-    startup::EntryMode = 7;
+    settings::MainMenu = "TOOLS";
+    settings::Colours[settings::UserWindow] = 30;
+    settings::Colours[settings::StatusLine] = 14;
+    settings::ScreenSave = 60;
+    settings::EntryMode = 7;
   }));
   const std::string before = ProgramBytes();
   ExpectMenuWithoutMessage("Tools Menu");
   EXPECT_EQ(Start(), -1);
   EXPECT_EQ(harness::Attr(1, 1), 30);
   EXPECT_EQ(harness::Attr(25, 2), 14);
-  EXPECT_EQ(startup::ScreenSave, 60);
-  EXPECT_EQ(startup::EntryMode, 7);
+  EXPECT_EQ(settings::ScreenSave, 60);
+  EXPECT_EQ(settings::EntryMode, 7);
   EXPECT_EQ(ProgramBytes(), before);
 }
 
 TEST_F(SetupStartup, ReinitialiseRewritesTheRecordInPlaceAndWritesTheSetupFile) {
   Program(Record([] {
-    startup::MainMenu = "TOOLS";
-    startup::Colours[startup::UserWindow] = 30;
-    startup::BatchDir = "C:\\";
-    startup::ScreenSave = 0;
+    settings::MainMenu = "TOOLS";
+    settings::Colours[settings::UserWindow] = 30;
+    settings::BatchDir = "C:\\";
+    settings::ScreenSave = 0;
   }));
   fs::permissions(install.HostPath("quadrant"), fs::perms(0750));
   const std::string before = ProgramBytes();
@@ -186,7 +187,7 @@ TEST_F(SetupStartup, ReinitialiseRewritesTheRecordInPlaceAndWritesTheSetupFile) 
   EXPECT_EQ(install.ReadFile("quadranx.set"), ProgramRecord());
   // It holds the scrambled passwords: the owner's alone.
   EXPECT_EQ(fs::status(install.HostPath("quadranx.set")).permissions(), fs::perms(0600));
-  EXPECT_EQ(harness::Attr(1, 1), startup::DefaultColours[startup::UserWindow]);
+  EXPECT_EQ(harness::Attr(1, 1), settings::DefaultColours[settings::UserWindow]);
 
   // The next start takes the saved values and says nothing; a second /I writes the
   // same bytes again.
@@ -201,8 +202,8 @@ TEST_F(SetupStartup, ReinitialiseRewritesTheRecordInPlaceAndWritesTheSetupFile) 
 TEST_F(SetupStartup, ReinitialiseAsksTheSystemPassword) {
   const std::string password = StoredPassword("PW");
   const std::string saved = Record([&] {
-    startup::MainMenu = "TOOLS";
-    startup::SystemPassword = password;
+    settings::MainMenu = "TOOLS";
+    settings::SystemPassword = password;
   });
   Program(saved);
   const std::string before = ProgramBytes();
@@ -223,17 +224,17 @@ TEST_F(SetupStartup, ReinitialiseAsksTheSystemPassword) {
   Key(' ');
   ExpectMenuWithoutMessage("Main Menu");
   EXPECT_EQ(Start({"/I"}), -1);
-  EXPECT_EQ(ProgramRecord(), Record([&] { startup::SystemPassword = password; }));
+  EXPECT_EQ(ProgramRecord(), Record([&] { settings::SystemPassword = password; }));
   EXPECT_EQ(ProgramBytes().size(), before.size());
 }
 
 TEST_F(SetupStartup, SaveThatCannotBeMadeShows903AndLosesNothing) {
-  const std::string block = startup::SetupMarker + Record() + startup::VersionText;
+  const std::string block = settings::SetupMarker + Record() + settings::VersionText;
   struct Case {
     const char* name;
     std::optional<std::string> program;  // none: the program file is gone
   } cases[] = {
-      {"another release", ProgramHead + startup::SetupMarker + Record() + "Quadrant 1.3 "},
+      {"another release", ProgramHead + settings::SetupMarker + Record() + "Quadrant 1.3 "},
       {"no block", ProgramHead},
       {"block too far from the end", ProgramHead + block + std::string(1001, 'x')},
       {"program file gone", std::nullopt},
@@ -267,8 +268,8 @@ TEST_F(SetupStartup, SaveThatCannotBeMadeShows903AndLosesNothing) {
 TEST_F(SetupStartup, EachUserGetsTheirOwnSetupFileAndTheProgramIsNeverWritten) {
   const std::string password = StoredPassword("PW");
   Program(Record([&] {
-    startup::TempFileName = "%USER%";
-    startup::SystemPassword = password;
+    settings::TempFileName = "%USER%";
+    settings::SystemPassword = password;
   }));
   const std::string before = ProgramBytes();
   for (const char* user : {"ann", "bob"}) {
@@ -279,7 +280,7 @@ TEST_F(SetupStartup, EachUserGetsTheirOwnSetupFileAndTheProgramIsNeverWritten) {
     Key(' ');
     ExpectMenuWithoutMessage("Main Menu");
     EXPECT_EQ(Start({"/I"}), -1);
-    EXPECT_TRUE(startup::PersonalSetup);
+    EXPECT_TRUE(settings::PersonalSetup);
     EXPECT_EQ(install.ReadFile(std::string(user) + ".set"), ProgramRecord());
     EXPECT_EQ(fs::status(install.HostPath(std::string(user) + ".set")).permissions(),
               fs::perms(0600));
@@ -289,29 +290,29 @@ TEST_F(SetupStartup, EachUserGetsTheirOwnSetupFileAndTheProgramIsNeverWritten) {
 
   // Ann's own file is read; its TempFileName and SystemDir are not taken.
   install.WriteFile("ann.set", Record([] {
-    startup::MainMenu = "TOOLS";
-    startup::Colours[startup::UserWindow] = 30;
-    startup::TempFileName = "QUADRANX";
-    startup::SystemDir = "C:\\ELSEWHERE\\";
+    settings::MainMenu = "TOOLS";
+    settings::Colours[settings::UserWindow] = 30;
+    settings::TempFileName = "QUADRANX";
+    settings::SystemDir = "C:\\ELSEWHERE\\";
   }));
   setenv("USER", "ann", 1);
   ExpectMenuWithoutMessage("Tools Menu");
   EXPECT_EQ(Start(), -1);
   EXPECT_EQ(harness::Attr(1, 1), 30);
-  EXPECT_EQ(startup::TempFileName, "%USER%");
-  EXPECT_EQ(startup::SystemDir, "C:\\");
+  EXPECT_EQ(settings::TempFileName, "%USER%");
+  EXPECT_EQ(settings::SystemDir, "C:\\");
   setenv("USER", "bob", 1);
   ExpectMenuWithoutMessage("Main Menu");
   EXPECT_EQ(Start(), -1);
-  EXPECT_EQ(harness::Attr(1, 1), startup::DefaultColours[startup::UserWindow]);
+  EXPECT_EQ(harness::Attr(1, 1), settings::DefaultColours[settings::UserWindow]);
   EXPECT_EQ(ProgramBytes(), before);
 }
 
 TEST_F(SetupStartup, PersonalSetupFileThatIsDamagedIsReadAsFarAsItIsSound) {
-  Program(Record([] { startup::TempFileName = "%USER%"; }));
+  Program(Record([] { settings::TempFileName = "%USER%"; }));
   install.WriteMenu("TOO.MNU", "type: alpha\ntitle: Too Menu\n");
   setenv("USER", "ann", 1);
-  const std::string tools = Record([] { startup::MainMenu = "TOOLS"; });
+  const std::string tools = Record([] { settings::MainMenu = "TOOLS"; });
   struct Case {
     const char* name;
     std::string file;
@@ -331,14 +332,14 @@ TEST_F(SetupStartup, PersonalSetupFileThatIsDamagedIsReadAsFarAsItIsSound) {
     install.WriteFile("ann.set", c.file);
     ExpectMenuWithoutMessage(c.title);
     EXPECT_EQ(Start(), -1);
-    EXPECT_EQ(startup::MainMenu, c.mainMenu);
-    EXPECT_EQ(harness::Attr(1, 1), startup::DefaultColours[startup::UserWindow]);
+    EXPECT_EQ(settings::MainMenu, c.mainMenu);
+    EXPECT_EQ(harness::Attr(1, 1), settings::DefaultColours[settings::UserWindow]);
     EXPECT_EQ(install.ReadFile("ann.set"), c.file) << "a plain start wrote the setup file";
   }
 }
 
 TEST_F(SetupStartup, PersonalNameThatCannotBeUsedEndsTheProgram) {
-  Program(Record([] { startup::TempFileName = "%USER%"; }));
+  Program(Record([] { settings::TempFileName = "%USER%"; }));
   const std::string before = ProgramBytes();
   struct Case {
     const char* name;
@@ -375,11 +376,11 @@ TEST_F(SetupStartup, PersonalNameThatCannotBeUsedEndsTheProgram) {
 TEST_F(SetupStartup, DirectoriesThatDoNotExistAreResetOnceAndSaved) {
   fs::create_directory(install.HostPath("bat"));
   Program(Record([] {
-    startup::BatchDir = "C:\\BAT\\";
-    startup::UserMenuDirs = "MENUS";  // no drive
-    startup::RamMenuDir = "C:\\RAM\\";
-    startup::SystemDir = "C:\\SYS\\";
-    startup::CommandsDir = "Q:\\CMD\\";  // no such drive
+    settings::BatchDir = "C:\\BAT\\";
+    settings::UserMenuDirs = "MENUS";  // no drive
+    settings::RamMenuDir = "C:\\RAM\\";
+    settings::SystemDir = "C:\\SYS\\";
+    settings::CommandsDir = "Q:\\CMD\\";  // no such drive
   }));
   const std::string before = ProgramBytes();
   ExpectMessage(905, "Setup directories are invalid, changed to initial values");
@@ -403,10 +404,10 @@ TEST_F(SetupStartup, DirectoriesThatDoNotExistAreResetOnceAndSaved) {
 }
 
 TEST_F(SetupStartup, PersonalDirectoriesAreResetInThePersonalFileOnly) {
-  Program(Record([] { startup::TempFileName = "%USER%"; }));
+  Program(Record([] { settings::TempFileName = "%USER%"; }));
   const std::string before = ProgramBytes();
   setenv("USER", "ann", 1);
-  install.WriteFile("ann.set", Record([] { startup::RamMenuDir = "C:\\RAM\\"; }));
+  install.WriteFile("ann.set", Record([] { settings::RamMenuDir = "C:\\RAM\\"; }));
   ExpectMessage(905, "Setup directories are invalid");
   Key(' ');
   ExpectMenuWithoutMessage("Main Menu");
@@ -422,8 +423,8 @@ TEST_F(SetupStartup, PersonalDirectoriesAreResetInThePersonalFileOnly) {
 TEST_F(SetupStartup, EntryPasswordComesBeforeTheDirectoryCheck) {
   const std::string password = StoredPassword("IN");
   Program(Record([&] {
-    startup::EntryPassword = password;
-    startup::RamMenuDir = "C:\\RAM\\";
+    settings::EntryPassword = password;
+    settings::RamMenuDir = "C:\\RAM\\";
   }));
   const std::string before = ProgramBytes();
   // Esc at the entry password ends the program before anything is checked or saved.
@@ -441,14 +442,14 @@ TEST_F(SetupStartup, EntryPasswordComesBeforeTheDirectoryCheck) {
   EXPECT_EQ(Start(), -1);
   EXPECT_EQ(Field(ProgramRecord(), RamMenuDirAt, 64), "");
   EXPECT_EQ(ProgramRecord().substr(SystemPasswordAt, 40), Record([&] {
-    startup::EntryPassword = password;
+    settings::EntryPassword = password;
   }).substr(SystemPasswordAt, 40)) << "the passwords are saved as they were";
 }
 
 TEST_F(SetupStartup, ReentryLeavesTheDirectoriesUntested) {
   Program(Record([] {
-    startup::BatchDir = "C:\\";
-    startup::RamMenuDir = "C:\\RAM\\";  // missing
+    settings::BatchDir = "C:\\";
+    settings::RamMenuDir = "C:\\RAM\\";  // missing
   }));
   const std::string before = ProgramBytes();
   // The restart file of a run that left the main menu with its second selection.

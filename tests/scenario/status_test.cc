@@ -11,6 +11,7 @@
 #include "platform/video.h"
 #include "screen/keyboard.h"
 #include "screen/windows.h"
+#include "settings/setup.h"
 #include "startup/setup.h"
 #include "support/state.h"
 
@@ -25,7 +26,7 @@ class StatusLine : public testing::Test {
  protected:
   void SetUp() override {
     testsupport::ResetScreen();
-    startup::ScreenSave = 0;
+    settings::ScreenSave = 0;
     screen::PendingKeys.clear();
     screen::StatusHook = nullptr;
     dialogs::StatusColourDrawn = 0;
@@ -212,7 +213,7 @@ TEST_F(StatusLine, OnlyTheChangedPartIsRedrawn) {
 TEST_F(StatusLine, ANewColourOrAClearedScreenRedrawsTheWholeRow) {
   Clock(8, 0, 0);
   dialogs::UpdateStatusLine();
-  startup::Colours[startup::StatusLine] = 0x1E;
+  settings::Colours[settings::StatusLine] = 0x1E;
   dialogs::UpdateStatusLine();
   for (int c = 1; c <= 80; ++c) EXPECT_EQ(hl::AttrAt(25, c), 0x1E) << "column " << c;
 

@@ -6,6 +6,7 @@
 #include "menus/menufile.h"
 #include "platform/headless.h"
 #include "screen/windows.h"
+#include "settings/setup.h"
 #include "startup/main.h"
 #include "startup/setup.h"
 
@@ -14,14 +15,14 @@ namespace testsupport {
 void ResetScreen() {
   platform::headless::Enable();
   screen::InitWindows();
-  std::copy(std::begin(startup::DefaultColours), std::end(startup::DefaultColours),
-            startup::Colours);
+  std::copy(std::begin(settings::DefaultColours), std::end(settings::DefaultColours),
+            settings::Colours);
 }
 
 void FreshSetup() {
-  startup::DosVersion = "5.00";
+  settings::DosVersion = "5.00";
   bool reinit = false;
-  startup::LoadSetupFromImage(startup::FreshSetupRecord(), reinit);
+  startup::LoadSetupFromImage(settings::FreshSetupRecord(), reinit);
 }
 
 void ClearMenuPath() {

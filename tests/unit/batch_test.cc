@@ -28,6 +28,7 @@
 #include "platform/process.h"
 #include "screen/keyboard.h"
 #include "screen/windows.h"
+#include "settings/setup.h"
 #include "startup/dirs.h"
 #include "startup/main.h"
 #include "startup/setup.h"
@@ -64,12 +65,12 @@ class BatchTest : public ::testing::Test {
     ASSERT_EQ(platform::SelectDrive('C'), 0);
     path.Set("/usr/bin:/bin");
     comspec.Set("COMMAND.COM");
-    startup::DosVersion = "3.30";
-    startup::ExeDir = "C:\\MENUS\\";
-    startup::CallerBatch = "MENU.BAT";
-    startup::BatchDir = "C:\\";
-    startup::TempBase = "QUADRANX";
-    startup::UserMenuDirs = "C:\\MENUS\\";
+    settings::DosVersion = "3.30";
+    settings::ExeDir = "C:\\MENUS\\";
+    settings::CallerBatch = "MENU.BAT";
+    settings::BatchDir = "C:\\";
+    settings::TempBase = "QUADRANX";
+    settings::UserMenuDirs = "C:\\MENUS\\";
     screen::PendingKeys.clear();
     screen::InitWindows();
     screen::OpenWindow(1, 1, 24, 80, 7, 2, 0, 0, 0);
@@ -141,7 +142,7 @@ TEST_F(BatchTest, ProducedLinesInBothDialects) {
       exec::ParameterLine = "  A.TXT   B.TXT";
       exec::SplitParameters();
       exec::Variables[1] = "$HOME";
-      startup::DosVersion = variant == 1 ? "3.20" : "3.30";
+      settings::DosVersion = variant == 1 ? "3.20" : "3.30";
       Dialect dialect = variant == 2 ? Dialect::Sh : Dialect::Dos;
       const char* expected = variant == 0 ? c.dos330 : variant == 1 ? c.dos320 : c.sh;
       EXPECT_EQ(exec::ProcessBatchLine(c.line, dialect), expected)
@@ -365,7 +366,7 @@ TEST_F(BatchTest, ExitModeDos330) {
 }
 
 TEST_F(BatchTest, ExitModeDos320StartsWithEchoOffAndCls) {
-  startup::DosVersion = "3.20";
+  settings::DosVersion = "3.20";
   EXPECT_TRUE(Run(Packed({"COPY A B", "DIR"})));
   EXPECT_EQ(Batch(),
             "ECHO OFF\r\nCLS\r\nCOPY A B\r\nDIR\r\nECHO OFF\r\nC:\r\nCD \\MENUS\r\n"
@@ -373,11 +374,11 @@ TEST_F(BatchTest, ExitModeDos320StartsWithEchoOffAndCls) {
 }
 
 TEST_F(BatchTest, ExitModeProgramInTheRootAndOnThePath) {
-  startup::ExeDir = "C:\\";
+  settings::ExeDir = "C:\\";
   EXPECT_TRUE(Run(Packed({"X"})));
   EXPECT_EQ(Batch(), "@ECHO OFF\r\nX\r\n@ECHO OFF\r\nC:\r\nCD \\\r\nMENU.BAT /K \xFF\r\n");
 
-  startup::ExeDir = "C:\\MENUS\\";
+  settings::ExeDir = "C:\\MENUS\\";
   path.Set("/usr/bin:" + root + "/c/menus:/bin");
   EXPECT_TRUE(Run(Packed({"X"})));
   EXPECT_EQ(Batch(), "@ECHO OFF\r\nX\r\n@ECHO OFF\r\nMENU.BAT /K \xFF\r\n");
@@ -398,10 +399,10 @@ TEST_F(BatchTest, ShellModeWithoutHeader) {
 }
 
 TEST_F(BatchTest, ShellModeBelowDos300RunsTheBareNameInTheBatchDirectory) {
-  startup::DosVersion = "2.11";
+  settings::DosVersion = "2.11";
   fs::create_directories(root + "/c/work");
   fs::create_directories(root + "/c/tmp");
-  startup::BatchDir = "C:\\TMP\\";
+  settings::BatchDir = "C:\\TMP\\";
   files::ChangeDirectory("C:\\WORK");
   EXPECT_FALSE(Run(Packed({"X"}, 1)));
   ASSERT_EQ(platform::HeadlessProcessCalls().size(), 1u);
@@ -412,7 +413,7 @@ TEST_F(BatchTest, ShellModeBelowDos300RunsTheBareNameInTheBatchDirectory) {
 
 TEST_F(BatchTest, ShDialectExitMode) {
   comspec.Set("/bin/sh");
-  startup::CallerBatch = common::Utf8ToCp437(root + "/it's/quadrant");
+  settings::CallerBatch = common::Utf8ToCp437(root + "/it's/quadrant");
   screen::PendingKeys = "@" + common::ExtendedKey(common::LetterScanCodes[2]) +
                         common::ExtendedKey(common::ScanF1) + "q";
   EXPECT_TRUE(Run(Packed({"ls %0 %1 %#", "&1=%0", "echo &1"}, 0, "", "a;b  *.txt")));
@@ -578,7 +579,7 @@ TEST_F(BatchTest, SystemMenuRunsInBothDialects) {
   // Sh: the typed line runs as shell syntax (it is the system password's user's
   // own command), then the batch waits for Enter and starts the caller.
   comspec.Set("/bin/sh");
-  startup::CallerBatch = "true";
+  settings::CallerBatch = "true";
   hl::PushKeys("echo hello | tr h j > ran.txt");
   hl::PushKey(common::KeyEnter);
   EXPECT_TRUE(Run(packed(exec::SystemRunCommands(Dialect::Sh), "Command?")));

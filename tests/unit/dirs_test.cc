@@ -1,6 +1,7 @@
 // The temporary-file name, the default and checked directories and the search
 // over directory lists, on drives mapped to temporary directories.
 #include "files/fileutil.h"
+#include "settings/setup.h"
 #include "startup/dirs.h"
 
 #include <stdlib.h>
@@ -36,12 +37,12 @@ class DirsTest : public ::testing::Test {
     fs::create_directories(root + "/QUADRANT");
     drive.Map('C');
     platform::SelectDrive('C');
-    startup::ExeDir = "C:\\QUADRANT\\";
-    startup::SystemDir = "C:\\SYS\\";
-    startup::BatchDir = startup::UserMenuDirs = startup::RamMenuDir = startup::CommandsDir = "";
-    startup::TempFileName = "QUADRANX";
-    startup::TempBase = startup::SetupFileDir = "";
-    startup::PersonalSetup = false;
+    settings::ExeDir = "C:\\QUADRANT\\";
+    settings::SystemDir = "C:\\SYS\\";
+    settings::BatchDir = settings::UserMenuDirs = settings::RamMenuDir = settings::CommandsDir = "";
+    settings::TempFileName = "QUADRANX";
+    settings::TempBase = settings::SetupFileDir = "";
+    settings::PersonalSetup = false;
   }
   testsupport::TempDrive drive{"dirs_test"};
   const std::string root = drive.Root();
@@ -92,10 +93,10 @@ TEST_F(DirsTest, ResolveTempName) {
   for (const auto& c : cases) {
     platform::headless::Enable();
     EnvVar user("USER", c.user), a("A", c.a), b("B", c.b);
-    startup::TempFileName = c.tempFileName;
-    startup::SystemDir = c.systemDir;
-    startup::TempBase = startup::SetupFileDir = "";
-    startup::PersonalSetup = false;
+    settings::TempFileName = c.tempFileName;
+    settings::SystemDir = c.systemDir;
+    settings::TempBase = settings::SetupFileDir = "";
+    settings::PersonalSetup = false;
     std::optional<int> ended;
     try {
       startup::ResolveTempName();
@@ -112,9 +113,9 @@ TEST_F(DirsTest, ResolveTempName) {
                               c.tempFileName + " = " + c.expanded);
     } else {
       ASSERT_FALSE(ended.has_value());
-      EXPECT_EQ(startup::TempBase, c.tempBase);
-      EXPECT_EQ(startup::SetupFileDir, c.setupFileDir);
-      EXPECT_EQ(startup::PersonalSetup, c.personal);
+      EXPECT_EQ(settings::TempBase, c.tempBase);
+      EXPECT_EQ(settings::SetupFileDir, c.setupFileDir);
+      EXPECT_EQ(settings::PersonalSetup, c.personal);
       EXPECT_TRUE(platform::headless::PrintedLines().empty());
     }
   }
@@ -125,7 +126,7 @@ TEST_F(DirsTest, ResolveTempName) {
 TEST_F(DirsTest, ResolveTempNameRefusesAnExpansionCutForItsLength) {
   platform::headless::Enable();
   EnvVar user("USER", std::string(9000, 'J'));
-  startup::TempFileName = "%USER%";
+  settings::TempFileName = "%USER%";
   std::optional<int> ended;
   try {
     startup::ResolveTempName();
@@ -141,14 +142,14 @@ TEST_F(DirsTest, ResolveTempNameRefusesAnExpansionCutForItsLength) {
 // ---- DefaultDirectories, ProbeDirectory ----
 
 TEST_F(DirsTest, DefaultDirectoriesFillOnlyTheThreeEmptyOnes) {
-  startup::SystemDir = "";
-  startup::UserMenuDirs = "C:\\A;C:\\B";
+  settings::SystemDir = "";
+  settings::UserMenuDirs = "C:\\A;C:\\B";
   startup::DefaultDirectories();
-  EXPECT_EQ(startup::BatchDir, "C:\\QUADRANT\\");
-  EXPECT_EQ(startup::UserMenuDirs, "C:\\A;C:\\B");
-  EXPECT_EQ(startup::SystemDir, "C:\\QUADRANT\\");
-  EXPECT_EQ(startup::RamMenuDir, "");
-  EXPECT_EQ(startup::CommandsDir, "");
+  EXPECT_EQ(settings::BatchDir, "C:\\QUADRANT\\");
+  EXPECT_EQ(settings::UserMenuDirs, "C:\\A;C:\\B");
+  EXPECT_EQ(settings::SystemDir, "C:\\QUADRANT\\");
+  EXPECT_EQ(settings::RamMenuDir, "");
+  EXPECT_EQ(settings::CommandsDir, "");
 }
 
 TEST_F(DirsTest, ProbeDirectory) {
@@ -236,41 +237,41 @@ TEST_F(DirsTest, SearchPathList) {
 
 TEST_F(DirsTest, CheckSetupDirectoriesKeepsValidOnesQuietly) {
   screen::InitWindows();
-  startup::BatchDir = "C:\\B\\";
-  startup::UserMenuDirs = "C:\\A;MENUS";  // only the first entry is tested
-  startup::RamMenuDir = "C:\\B\\";
-  startup::SystemDir = "C:\\QUADRANT\\";
-  startup::CommandsDir = "";
-  startup::PersonalSetup = true;
-  startup::TempBase = "JOE";
-  startup::SetupFileDir = "C:\\";
+  settings::BatchDir = "C:\\B\\";
+  settings::UserMenuDirs = "C:\\A;MENUS";  // only the first entry is tested
+  settings::RamMenuDir = "C:\\B\\";
+  settings::SystemDir = "C:\\QUADRANT\\";
+  settings::CommandsDir = "";
+  settings::PersonalSetup = true;
+  settings::TempBase = "JOE";
+  settings::SetupFileDir = "C:\\";
   platform::headless::PushKeys("x");
   startup::CheckSetupDirectories();
   EXPECT_FALSE(platform::headless::ScriptDone());  // no message waited for a key
-  EXPECT_EQ(startup::BatchDir, "C:\\B\\");
-  EXPECT_EQ(startup::UserMenuDirs, "C:\\A;MENUS");
-  EXPECT_EQ(startup::RamMenuDir, "C:\\B\\");
+  EXPECT_EQ(settings::BatchDir, "C:\\B\\");
+  EXPECT_EQ(settings::UserMenuDirs, "C:\\A;MENUS");
+  EXPECT_EQ(settings::RamMenuDir, "C:\\B\\");
   EXPECT_FALSE(fs::exists(root + "/joe.set"));
 }
 
 TEST_F(DirsTest, CheckSetupDirectoriesResetsInvalidOnesAndSaves) {
   screen::InitWindows();
-  startup::BatchDir = "C:\\GONE\\";
-  startup::UserMenuDirs = "MENUS;C:\\A";
-  startup::RamMenuDir = "C:\\RAMDISK\\";
-  startup::SystemDir = "Q:\\SYS\\";
-  startup::CommandsDir = "C:\\GONE\\CMDS\\";
-  startup::PersonalSetup = true;
-  startup::TempBase = "JOE";
-  startup::SetupFileDir = "C:\\";
+  settings::BatchDir = "C:\\GONE\\";
+  settings::UserMenuDirs = "MENUS;C:\\A";
+  settings::RamMenuDir = "C:\\RAMDISK\\";
+  settings::SystemDir = "Q:\\SYS\\";
+  settings::CommandsDir = "C:\\GONE\\CMDS\\";
+  settings::PersonalSetup = true;
+  settings::TempBase = "JOE";
+  settings::SetupFileDir = "C:\\";
   platform::headless::PushKeys("x");
   startup::CheckSetupDirectories();
   EXPECT_TRUE(platform::headless::ScriptDone());  // one message, one key
-  EXPECT_EQ(startup::BatchDir, "C:\\QUADRANT\\");
-  EXPECT_EQ(startup::UserMenuDirs, "C:\\QUADRANT\\");
-  EXPECT_EQ(startup::RamMenuDir, "");  // RAM and commands directories become empty
-  EXPECT_EQ(startup::SystemDir, "C:\\QUADRANT\\");
-  EXPECT_EQ(startup::CommandsDir, "");
+  EXPECT_EQ(settings::BatchDir, "C:\\QUADRANT\\");
+  EXPECT_EQ(settings::UserMenuDirs, "C:\\QUADRANT\\");
+  EXPECT_EQ(settings::RamMenuDir, "");  // RAM and commands directories become empty
+  EXPECT_EQ(settings::SystemDir, "C:\\QUADRANT\\");
+  EXPECT_EQ(settings::CommandsDir, "");
   // The personal setup file holds the reset values.
   std::ifstream in(root + "/joe.set", std::ios::binary);
   std::string record((std::istreambuf_iterator<char>(in)), {});

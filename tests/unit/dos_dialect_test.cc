@@ -27,6 +27,7 @@
 #include "platform/process.h"
 #include "screen/keyboard.h"
 #include "screen/windows.h"
+#include "settings/setup.h"
 #include "startup/dirs.h"
 #include "startup/main.h"
 #include "startup/setup.h"
@@ -126,12 +127,12 @@ class DosDialectTest : public ::testing::Test {
     drive.Map('C', sub);
     fs::create_directories(Dir(sub) + "/prog");
     EXPECT_EQ(platform::SelectDrive('C'), 0);
-    startup::DosVersion = "5.00";
-    startup::ExeDir = "C:\\PROG\\";
-    startup::CallerBatch = "MENU.BAT";
-    startup::BatchDir = "C:\\";
-    startup::TempBase = "QUADRANX";
-    startup::UserMenuDirs = "C:\\PROG\\";
+    settings::DosVersion = "5.00";
+    settings::ExeDir = "C:\\PROG\\";
+    settings::CallerBatch = "MENU.BAT";
+    settings::BatchDir = "C:\\";
+    settings::TempBase = "QUADRANX";
+    settings::UserMenuDirs = "C:\\PROG\\";
     screen::PendingKeys = "x" + common::ExtendedKey(48);  // x, Alt-B
     screen::InitWindows();
     screen::OpenWindow(1, 1, 24, 80, 7, 2, 0, 0, 0);

@@ -16,6 +16,7 @@
 #include "platform/dos.h"
 #include "platform/headless.h"
 #include "screen/windows.h"
+#include "settings/setup.h"
 #include "startup/setup.h"
 #include "support/tempdrive.h"
 
@@ -51,11 +52,11 @@ class MenuFileTest : public ::testing::Test {
     drive.Map('C', "c");
     drive.Map('D', "d");
     ASSERT_EQ(platform::SelectDrive('C'), 0);
-    startup::UserMenuDirs = "C:\\MENUS\\";
-    startup::RamMenuDir = "";
-    startup::RamCopy = 0;
-    startup::BatchDir = "C:\\";
-    startup::CreatorPassword = "";
+    settings::UserMenuDirs = "C:\\MENUS\\";
+    settings::RamMenuDir = "";
+    settings::RamCopy = 0;
+    settings::BatchDir = "C:\\";
+    settings::CreatorPassword = "";
     menus::MenuTitle = "previous";
     menus::SelectionCount = 5;
     menus::IdType = 1;
@@ -97,7 +98,7 @@ TEST_F(MenuFileTest, FindsTheFirstDirectoryOfTheListThatHasTheFile) {
   fs::create_directories(root + "/c/a");
   fs::create_directories(root + "/c/b");
   WriteHost(root + "/c/b/TOOLS.MNU", Mnu(ToolsText));
-  startup::UserMenuDirs = "C:\\A\\;C:\\B";
+  settings::UserMenuDirs = "C:\\A\\;C:\\B";
   EXPECT_EQ(Load("TOOLS"), 0);
   EXPECT_EQ(menus::SelectionCount, 2);
   // Host names match without regard to case.
@@ -109,10 +110,10 @@ TEST_F(MenuFileTest, FailuresLeaveTheMenuTableAlone) {
   ExpectTableUnchanged();
   EXPECT_EQ(Load("MA*"), 2);
   ExpectTableUnchanged();
-  startup::UserMenuDirs = "C:\\GONE\\";
+  settings::UserMenuDirs = "C:\\GONE\\";
   EXPECT_EQ(Load("MAIN"), 2);
   ExpectTableUnchanged();
-  startup::UserMenuDirs = "MENUS";  // no drive
+  settings::UserMenuDirs = "MENUS";  // no drive
   EXPECT_EQ(Load("MAIN"), 2);
   ExpectTableUnchanged();
 }
@@ -176,7 +177,7 @@ TEST_F(MenuFileTest, ProtectedMenuWithoutTheRightPasswordCountsAsAbandoned) {
 
 TEST_F(MenuFileTest, CreatorPasswordOpensAndHandsBackTheMenusOwn) {
   Put("SECRET.MNU", Mnu(SecretText));
-  startup::CreatorPassword = "\xAF" + dialogs::Scramble(dialogs::SelectionKey, "BOSS\xAE");
+  settings::CreatorPassword = "\xAF" + dialogs::Scramble(dialogs::SelectionKey, "BOSS\xAE");
   ASSERT_EQ(Load("SECRET", "BOSS"), 0);
   EXPECT_EQ(lastPassword, "OPEN");
   EXPECT_EQ(menus::MenuPassword, "OPEN");
@@ -275,7 +276,7 @@ TEST_F(MenuFileTest, IdTypeOutsideTheThreeReadsAsAlphaNumeric) {
 TEST_F(MenuFileTest, DamagedProtectedHeaderDoesNotOpen) {
   // A protected header whose plain text has no password end.
   Put("BAD.MNU", Record("\xAF" + dialogs::Scramble(dialogs::MenuKey, "OPEN0T")));
-  startup::CreatorPassword = "\xAF" + dialogs::Scramble(dialogs::SelectionKey, "BOSS\xAE");
+  settings::CreatorPassword = "\xAF" + dialogs::Scramble(dialogs::SelectionKey, "BOSS\xAE");
   // Neither the remembered password nor one typed at the prompt opens it.
   platform::headless::PushKeys("BOSS\r");
   platform::headless::PushKey(common::KeyEsc);
@@ -309,8 +310,8 @@ TEST_F(MenuFileTest, RandomBytesNeverBreakTheReader) {
 }
 
 TEST_F(MenuFileTest, RamCopyIsByteIdenticalAndUsedAfterwards) {
-  startup::RamCopy = -1;
-  startup::RamMenuDir = "D:\\";
+  settings::RamCopy = -1;
+  settings::RamMenuDir = "D:\\";
   for (const char* text : {ToolsText, SecretText}) {
     std::string bytes = Mnu(text);
     Put("COPY.MNU", bytes);
@@ -329,8 +330,8 @@ TEST_F(MenuFileTest, RamCopyIsByteIdenticalAndUsedAfterwards) {
 }
 
 TEST_F(MenuFileTest, RamCopyOfAMenuWithMoreThan99Records) {
-  startup::RamCopy = -1;
-  startup::RamMenuDir = "D:\\";
+  settings::RamCopy = -1;
+  settings::RamMenuDir = "D:\\";
   Put("MANY.MNU", Mnu(ManySelections(120)));
   ASSERT_EQ(Load("MANY"), 0);
   // The copy holds what was read: the header and 99 selections.
@@ -338,21 +339,21 @@ TEST_F(MenuFileTest, RamCopyOfAMenuWithMoreThan99Records) {
 }
 
 TEST_F(MenuFileTest, NoRamCopyWhenThePasswordIsNotGivenOrRamCopyIsOff) {
-  startup::RamMenuDir = "D:\\";
+  settings::RamMenuDir = "D:\\";
   Put("SECRET.MNU", Mnu(SecretText));
-  startup::RamCopy = -1;
+  settings::RamCopy = -1;
   platform::headless::PushKey(common::KeyEsc);  // the password prompt is left
   EXPECT_EQ(Load("SECRET", "NO"), 1);
   EXPECT_FALSE(fs::exists(root + "/d/secret.mnu"));
-  startup::RamCopy = 0;
+  settings::RamCopy = 0;
   EXPECT_EQ(Load("SECRET", "OPEN"), 0);
   EXPECT_FALSE(fs::exists(root + "/d/secret.mnu"));
 }
 
 TEST_F(MenuFileTest, MissingRamDirectoryIsReportedAndIgnored) {
   screen::InitWindows();
-  startup::RamCopy = -1;
-  startup::RamMenuDir = "D:\\NOPE\\";
+  settings::RamCopy = -1;
+  settings::RamMenuDir = "D:\\NOPE\\";
   Put("TOOLS.MNU", Mnu(ToolsText));
   int beeps = platform::headless::BeepCount();
   platform::headless::PushKeys(" ");

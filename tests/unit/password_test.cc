@@ -7,6 +7,7 @@
 
 #include "menus/menufile.h"
 #include "menus/menutext.h"
+#include "settings/setup.h"
 #include "startup/setup.h"
 
 namespace {
@@ -22,9 +23,9 @@ class PasswordTest : public ::testing::Test {
   void SetUp() override {
     dialogs::MenuKey = dialogs::DefaultMenuKey;
     dialogs::SelectionKey = dialogs::DefaultSelectionKey;
-    startup::CreatorPassword.clear();
+    settings::CreatorPassword.clear();
   }
-  void TearDown() override { startup::CreatorPassword.clear(); }
+  void TearDown() override { settings::CreatorPassword.clear(); }
 };
 
 // Expected bytes worked out by hand: each key byte rotated right by one bit, then
@@ -120,7 +121,7 @@ TEST_F(PasswordTest, MatchPassword) {
   for (const auto& c : cases) {
     const std::string& key = c.storedMode ? dialogs::MenuKey : dialogs::SelectionKey;
     std::string stored = Protected + Scramble(key, c.stored);
-    startup::CreatorPassword =
+    settings::CreatorPassword =
         c.creator.empty() ? "" : Protected + Scramble(dialogs::SelectionKey, c.creator);
     const std::string before = stored;
     std::string typed = c.typed;
@@ -140,7 +141,7 @@ TEST_F(PasswordTest, MatchPassword) {
 TEST_F(PasswordTest, CreatorPasswordWithoutItsMarkerIsNoPassword) {
   // Only a stored value beginning with the marker counts as set.
   std::string stored = Protected + Scramble(dialogs::SelectionKey, "PW" + End);
-  startup::CreatorPassword = Scramble(dialogs::SelectionKey, "BOSS" + End);
+  settings::CreatorPassword = Scramble(dialogs::SelectionKey, "BOSS" + End);
   std::string typed = "BOSS";
   bool ok = true;
   MatchPassword(stored, typed, 0, ok);

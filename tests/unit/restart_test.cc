@@ -22,6 +22,7 @@
 #include "platform/headless.h"
 #include "platform/process.h"
 #include "screen/windows.h"
+#include "settings/setup.h"
 #include "startup/dirs.h"
 #include "startup/setup.h"
 #include "support/envvar.h"
@@ -58,8 +59,8 @@ class RestartTest : public ::testing::Test {
     hl::Enable();
     drive.Map('C', "c");
     ASSERT_EQ(platform::SelectDrive('C'), 0);
-    startup::BatchDir = "C:\\";
-    startup::TempBase = "QUADRANX";
+    settings::BatchDir = "C:\\";
+    settings::TempBase = "QUADRANX";
     screen::InitWindows();
     screen::OpenWindow(1, 1, 24, 80, 7, 2, 0, 0, 0);
     exec::BatchToRun.clear();
@@ -315,7 +316,7 @@ TEST_F(RestartTest, EmptyBatchOverASymbolicLinkIsReported) {
 }
 
 TEST_F(RestartTest, NoBatchWhereNoneCanBeCreatedIsNoNews) {
-  startup::BatchDir = "C:\\GONE\\";
+  settings::BatchDir = "C:\\GONE\\";
   EXPECT_EQ(Exit("", false, true), 0);  // no message waits for a key
   EXPECT_TRUE(hl::ScriptDone());
 }

@@ -1,5 +1,6 @@
 // The setup record: field encodings both ways, partial and over-long records, the
 // fresh record and what loading it resets.
+#include "settings/setup.h"
 #include "startup/setup.h"
 
 #include <gtest/gtest.h>
@@ -10,6 +11,7 @@
 #include "support/state.h"
 
 namespace startup {
+using namespace settings;
 namespace {
 
 // Every setting back to the built-in defaults, through the fresh record.

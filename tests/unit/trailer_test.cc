@@ -24,6 +24,7 @@
 #include "common/text.h"
 #include "platform/dos.h"
 #include "platform/headless.h"
+#include "settings/setup.h"
 #include "startup/dirs.h"
 #include "startup/main.h"
 #include "startup/setup.h"
@@ -45,6 +46,7 @@ extern "C" int rename(const char* from, const char* to) noexcept {
 }
 
 namespace startup {
+using namespace settings;
 namespace {
 
 namespace fs = std::filesystem;

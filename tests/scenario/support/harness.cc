@@ -19,6 +19,7 @@
 #include "screen/choice.h"
 #include "screen/keyboard.h"
 #include "screen/windows.h"
+#include "settings/setup.h"
 #include "startup/dirs.h"
 #include "startup/main.h"
 #include "startup/setup.h"
@@ -34,7 +35,7 @@ Installation::Installation() {
   char tmpl[] = "/tmp/quadrant-scenario.XXXXXX";
   dir_ = mkdtemp(tmpl);
   // Stands for the program file: a few bytes and the fresh setup block behind them.
-  WriteFile("quadrant", "#!/bin/sh\n" + startup::SetupBlockOf(startup::FreshSetupRecord()));
+  WriteFile("quadrant", "#!/bin/sh\n" + settings::SetupBlockOf(settings::FreshSetupRecord()));
   std::string drives = "C=" + dir_ + ",Z=/";
   setenv("QUADRANT_DRIVES", drives.c_str(), 1);
   ProgramFile = HostPath("quadrant");
@@ -77,18 +78,18 @@ void ResetProgram() {
   platform::headless::Enable();
   platform::headless::SetProgramFile(ProgramFile);
   // start-up
-  startup::DosVersion.clear();
+  settings::DosVersion.clear();
   startup::StartMenu.clear();
-  startup::CallerBatch = "MENU.BAT";
+  settings::CallerBatch = "MENU.BAT";
   startup::InitRequested = false;
   startup::RestartRequested = false;
-  startup::ExeDir.clear();
-  startup::ExeName = "QUADRANT.EXE";
+  settings::ExeDir.clear();
+  settings::ExeName = "QUADRANT.EXE";
   startup::ChosenItem = 0;
   startup::KeyCode = 255;
-  startup::TempBase.clear();
-  startup::SetupFileDir.clear();
-  startup::PersonalSetup = false;
+  settings::TempBase.clear();
+  settings::SetupFileDir.clear();
+  settings::PersonalSetup = false;
   // screen and dialogs
   screen::PendingKeys.clear();
   screen::LastKey.clear();
@@ -177,7 +178,7 @@ bool Locate(const std::string& text, int& row, int& col) {
 
 bool BarOn(const std::string& text) {
   int row = 0, col = 0;
-  return Locate(text, row, col) && Attr(row, col) == startup::Colours[startup::UserBar];
+  return Locate(text, row, col) && Attr(row, col) == settings::Colours[settings::UserBar];
 }
 
 std::string SessionFile(const std::string& extension) {
