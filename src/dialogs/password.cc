@@ -9,7 +9,6 @@
 #include "screen/editor.h"
 #include "screen/windows.h"
 #include "settings/setup.h"
-#include "startup/setup.h"
 
 namespace dialogs {
 

@@ -14,8 +14,6 @@
 #include "common/scanner.h"
 #include "screen/windows.h"
 #include "settings/setup.h"
-#include "startup/dirs.h"
-#include "startup/setup.h"
 
 namespace dialogs {
 

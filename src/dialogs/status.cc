@@ -3,10 +3,10 @@
 #include "common/keys.h"
 #include "common/text.h"
 #include "platform/console.h"
+#include "screen/editor.h"
 #include "screen/keyboard.h"
 #include "screen/windows.h"
 #include "settings/setup.h"
-#include "startup/setup.h"
 
 namespace dialogs {
 
@@ -69,19 +69,19 @@ void UpdateStatusLine() {
     screen::WriteAt(Row, 1, TimeDisplay(time), colour);
   }
 
-  if (!EditorActive) {
-    if (force || shown.editorActive != EditorActive) {
+  if (!screen::EditorActive) {
+    if (force || shown.editorActive != screen::EditorActive) {
       screen::WriteAt(Row, 39, "   ", colour);
       shown.mode = -1;
     }
   } else {
-    int mode = OverwriteMode ? 1 : 0;
+    int mode = screen::OverwriteMode ? 1 : 0;
     if (force || mode != shown.mode) {
       shown.mode = mode;
-      screen::WriteAt(Row, 39, OverwriteMode ? "Ovr" : "Ins", shown.indicatorColour);
+      screen::WriteAt(Row, 39, screen::OverwriteMode ? "Ovr" : "Ins", shown.indicatorColour);
     }
   }
-  shown.editorActive = EditorActive;
+  shown.editorActive = screen::EditorActive;
 
   int flags = platform::ShiftFlags() & 0x7F;
   if (force || flags != shown.shiftFlags) {

@@ -24,9 +24,6 @@
 #include "common/scanner.h"
 #include "screen/windows.h"
 #include "settings/setup.h"
-#include "startup/dirs.h"
-#include "startup/main.h"
-#include "startup/setup.h"
 
 namespace exec {
 
@@ -64,7 +61,7 @@ void ClearParameters() {
 
 void Cancel() {
   ClearParameters();
-  PasswordInForce.clear();
+  menus::PasswordInForce.clear();
   dialogs::Cancelled = true;
 }
 
@@ -506,10 +503,10 @@ void UnpackSelection(const std::string& packedSelection, bool& cancelled) {
   cancelled = false;
   int level = menus::MenuLevel;
   if (level < 0 || level > menus::MaxLevels) level = 0;
-  PasswordInForce = menus::LevelPassword[level];
+  menus::PasswordInForce = menus::LevelPassword[level];
   std::string plain = packedSelection;
   bool aborted = false;
-  dialogs::PasswordPrompt("Enter password for selection", plain, PasswordInForce, 0, aborted);
+  dialogs::PasswordPrompt("Enter password for selection", plain, menus::PasswordInForce, 0, aborted);
   if (aborted) {
     cancelled = true;
     return;
@@ -578,12 +575,7 @@ void RunSelection(const std::string& packedSelection) {
       dialogs::ShowMessage(201, "Maximum number of menus reached, ignoring " + sub);
     screen::PendingKeys += platform::TakeBufferedKeys();
     if (!WriteBatch(BatchFileBytes(header, lines, true, dialect))) return Cancel();
-    if (push) {
-      ++menus::MenuLevel;
-      menus::MenuNames[menus::MenuLevel] = sub;
-      menus::LevelSelection[menus::MenuLevel] = 1;
-      menus::LevelPassword[menus::MenuLevel] = PasswordInForce;
-    }
+    if (push) menus::PushLevel(sub, 1, menus::PasswordInForce);
     BatchToRun = CommandBatchPath();
     ExitProgram("", true, false, !(mode & ModeKeepScreen));
   }
@@ -601,7 +593,7 @@ void RunSelection(const std::string& packedSelection) {
     menus::ShowKeysList(0);
   else
     menus::DrawMenu();
-  PasswordInForce.clear();
+  menus::PasswordInForce.clear();
 }
 
 }  // namespace exec

@@ -19,8 +19,6 @@
 #include "platform/process.h"
 #include "platform/video.h"
 #include "settings/setup.h"
-#include "startup/dirs.h"
-#include "startup/setup.h"
 
 namespace exec {
 
@@ -197,20 +195,16 @@ void ParseRestartFile(const std::string& text) {
   }
 
   menus::MenuLevel = 0;
-  for (int n = FirstLevelLine;
-       n <= static_cast<int>(lines.size()) && menus::MenuLevel < menus::MaxLevels; ++n) {
+  for (int n = FirstLevelLine; n <= static_cast<int>(lines.size()); ++n) {
     std::vector<std::string> items = SplitItems(lines[n - 1]);
     std::string name = Left(items[0], RestartNameLimit);
     if (name.empty()) break;  // not a level: the path ends here
-    int level = ++menus::MenuLevel;
-    menus::MenuNames[level] = name;
-    menus::LevelSelection[level] =
+    const int selection =
         items.size() > 1 ? static_cast<int>(ClampedNumber(items[1], 0, menus::MaxSelections)) : 1;
-    std::string scrambled;
+    std::string scrambled, password;
     if (items.size() > 2 && Len(items[2]) <= 2 * RestartNameLimit && FromHex(items[2], scrambled))
-      menus::LevelPassword[level] = dialogs::Scramble(dialogs::MenuKey, scrambled);
-    else
-      menus::LevelPassword[level].clear();
+      password = dialogs::Scramble(dialogs::MenuKey, scrambled);
+    if (!menus::PushLevel(name, selection, password)) break;  // only the first 10 count
   }
 }
 

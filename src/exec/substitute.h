@@ -10,7 +10,6 @@ inline std::string Variables[11];   // 0..9 used
 // from another such variable): the sh dialect inserts those as data, like %0.
 inline bool VariableTyped[11] = {};
 inline std::string ParameterLine;   // %#
-inline std::string PasswordInForce;
 inline std::string InitialInput, InputPrompt, BatchCommands, SubMenuName;
 inline int ExecutionMode = 0;
 inline std::string DirCache, DriveCache;

@@ -12,7 +12,6 @@
 #include "screen/choice.h"
 #include "screen/keyboard.h"
 #include "settings/setup.h"
-#include "startup/setup.h"
 
 namespace menus {
 

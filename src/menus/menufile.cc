@@ -12,8 +12,6 @@
 #include "menus/keys.h"
 #include "platform/dos.h"
 #include "settings/setup.h"
-#include "startup/dirs.h"
-#include "startup/setup.h"
 
 namespace menus {
 
@@ -207,6 +205,16 @@ void LoadMenuFile(const std::string& name, std::string& candidatePassword, int& 
     MenuTitle = header.empty() ? std::string() : header.substr(1);
   }
   if (copying) platform::ReplaceFile(ramDir + fileName, copy);
+}
+
+bool PushLevel(const std::string& name, int selection, const std::string& password) {
+  if (MenuLevel < 0) MenuLevel = 0;
+  if (MenuLevel >= MaxLevels) return false;
+  ++MenuLevel;
+  MenuNames[MenuLevel] = name;
+  LevelSelection[MenuLevel] = selection;
+  LevelPassword[MenuLevel] = password;
+  return true;
 }
 
 }  // namespace menus

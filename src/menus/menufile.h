@@ -28,6 +28,13 @@ inline int MenuLevel = 0;
 inline std::string MenuNames[MaxLevels + 1];
 inline int LevelSelection[MaxLevels + 1];
 inline std::string LevelPassword[MaxLevels + 1];  // 0..10
+// The password of the current level, replaced by a selection's own password once
+// that is entered; the level a selection opens gets it. Emptied after each run.
+inline std::string PasswordInForce;
+
+// One level deeper on the menu path with its name, highlighted selection and
+// password; false, changing nothing, when the path is at its deepest.
+bool PushLevel(const std::string& name, int selection, const std::string& password);
 
 // result: 0 loaded, -1 not found, 1 password abandoned, 2 unusable name or path.
 void LoadMenuFile(const std::string& name, std::string& candidatePassword, int& result);

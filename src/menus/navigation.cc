@@ -10,7 +10,6 @@
 #include "screen/choice.h"
 #include "screen/windows.h"
 #include "settings/setup.h"
-#include "startup/setup.h"
 
 namespace menus {
 
@@ -82,15 +81,10 @@ void ShowMenu(const std::string& name) {
       return;
     }
     move = Move::New;
-    ++MenuLevel;
-    MenuNames[MenuLevel] = name;
-    LevelSelection[MenuLevel] = 1;
-    if (MenuLevel == 1)
-      LevelPassword[MenuLevel].clear();
-    else if (!exec::PasswordInForce.empty())
-      LevelPassword[MenuLevel] = exec::PasswordInForce;
-    else
-      LevelPassword[MenuLevel] = LevelPassword[MenuLevel - 1];
+    const std::string password = MenuLevel == 0               ? std::string()
+                                 : !PasswordInForce.empty() ? PasswordInForce
+                                                            : LevelPassword[MenuLevel];
+    PushLevel(name, 1, password);
   } else {
     move = Move::Same;
   }

@@ -8,7 +8,6 @@
 #include "screen/keyboard.h"
 #include "screen/windows.h"
 #include "settings/setup.h"
-#include "startup/setup.h"
 
 namespace screen {
 

@@ -5,7 +5,6 @@
 #include "common/keys.h"
 #include "common/markers.h"
 #include "common/text.h"
-#include "dialogs/status.h"
 #include "screen/keyboard.h"
 #include "common/scanner.h"
 #include "screen/windows.h"
@@ -16,7 +15,7 @@ using common::Left;
 using common::Len;
 using common::Mid;
 using common::RTrim;
-using dialogs::OverwriteMode;
+
 
 namespace {
 
@@ -261,12 +260,12 @@ void EditText(std::string& text, int row, int col, int height, int width, int ma
   EditCall c(text, row, col, height, width, maxLen, maxLines,
              separator.empty() ? '\0' : separator[0], attr, allowed, flags, statusRow,
              statusCol);
-  dialogs::EditorActive = true;
+  screen::EditorActive = true;
   exitKey = 0;
   if (flags == EditDisplayOnly) {
     DrawOnly(c);
     PlaceCursor(-1, -1, 0, -1, -1);
-    dialogs::EditorActive = false;
+    screen::EditorActive = false;
     return;
   }
 
@@ -319,7 +318,7 @@ void EditText(std::string& text, int row, int col, int height, int width, int ma
   while (!text.empty() && text.back() == c.separator) text.pop_back();
   changed = text != Editor.initialText ? -1 : 0;
   PlaceCursor(-1, -1, 0, -1, -1);
-  dialogs::EditorActive = false;
+  screen::EditorActive = false;
 }
 
 void EditFieldAt(int maxLen, int width, const std::string& allowed, int row, int col, int attr,

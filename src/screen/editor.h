@@ -15,9 +15,12 @@ inline constexpr int EditCursorHome = 32;     // start with the cursor on column
 inline constexpr int EditConcealed = 64;      // a one-line field shows one "-" per character
 inline constexpr int EditDisplayOnly = -1;    // draw and return without reading keys
 
-// What survives between calls, so that an edit can be resumed with EditResume. The
-// insert/overwrite mode and "editing active" are dialogs::OverwriteMode and
-// dialogs::EditorActive, because the status line shows them.
+// Set by the field editor while it runs, and its insert/overwrite mode; the status
+// line shows both.
+inline bool EditorActive = false;
+inline bool OverwriteMode = false;
+
+// What survives between calls, so that an edit can be resumed with EditResume.
 struct EditorState {
   int cursorCol = 1;
   int currentLine = 1;

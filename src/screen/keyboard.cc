@@ -1,14 +1,13 @@
 #include "screen/keyboard.h"
+#include "screen/editor.h"
 
 #include <algorithm>
 #include <cstdint>
 
-#include "dialogs/status.h"
 #include "platform/console.h"
 #include "platform/video.h"
 #include "screen/windows.h"
 #include "settings/setup.h"
-#include "startup/setup.h"
 
 namespace screen {
 
@@ -97,7 +96,7 @@ void PlaceCursor(int row, int col, int visible, int startLine, int endLine) {
 void ShowEditCursor(int row, int col) {
   int start = VideoModeNumber < 7 ? 6 : 12;
   int end = VideoModeNumber < 7 ? 7 : 13;
-  if (!dialogs::OverwriteMode) start = 0;
+  if (!screen::OverwriteMode) start = 0;
   PlaceCursor(row, col, 1, start, end);
 }
 

@@ -51,7 +51,7 @@ void Record(std::string& key) {
   if (key.empty()) return;
   Polls.push_back(Poll{Cols(FieldRow, FieldCol, FieldCol + 19), Cols(25, 39, 41), hl::CursorCol(),
                        hl::CursorVisible(), screen::Cursor.startLine, screen::Cursor.endLine,
-                       dialogs::EditorActive});
+                       screen::EditorActive});
 }
 
 struct Result {
@@ -66,8 +66,8 @@ class EditorTest : public ::testing::Test {
   void SetUp() override {
     testsupport::ResetScreen();
     dialogs::StatusColourDrawn = 0;
-    dialogs::EditorActive = false;
-    dialogs::OverwriteMode = false;
+    screen::EditorActive = false;
+    screen::OverwriteMode = false;
     screen::Editor = screen::EditorState{};
     Polls.clear();
     WithStatusLine = false;
@@ -270,7 +270,7 @@ TEST_F(EditorTest, DisplayOnlyDrawsAndReadsNoKey) {
   EXPECT_FALSE(hl::ScriptDone());
   EXPECT_EQ(Cols(FieldRow, FieldCol, FieldCol + 19), "HELLO               ");
   EXPECT_FALSE(hl::CursorVisible());
-  EXPECT_FALSE(dialogs::EditorActive);
+  EXPECT_FALSE(screen::EditorActive);
   EXPECT_EQ(screen::Editor.cursorCol, 4);
 }
 
@@ -291,7 +291,7 @@ TEST_F(EditorTest, ResumingKeepsCursorModeAndInitialText) {
   hl::PushKey(KeyF1 + 2);
   screen::EditFieldAt(10, 20, "", FieldRow, FieldCol, FieldAttr, exitKeys, 8, text, changed,
                       exitKey);
-  EXPECT_TRUE(dialogs::OverwriteMode);
+  EXPECT_TRUE(screen::OverwriteMode);
 
   hl::PushKeys("x");
   hl::PushKey(KeyEnter);
@@ -324,7 +324,7 @@ TEST_F(EditorTest, StatusIndicatorAndCursorShape) {
   EXPECT_EQ(r.text, "ABx");
 
   // Afterwards: no indicator, no cursor.
-  EXPECT_FALSE(dialogs::EditorActive);
+  EXPECT_FALSE(screen::EditorActive);
   EXPECT_FALSE(hl::CursorVisible());
   dialogs::UpdateStatusLine();
   EXPECT_EQ(Cols(25, 39, 41), "   ");

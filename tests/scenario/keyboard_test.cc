@@ -1,4 +1,5 @@
 #include "screen/keyboard.h"
+#include "screen/editor.h"
 
 #include <gtest/gtest.h>
 
@@ -211,7 +212,7 @@ TEST_F(Keyboard, EditCursorShapeByAdapterAndMode) {
   for (auto& c : cases) {
     platform::state::Monochrome = c.mono;
     screen::InitWindows();
-    dialogs::OverwriteMode = c.overwrite;
+    screen::OverwriteMode = c.overwrite;
     screen::ShowEditCursor(4, 9);
     EXPECT_EQ(platform::state::CursorStart, c.start);
     EXPECT_EQ(platform::state::CursorEnd, c.end);
@@ -219,7 +220,7 @@ TEST_F(Keyboard, EditCursorShapeByAdapterAndMode) {
     EXPECT_EQ(hl::CursorRow(), 4);
     EXPECT_EQ(hl::CursorCol(), 9);
   }
-  dialogs::OverwriteMode = false;
+  screen::OverwriteMode = false;
 }
 
 TEST_F(Keyboard, Sounds) {

@@ -65,7 +65,7 @@ class NavigationTest : public ::testing::Test {
     menus::MenuShown = false;
     menus::KeysListShown = false;
     menus::KeysLoaded = false;
-    exec::PasswordInForce.clear();
+    menus::PasswordInForce.clear();
     screen::PendingKeys.clear();
     Seen.clear();
     screen::StatusHook = RememberScreen;
@@ -113,9 +113,9 @@ class NavigationTest : public ::testing::Test {
       size_t p = 0;
       for (int f = 0; f < 3 && p != std::string::npos; ++f) p = packed.find('\xF9', p) + 1;
       std::string sub = p == 0 ? std::string() : common::Left(packed.substr(p), 8);
-      exec::PasswordInForce = menus::LevelPassword[menus::MenuLevel];
+      menus::PasswordInForce = menus::LevelPassword[menus::MenuLevel];
       if (!sub.empty()) menus::ShowMenu(sub);
-      exec::PasswordInForce.clear();
+      menus::PasswordInForce.clear();
     }
   }
   void Keys(std::initializer_list<int> codes) {

@@ -7,6 +7,7 @@
 
 #include "common/keys.h"
 #include "platform/headless.h"
+#include "screen/editor.h"
 #include "platform/state.h"
 #include "platform/video.h"
 #include "screen/keyboard.h"
@@ -31,8 +32,8 @@ class StatusLine : public testing::Test {
     screen::StatusHook = nullptr;
     dialogs::StatusColourDrawn = 0;
     dialogs::StatusLineShown = dialogs::StatusShown{};
-    dialogs::EditorActive = false;
-    dialogs::OverwriteMode = false;
+    screen::EditorActive = false;
+    screen::OverwriteMode = false;
     dialogs::HelpContext = -1;
     dialogs::HelpViewer = nullptr;
     ViewerTopic = 0;
@@ -164,19 +165,19 @@ TEST_F(StatusLine, InsertOverwriteIndicator) {
   Clock(8, 0, 0);
   dialogs::UpdateStatusLine();
   EXPECT_EQ(Cols(39, 3), "   ");
-  dialogs::EditorActive = true;
+  screen::EditorActive = true;
   dialogs::UpdateStatusLine();
   EXPECT_EQ(Cols(39, 3), "Ins");
   EXPECT_EQ(hl::AttrAt(25, 39), 0x30);
-  dialogs::OverwriteMode = true;
+  screen::OverwriteMode = true;
   dialogs::UpdateStatusLine();
   EXPECT_EQ(Cols(39, 3), "Ovr");
-  dialogs::EditorActive = false;
+  screen::EditorActive = false;
   dialogs::UpdateStatusLine();
   EXPECT_EQ(Cols(39, 3), "   ");
   EXPECT_EQ(hl::AttrAt(25, 39), 3);
   // Back in an editor in the same mode: shown again.
-  dialogs::EditorActive = true;
+  screen::EditorActive = true;
   dialogs::UpdateStatusLine();
   EXPECT_EQ(Cols(39, 3), "Ovr");
 }
@@ -184,7 +185,7 @@ TEST_F(StatusLine, InsertOverwriteIndicator) {
 TEST_F(StatusLine, APollWithNothingChangedWritesNothing) {
   Clock(8, 0, 0);
   hl::SetShiftFlags(0x20);
-  dialogs::EditorActive = true;
+  screen::EditorActive = true;
   dialogs::UpdateStatusLine();
   platform::Present();  // forget the damage so far
   // Marks where every part lives: a redraw of any part would wipe its mark.

@@ -78,7 +78,7 @@ class BatchTest : public ::testing::Test {
     for (auto& v : exec::Variables) v.clear();
     for (auto& t : exec::VariableTyped) t = false;
     exec::ParameterLine.clear();
-    exec::PasswordInForce.clear();
+    menus::PasswordInForce.clear();
     exec::BatchToRun.clear();
     menus::MenuLevel = 1;
     menus::MenuNames[1] = "MAIN";
@@ -533,7 +533,7 @@ TEST_F(BatchTest, ProtectedSelectionAsksItsPassword) {
   EXPECT_FALSE(Run(stored));
   EXPECT_FALSE(dialogs::Cancelled);
   EXPECT_EQ(Batch(), "@ECHO OFF\r\nX\r\n");
-  EXPECT_EQ(exec::PasswordInForce, "");
+  EXPECT_EQ(menus::PasswordInForce, "");
   // A level password that matches opens it without a prompt.
   menus::LevelPassword[1] = "PW";
   EXPECT_FALSE(Run(stored));

@@ -139,7 +139,7 @@ class DosDialectTest : public ::testing::Test {
     for (auto& p : exec::Parameters) p.clear();
     for (auto& v : exec::Variables) v.clear();
     exec::ParameterLine.clear();
-    exec::PasswordInForce.clear();
+    menus::PasswordInForce.clear();
     exec::BatchToRun.clear();
     menus::MenuLevel = 1;
     menus::MenuNames[1] = "MAIN";

@@ -17,6 +17,7 @@
 #include "menus/navigation.h"
 #include "platform/process.h"
 #include "screen/choice.h"
+#include "screen/editor.h"
 #include "screen/keyboard.h"
 #include "screen/windows.h"
 #include "settings/setup.h"
@@ -99,8 +100,8 @@ void ResetProgram() {
   screen::ChoiceLayout = {};
   dialogs::HelpContext = -1;
   dialogs::StatusColourDrawn = 0;
-  dialogs::EditorActive = false;
-  dialogs::OverwriteMode = false;
+  screen::EditorActive = false;
+  screen::OverwriteMode = false;
   dialogs::Cancelled = false;
   // menus
   for (int i = 0; i <= menus::MaxSelections; ++i) {
@@ -129,7 +130,7 @@ void ResetProgram() {
     exec::VariableTyped[i] = false;
   }
   exec::ParameterLine.clear();
-  exec::PasswordInForce.clear();
+  menus::PasswordInForce.clear();
   exec::DirCache.clear();
   exec::DriveCache.clear();
   exec::SessionTag.clear();
