@@ -2,13 +2,13 @@
 
 #include <algorithm>
 
+#include "common/hooks.h"
 #include "common/keys.h"
 #include "common/markers.h"
 #include "common/text.h"
 #include "dialogs/message.h"
 #include "dialogs/status.h"
 #include "files/fileutil.h"
-#include "exec/substitute.h"
 #include "screen/editor.h"
 #include "screen/keyboard.h"
 #include "common/scanner.h"
@@ -100,7 +100,7 @@ void ValidateEntry(std::string& value, int flags, std::string& message, bool& ca
     message.clear();
     cancelled = false;
     bool expand = flags & (FieldExpanded | FieldEnvironment);
-    std::string e = expand ? exec::ExpandEnvironment(value) : value;
+    std::string e = expand && common::ExpandEnvironmentHook ? common::ExpandEnvironmentHook(value) : value;
     if (e != value && (flags & FieldEnvironment)) return;
     if (Trim(e).empty()) {
       if (flags & (FieldRequired | FieldColour)) message = RequiredMessage;
@@ -144,14 +144,14 @@ void ValidateEntry(std::string& value, int flags, std::string& message, bool& ca
     if (flags & (FieldOutputFile | FieldInputFile)) {
       int status = files::FileStatus(e);
       if (status == -1) {
-        if (!FilePicker) {
+        if (!common::FilePicker) {
           // No list to choose from: a pattern is no file name.
           message = InvalidFileMessage;
           return;
         }
         std::string picked;
         int pickStatus = 0;
-        FilePicker(picked, e, false, pickStatus, "");
+        common::FilePicker(picked, e, false, pickStatus, "");
         if (pickStatus == -1 || picked.empty()) {
           cancelled = true;
           return;

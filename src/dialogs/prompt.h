@@ -23,10 +23,6 @@ inline constexpr int EntryHistoryLimit = 500;
 // Earlier accepted values, oldest first, separated by "■".
 inline std::string EntryHistory;
 
-// The file picker a wildcard file name opens (the picker's PickFile); while it is null,
-// such a name is refused as it stands.
-inline void (*FilePicker)(std::string& result, const std::string& pattern, bool menuMode,
-                          int& status, const std::string& title) = nullptr;
 
 // Asks for one value on rows 22..24 with the question on the top border. On Esc
 // cancelled is true and value keeps its old contents.

@@ -1,5 +1,6 @@
 #include "dialogs/status.h"
 
+#include "common/hooks.h"
 #include "common/keys.h"
 #include "common/text.h"
 #include "platform/console.h"
@@ -95,12 +96,12 @@ void UpdateStatusLine() {
   }
 }
 
-void InstallStatusLine() { screen::StatusHook = StatusKeyHook; }
+void InstallStatusLine() { common::StatusHook = StatusKeyHook; }
 
 void StatusKeyHook(std::string& key) {
   UpdateStatusLine();
-  if (HelpContext != -1 && HelpViewer && key == common::ExtendedKey(common::ScanF1)) {
-    HelpViewer(HelpContext);
+  if (HelpContext != -1 && common::HelpViewer && key == common::ExtendedKey(common::ScanF1)) {
+    common::HelpViewer(HelpContext);
     key.clear();
   }
 }

@@ -8,8 +8,6 @@ namespace dialogs {
 inline int HelpContext = -1;
 // Bottom line colour of the last full redraw; 0 forces a full redraw.
 inline int StatusColourDrawn = 0;
-// The help viewer F1 opens on HelpContext; while it is null, F1 is an ordinary key.
-inline void (*HelpViewer)(int topic) = nullptr;
 
 // What the status line shows now, so that each part is redrawn only when it changes.
 struct StatusShown {

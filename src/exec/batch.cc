@@ -3,6 +3,7 @@
 #include "exec/batch.h"
 
 #include "common/cp437.h"
+#include "common/hooks.h"
 #include "common/keys.h"
 #include "common/markers.h"
 #include "common/text.h"
@@ -594,6 +595,15 @@ void RunSelection(const std::string& packedSelection) {
   else
     menus::DrawMenu();
   menus::PasswordInForce.clear();
+}
+
+void InstallHooks() {
+  common::SubstituteHook = [](const std::string& text, bool withEnvironment) {
+    return Substitute(text, withEnvironment);
+  };
+  common::ExpandEnvironmentHook = [](const std::string& text) { return ExpandEnvironment(text); };
+  common::RunSelectionHook = RunSelection;
+  common::ExitProgramHook = ExitProgram;
 }
 
 }  // namespace exec

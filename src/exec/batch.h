@@ -39,6 +39,9 @@ Dialect ActiveDialect();
 // The command batch's file name, BatchDir + TempBase (with the session's tag) + ".BAT".
 std::string CommandBatchPath();
 
+// Sets the hooks through which the layers below reach this one (common/hooks.h).
+void InstallHooks();
+
 void RunSelection(const std::string& packedSelection);
 // Checks the selection password and fills InitialInput .. SubMenuName.
 void UnpackSelection(const std::string& packedSelection, bool& cancelled);

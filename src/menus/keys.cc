@@ -1,10 +1,10 @@
 // The programmable keys: loading them once and showing their list.
 #include "menus/keys.h"
 
+#include "common/hooks.h"
 #include "common/keys.h"
 #include "common/text.h"
 #include "dialogs/message.h"
-#include "exec/batch.h"
 #include "files/fileutil.h"
 #include "menus/menufile.h"
 #include "menus/navigation.h"
@@ -78,7 +78,7 @@ void RunProgrammableKey(const std::string& scanCode) {
                          "No action defined for programmable key: " + common::Mid(KeyLabels[k], 2));
     return;
   }
-  exec::RunSelection(KeyActions[k]);
+  if (common::RunSelectionHook) common::RunSelectionHook(KeyActions[k]);
 }
 
 }  // namespace menus

@@ -1,12 +1,12 @@
 // Moving along the menu path and drawing the current menu.
 #include "menus/navigation.h"
 
+#include "common/hooks.h"
 #include "common/text.h"
 #include "dialogs/message.h"
-#include "exec/restart.h"
-#include "exec/substitute.h"
 #include "menus/keys.h"
 #include "menus/menufile.h"
+#include "platform/process.h"
 #include "screen/choice.h"
 #include "screen/windows.h"
 #include "settings/setup.h"
@@ -39,7 +39,7 @@ void SetMainMenuAtLevelOne() {
 }  // namespace
 
 void ShowMenuTitle(const std::string& title) {
-  std::string shown = exec::Substitute(title, true);
+  std::string shown = common::SubstituteHook ? common::SubstituteHook(title, true) : title;
   screen::RedrawWindowBox(TopSide, settings::Colours[settings::UserWindow], DoubleBorder, 0);
   if (!shown.empty())
     screen::WriteTitle(TitleTopCentre, " " + common::Left(shown, MaxTitleShown) + " ",
@@ -110,8 +110,11 @@ void ShowMenu(const std::string& name) {
         }
         return;
       }
-      if (fellBack)
-        exec::ExitProgram("Exiting due to password failure", false, true, true);
+      if (fellBack) {
+        if (common::ExitProgramHook)
+          common::ExitProgramHook("Exiting due to password failure", false, true, true);
+        platform::EndProcess(1);
+      }
       fellBack = true;
       if (MenuLevel > 1)
         --MenuLevel;

@@ -15,15 +15,7 @@ void StopConsole();
 void SuspendConsole();
 void ResumeConsole();
 
-// Called when the terminal goes away (hang-up, end of input) or SIGTERM asks the
-// program to end, from inside PollKey or WaitForInput. The terminal is restored
-// and the process exits with status 0 once it returns, or at once when none is set.
-inline void (*HangupHandler)() = nullptr;
 
-// Asked while the terminal is too small to show the screen: true when leaving
-// with Esc, then Y may end the program the orderly way then (quitting asks no
-// password). Null: it may not.
-inline bool (*LeaveAllowed)() = nullptr;
 
 // A key string if one is ready (one character, or 0 + scan code), without waiting.
 bool PollKey(std::string& key);

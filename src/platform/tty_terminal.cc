@@ -13,6 +13,7 @@
 #include <cstring>
 
 #include "platform/console.h"
+#include "common/hooks.h"
 #include "platform/state.h"
 #include "platform/tty.h"
 
@@ -262,9 +263,9 @@ void StopAtExit() { Stop(); }
 
 [[noreturn]] void EndCleanly() {
   static bool ending = false;
-  if (!ending && platform::HangupHandler) {
+  if (!ending && common::HangupHandler) {
     ending = true;
-    platform::HangupHandler();
+    common::HangupHandler();
   }
   Stop();
   std::exit(0);
@@ -433,7 +434,7 @@ void PrintLine(const std::string& utf8) {
 
 void EndInOrder() { EndCleanly(); }
 
-bool LeaveOffered() { return platform::LeaveAllowed && platform::LeaveAllowed(); }
+bool LeaveOffered() { return common::LeaveAllowed && common::LeaveAllowed(); }
 
 int SignalPipe() { return PipeFds[0]; }
 

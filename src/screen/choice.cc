@@ -2,9 +2,9 @@
 
 #include <algorithm>
 
+#include "common/hooks.h"
 #include "common/keys.h"
 #include "common/text.h"
-#include "exec/substitute.h"
 #include "screen/keyboard.h"
 #include "screen/windows.h"
 #include "settings/setup.h"
@@ -116,7 +116,7 @@ void DrawItem(int i, const std::string* items, bool highlight) {
   int rel = i - lv.firstShown + 1;
   if (rel < 1 || rel > l.perPage) return;  // not on the page
 
-  std::string text = exec::Substitute(items[i], true);
+  std::string text = common::SubstituteHook ? common::SubstituteHook(items[i], true) : items[i];
   std::string id, shown;
   switch (lv.idType) {
     case 0:

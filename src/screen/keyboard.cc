@@ -1,4 +1,5 @@
 #include "screen/keyboard.h"
+#include "common/hooks.h"
 #include "screen/editor.h"
 
 #include <algorithm>
@@ -57,7 +58,7 @@ void WaitKey(std::string& key) {
       if (platform::PollKey(key) && !pasteWanted && platform::LastKeyPasted()) key.clear();
     }
     LastKey = key;
-    if (StatusHook) StatusHook(key);
+    if (common::StatusHook) common::StatusHook(key);
     if (!LastKey.empty()) deadline = SaverDeadline();
     if (!key.empty()) return;
     // Nothing typed: sleep until the clock or the saver has something to do.

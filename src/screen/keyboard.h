@@ -13,8 +13,6 @@ inline std::string LastKey;
 // text for it. WaitKey takes the flag (resets it) when it starts; any other wait
 // never gets a pasted key, so a paste chooses and answers nothing.
 inline bool PasteWanted = false;
-// Called on every poll with the key just read ("" when none); may replace it.
-inline void (*StatusHook)(std::string& key) = nullptr;
 
 // The cursor as the last PlaceCursor left it (-1 arguments keep these).
 struct CursorState {

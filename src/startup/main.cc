@@ -1,4 +1,5 @@
 #include "settings/setup.h"
+#include "common/hooks.h"
 #include "startup/main.h"
 
 #include "common/keys.h"
@@ -171,6 +172,7 @@ void QuitProcedure() {
 
 void Run() {
   // 1.
+  exec::InstallHooks();
   AltScanCodes.assign(reinterpret_cast<const char*>(common::LetterScanCodes), 26);
   platform::InitDrives();
 
@@ -204,10 +206,10 @@ void Run() {
   std::string error;
   if (!platform::StartConsole(error)) Fail(error);
   // A hang-up or a kill ends the program the orderly way, like quitting.
-  platform::HangupHandler = [] { exec::ExitProgram("", false, true, true); };
+  common::HangupHandler = [] { exec::ExitProgram("", false, true, true); };
   // Esc, then Y on the small-terminal notice quits as the quit question does,
   // unless quitting needs its password.
-  platform::LeaveAllowed = [] {
+  common::LeaveAllowed = [] {
     return QuitPassword.empty() || QuitPassword[0] != common::ProtectedMark;
   };
   screen::InitWindows();

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "common/hooks.h"
 #include "common/keys.h"
 #include "common/text.h"
 #include "exec/substitute.h"
@@ -43,7 +44,7 @@ class Choice : public testing::Test {
   void SetUp() override {
     testsupport::ResetScreen();
     settings::ScreenSave = 0;
-    screen::StatusHook = nullptr;
+    common::StatusHook = nullptr;
     screen::PendingKeys.clear();
     screen::ChoiceLevelCount = 0;
     screen::CurrentChoiceLevel = 0;
@@ -52,7 +53,7 @@ class Choice : public testing::Test {
     for (auto& p : exec::Parameters) p.clear();
     DirtyAtPoll.clear();
   }
-  void TearDown() override { screen::StatusHook = nullptr; }
+  void TearDown() override { common::StatusHook = nullptr; }
 
   // Items 1..count: "Entry n" padded to width.
   void MakeItems(int count, int width = 30) {
@@ -353,7 +354,7 @@ TEST_F(Choice, MoveExitMinusOneReturnsOnEveryMove) {
 TEST_F(Choice, MovingTheBarRedrawsTwoItems) {
   Menu(12, 0, 4);
   platform::Present();
-  screen::StatusHook = RecordDirtyRows;
+  common::StatusHook = RecordDirtyRows;
   hl::PushKey(common::KeyDown);
   hl::PushKeys("\x1b");
   Run();

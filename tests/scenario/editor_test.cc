@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "common/hooks.h"
 #include "common/keys.h"
 #include "dialogs/status.h"
 #include "platform/headless.h"
@@ -71,9 +72,9 @@ class EditorTest : public ::testing::Test {
     screen::Editor = screen::EditorState{};
     Polls.clear();
     WithStatusLine = false;
-    screen::StatusHook = Record;
+    common::StatusHook = Record;
   }
-  void TearDown() override { screen::StatusHook = nullptr; }
+  void TearDown() override { common::StatusHook = nullptr; }
 
   static Result Edit(const std::string& text, int flags, int maxLen, const std::vector<int>& keys,
                      int width = 20, const std::string& allowed = "",

@@ -1,4 +1,5 @@
 #include "screen/keyboard.h"
+#include "common/hooks.h"
 #include "screen/editor.h"
 
 #include <gtest/gtest.h>
@@ -32,7 +33,7 @@ class Keyboard : public testing::Test {
     hl::Enable();
     platform::state::Monochrome = false;
     screen::InitWindows();
-    screen::StatusHook = nullptr;
+    common::StatusHook = nullptr;
     screen::PendingKeys.clear();
     screen::LastKey.clear();
     screen::Cursor = screen::CursorState{};
@@ -40,7 +41,7 @@ class Keyboard : public testing::Test {
     HookTimes.clear();
   }
   void TearDown() override {
-    screen::StatusHook = nullptr;
+    common::StatusHook = nullptr;
     platform::state::Monochrome = false;
   }
 
@@ -83,14 +84,14 @@ TEST_F(Keyboard, KeyCodes) {
 }
 
 TEST_F(Keyboard, TheHookSeesEveryKeyAndMayUseItUp) {
-  screen::StatusHook = SwallowH;
+  common::StatusHook = SwallowH;
   hl::PushKeys("hx");
   EXPECT_EQ(Key(), "x");
   EXPECT_EQ(screen::LastKey, "x");
 }
 
 TEST_F(Keyboard, WaitingSleepsUntilTheNextSecondInsteadOfSpinning) {
-  screen::StatusHook = RecordingHook;
+  common::StatusHook = RecordingHook;
   hl::PushPause(10);
   hl::PushKeys("x");
   EXPECT_EQ(Key(), "x");
@@ -161,7 +162,7 @@ TEST_F(Keyboard, AHiddenCursorStaysHiddenAfterTheSaver) {
 
 TEST_F(Keyboard, EveryKeyStartsTheDelayAgain) {
   settings::ScreenSave = 60;
-  screen::StatusHook = SwallowH;
+  common::StatusHook = SwallowH;
   Scenery();
   std::string before = hl::ScreenText();
   // 100 idle seconds in all, but never 60 in a row: the saver must not run

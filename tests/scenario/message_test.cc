@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <string>
 
+#include "common/hooks.h"
 #include "common/keys.h"
 #include "dialogs/status.h"
 #include "platform/headless.h"
@@ -41,9 +42,9 @@ class Messages : public testing::Test {
     testsupport::ResetScreen();
     settings::ScreenSave = 0;
     screen::PendingKeys.clear();
-    screen::StatusHook = Capture;
+    common::StatusHook = Capture;
     dialogs::HelpContext = 3;
-    dialogs::HelpViewer = nullptr;
+    common::HelpViewer = nullptr;
     dialogs::Cancelled = false;
     ViewerTopic = 0;
     for (int r = 1; r <= 25; ++r)
@@ -51,8 +52,8 @@ class Messages : public testing::Test {
     before_ = hl::ScreenText();
   }
   void TearDown() override {
-    screen::StatusHook = nullptr;
-    dialogs::HelpViewer = nullptr;
+    common::StatusHook = nullptr;
+    common::HelpViewer = nullptr;
   }
   std::string before_;
 };
@@ -114,9 +115,9 @@ TEST_F(Messages, HelpTopicSevenWhileTheMessageWaits) {
 }
 
 TEST_F(Messages, F1OpensHelpAndTheMessageKeepsWaiting) {
-  screen::StatusHook = nullptr;
+  common::StatusHook = nullptr;
   dialogs::InstallStatusLine();
-  dialogs::HelpViewer = FakeViewer;
+  common::HelpViewer = FakeViewer;
   hl::PushKey(common::KeyF1);
   hl::PushKey(common::KeyEsc);
   dialogs::ShowMessage(900, "no help file");

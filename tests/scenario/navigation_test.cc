@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include "common/hooks.h"
 #include "common/keys.h"
 #include "common/text.h"
 #include "exec/substitute.h"
@@ -68,7 +69,7 @@ class NavigationTest : public ::testing::Test {
     menus::PasswordInForce.clear();
     screen::PendingKeys.clear();
     Seen.clear();
-    screen::StatusHook = RememberScreen;
+    common::StatusHook = RememberScreen;
 
     // The main window and the menu colours, as start-up sets them.
     screen::OpenWindow(1, 1, 24, 80, settings::Colours[settings::UserWindow], 2, 0, 0, 0);
@@ -77,7 +78,7 @@ class NavigationTest : public ::testing::Test {
                             settings::Colours[settings::UserBar]);
   }
   void TearDown() override {
-    screen::StatusHook = nullptr;
+    common::StatusHook = nullptr;
     screen::ChoiceLevelPop();
   }
 

@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include "common/hooks.h"
 #include "common/keys.h"
 #include "menus/menufile.h"
 #include "menus/menutext.h"
@@ -65,12 +66,12 @@ class PasswordPromptTest : public ::testing::Test {
     dialogs::MenuKey = dialogs::DefaultMenuKey;
     dialogs::SelectionKey = dialogs::DefaultSelectionKey;
     Polls.clear();
-    screen::StatusHook = Record;
+    common::StatusHook = Record;
     screen::WriteAt(23, 1, "underneath", 7);
     before = hl::ScreenText();
   }
   void TearDown() override {
-    screen::StatusHook = nullptr;
+    common::StatusHook = nullptr;
     settings::CreatorPassword.clear();
     settings::EntryMode = 2;
   }

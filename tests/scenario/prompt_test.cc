@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include "common/hooks.h"
 #include "common/keys.h"
 #include "common/text.h"
 #include "dialogs/status.h"
@@ -62,16 +63,16 @@ class PromptTest : public ::testing::Test {
     settings::EntryMode = 2;
     dialogs::EntryHistory.clear();
     dialogs::HelpContext = -1;
-    dialogs::FilePicker = nullptr;
+    common::FilePicker = nullptr;
     fs::create_directories(root + "/TEMP");
     std::ofstream(root + "/TEMP/OLD.TXT") << "old";
     drive.Map('C');
     platform::SelectDrive('C');
     Polls.clear();
-    screen::StatusHook = Record;
+    common::StatusHook = Record;
   }
   void TearDown() override {
-    screen::StatusHook = nullptr;
+    common::StatusHook = nullptr;
     dialogs::EntryHistory.clear();
   }
   // Asks with the keys given; returns the value.

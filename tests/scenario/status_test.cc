@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <string>
 
+#include "common/hooks.h"
 #include "common/keys.h"
 #include "platform/headless.h"
 #include "screen/editor.h"
@@ -29,18 +30,18 @@ class StatusLine : public testing::Test {
     testsupport::ResetScreen();
     settings::ScreenSave = 0;
     screen::PendingKeys.clear();
-    screen::StatusHook = nullptr;
+    common::StatusHook = nullptr;
     dialogs::StatusColourDrawn = 0;
     dialogs::StatusLineShown = dialogs::StatusShown{};
     screen::EditorActive = false;
     screen::OverwriteMode = false;
     dialogs::HelpContext = -1;
-    dialogs::HelpViewer = nullptr;
+    common::HelpViewer = nullptr;
     ViewerTopic = 0;
   }
   void TearDown() override {
-    screen::StatusHook = nullptr;
-    dialogs::HelpViewer = nullptr;
+    common::StatusHook = nullptr;
+    common::HelpViewer = nullptr;
   }
 
   static void Clock(int hour, int minute, int second, int year = 1989, int month = 1,
@@ -231,7 +232,7 @@ TEST_F(StatusLine, ANewColourOrAClearedScreenRedrawsTheWholeRow) {
 
 TEST_F(StatusLine, F1OpensHelpOnTheCurrentTopic) {
   Clock(8, 0, 0);
-  dialogs::HelpViewer = FakeViewer;
+  common::HelpViewer = FakeViewer;
   dialogs::HelpContext = 7;
   std::string key = common::ExtendedKey(common::ScanF1);
   dialogs::StatusKeyHook(key);
@@ -247,13 +248,13 @@ TEST_F(StatusLine, F1OpensHelpOnTheCurrentTopic) {
 TEST_F(StatusLine, F1IsAnOrdinaryKeyWithoutTopicOrViewer) {
   Clock(8, 0, 0);
   std::string key = common::ExtendedKey(common::ScanF1);
-  dialogs::HelpViewer = FakeViewer;
+  common::HelpViewer = FakeViewer;
   dialogs::HelpContext = -1;
   dialogs::StatusKeyHook(key);
   EXPECT_EQ(key, common::ExtendedKey(common::ScanF1));
   EXPECT_EQ(ViewerTopic, 0);
 
-  dialogs::HelpViewer = nullptr;
+  common::HelpViewer = nullptr;
   dialogs::HelpContext = 7;
   dialogs::StatusKeyHook(key);
   EXPECT_EQ(key, common::ExtendedKey(common::ScanF1));
@@ -261,7 +262,7 @@ TEST_F(StatusLine, F1IsAnOrdinaryKeyWithoutTopicOrViewer) {
 
 TEST_F(StatusLine, WaitKeyKeepsWaitingAfterHelp) {
   dialogs::InstallStatusLine();
-  dialogs::HelpViewer = FakeViewer;
+  common::HelpViewer = FakeViewer;
   dialogs::HelpContext = 12;
   Clock(8, 0, 0);
   hl::PushKey(common::KeyF1);

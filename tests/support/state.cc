@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <iterator>
 
+#include "exec/batch.h"
 #include "menus/menufile.h"
 #include "platform/headless.h"
 #include "screen/windows.h"
@@ -14,6 +15,7 @@ namespace testsupport {
 
 void ResetScreen() {
   platform::headless::Enable();
+  exec::InstallHooks();
   screen::InitWindows();
   std::copy(std::begin(settings::DefaultColours), std::end(settings::DefaultColours),
             settings::Colours);

@@ -3,8 +3,8 @@
 
 namespace testsupport {
 
-// The headless platform on (screen, keys and clock reset), the window stack empty
-// and the colours the defaults of a fresh setup.
+// The headless platform on (screen, keys and clock reset), the hooks of the layers
+// set, the window stack empty and the colours the defaults of a fresh setup.
 void ResetScreen();
 
 // Every setting as the built-in fresh setup record has it, under DOS 5.00.

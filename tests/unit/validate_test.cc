@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include "common/hooks.h"
 #include "common/keys.h"
 #include "platform/dos.h"
 #include "platform/headless.h"
@@ -41,9 +42,9 @@ class ValidateTest : public ::testing::Test {
     std::ofstream(root + "/MENUS/MAIN.MNU") << "";
     drive.Map('C');
     platform::SelectDrive('C');
-    dialogs::FilePicker = nullptr;
+    common::FilePicker = nullptr;
   }
-  void TearDown() override { dialogs::FilePicker = nullptr; }
+  void TearDown() override { common::FilePicker = nullptr; }
   testsupport::TempDrive drive{"validate_test"};
   const std::string root = drive.Root();
   testsupport::EnvVar dirVar{"QTEST_DIR", "C:\\TEMP\\"}, goneVar{"QTEST_GONE", "C:\\GONE\\"},
@@ -188,7 +189,7 @@ TEST_F(ValidateTest, OverwritingAnExistingFileIsConfirmed) {
   bool asked = false;
   static bool* seen;
   seen = &asked;
-  screen::StatusHook = [](std::string& key) {
+  common::StatusHook = [](std::string& key) {
     if (!key.empty() && hl::RowText(23).find("Overwrite file C:\\TEMP\\OLD.TXT (Y/N/Esc)?") !=
                             std::string::npos)
       *seen = true;
@@ -197,7 +198,7 @@ TEST_F(ValidateTest, OverwritingAnExistingFileIsConfirmed) {
   std::string value = "C:\\TEMP\\OLD.TXT", message;
   bool cancelled = false;
   dialogs::ValidateEntry(value, 288, message, cancelled);
-  screen::StatusHook = nullptr;
+  common::StatusHook = nullptr;
   EXPECT_TRUE(asked);
   EXPECT_EQ(screen::WindowCount, 0);
 }
@@ -215,7 +216,7 @@ void FakePicker(std::string& result, const std::string& pattern, bool menuMode, 
 }
 
 TEST_F(ValidateTest, AWildcardNameOpensThePickerWhenThereIsOne) {
-  dialogs::FilePicker = FakePicker;
+  common::FilePicker = FakePicker;
   PickerResult = "C:\\TEMP\\OLD.TXT";
   PickerStatus = 0;
   std::string value = "C:\\TEMP\\*.TXT", message = "?";
