@@ -75,7 +75,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     FUZZ_REQUIRE(platform::DosPathOf(got, dos));
     FUZZ_REQUIRE(platform::HostPath(dos, host) == 0 && Real(host) == real);
   }
-  char current = platform::CurrentDrive();
+  char current = platform::GetCurrentDrive();
   FUZZ_REQUIRE(!any || !platform::DriveHostDir(current).empty());
   return 0;
 }

@@ -54,7 +54,7 @@ int FileStatus(const std::string& path) {
 int64_t FreeSpace(const std::string& path) {
   int drive = DriveNumber(path);
   if (drive < 0) return -1;
-  return platform::FreeSpace(drive);
+  return platform::DiskFreeSpace(drive);
 }
 
 bool OnPath(const std::string& directory) {
@@ -75,18 +75,18 @@ void ChangeDirectory(const std::string& path) {
     platform::ChangeDir(path);
 }
 
-std::string CurrentDrive() { return std::string(1, platform::CurrentDrive()); }
+std::string CurrentDrive() { return std::string(1, platform::GetCurrentDrive()); }
 
 std::string CurrentDirectory(const std::string& drive) {
   int number = DriveNumber(drive);
   if (number < 0) return {};
-  std::string dir = platform::CurrentDirectory(number);
+  std::string dir = platform::GetCurrentDirectory(number);
   return dir.empty() ? dir : "\\" + dir;
 }
 
 std::string DosVersionText() {
   int major = 0, minor = 0;
-  platform::DosVersion(major, minor);
+  platform::GetDosVersion(major, minor);
   std::string text = std::to_string(major % 10) + ".";
   text += common::NumberField(minor % 100, 2);
   return text;
@@ -121,12 +121,12 @@ std::string StripBoth(const std::string& text, char c) {
 
 void FindFirst(const std::string& pattern, int attributes, int& status) {
   EnsureFindBuffer();
-  status = platform::FindFirst(pattern, attributes, FindBuffer);
+  status = platform::FindFirstFile(pattern, attributes, FindBuffer);
 }
 
 void FindNext(int& status) {
   EnsureFindBuffer();
-  status = platform::FindNext(FindBuffer);
+  status = platform::FindNextFile(FindBuffer);
 }
 
 void ReadFindData(std::string& buffer, int length) {

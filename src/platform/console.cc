@@ -19,8 +19,8 @@ bool PollKey(std::string& key);
 bool LastKeyPasted();
 void WaitForInput(int timeoutMs);
 int ShiftFlags();
-void Beep();
-void Chirp();
+void RingBell();
+void PlayChirp();
 void PrintLine(const std::string& cp437);
 void NotePlainClear();
 DateTime Now();
@@ -59,18 +59,18 @@ void WaitForInput(int timeoutMs) {
 
 int ShiftFlags() { return headless::Enabled() ? headless::ShiftFlags() : tty::ShiftFlags(); }
 
-void Beep() {
+void RingBell() {
   if (headless::Enabled())
-    headless::Beep();
+    headless::RingBell();
   else
-    tty::Beep();
+    tty::RingBell();
 }
 
-void Chirp() {
+void PlayChirp() {
   if (headless::Enabled())
-    headless::Chirp();
+    headless::PlayChirp();
   else
-    tty::Chirp();
+    tty::PlayChirp();
 }
 
 DateTime Now() {

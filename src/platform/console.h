@@ -29,8 +29,8 @@ void WaitForInput(int timeoutMs);
 // 10h scroll, 20h num, 40h caps. 0 where the terminal cannot tell.
 int ShiftFlags();
 
-void Beep();
-void Chirp();
+void RingBell();
+void PlayChirp();
 
 struct DateTime {
   int year, month, day;  // month 1..12, day 1..31

@@ -566,7 +566,7 @@ int GetAttributes(const std::string& path, int& attributes) {
   return Ok;
 }
 
-int FindFirst(const std::string& patternIn, int attributes, std::string& dta) {
+int FindFirstFile(const std::string& patternIn, int attributes, std::string& dta) {
   EnsureDrives();
   dta.assign(DtaLength, '\0');
   std::string pattern = patternIn.substr(0, patternIn.find('\0'));
@@ -635,7 +635,7 @@ int FindFirst(const std::string& patternIn, int attributes, std::string& dta) {
   return Ok;
 }
 
-int FindNext(std::string& dta) {
+int FindNextFile(std::string& dta) {
   if (dta.size() < DtaLength) return NoMoreFiles;
   uint32_t generation = GetLe(dta, 13, 4);
   uint32_t index = GetLe(dta, 17, 4);
@@ -647,7 +647,7 @@ int FindNext(std::string& dta) {
   return Ok;
 }
 
-int64_t FreeSpace(int drive) {
+int64_t DiskFreeSpace(int drive) {
   EnsureDrives();
   char letter = drive == 0 ? Current : static_cast<char>('A' + drive - 1);
   if (drive < 0 || drive > 26 || !Mapped(letter)) return -1;
@@ -659,7 +659,7 @@ int64_t FreeSpace(int drive) {
   return static_cast<int64_t>(bytes > top ? top : bytes);
 }
 
-char CurrentDrive() {
+char GetCurrentDrive() {
   EnsureDrives();
   return Current;
 }
@@ -672,7 +672,7 @@ int SelectDrive(char letter) {
   return Ok;
 }
 
-std::string CurrentDirectory(int drive) {
+std::string GetCurrentDirectory(int drive) {
   EnsureDrives();
   if (drive < 0 || drive > 26) return {};
   char letter = drive == 0 ? Current : static_cast<char>('A' + drive - 1);
@@ -691,7 +691,7 @@ int ChangeDir(const std::string& path) {
   return Ok;
 }
 
-void DosVersion(int& major, int& minor) {
+void GetDosVersion(int& major, int& minor) {
   major = 5;
   minor = 0;
 }

@@ -31,17 +31,17 @@ int GetAttributes(const std::string& path, int& attributes);
 // 22..25 time and date, 26..29 size, 30..42 the name, zero-terminated. Names
 // that do not fit 8.3 and dot-files are not reported; "." and ".." are, in
 // sub-directories, when the mask asks for directories.
-int FindFirst(const std::string& pattern, int attributes, std::string& dta);
-int FindNext(std::string& dta);
+int FindFirstFile(const std::string& pattern, int attributes, std::string& dta);
+int FindNextFile(std::string& dta);
 // INT 21h 36h: free bytes (64-bit), -1 for an invalid drive. drive 0 = current.
-int64_t FreeSpace(int drive);
-char CurrentDrive();            // "A".."Z"
+int64_t DiskFreeSpace(int drive);
+char GetCurrentDrive();            // "A".."Z"
 int SelectDrive(char letter);   // 15 when unmapped
 // INT 21h 47h: the directory without drive and leading "\", "" at the root.
 // drive 0 = current, 1 = A. Empty for an invalid drive.
-std::string CurrentDirectory(int drive);
+std::string GetCurrentDirectory(int drive);
 int ChangeDir(const std::string& path);
-void DosVersion(int& major, int& minor);  // 5.00
+void GetDosVersion(int& major, int& minor);  // 5.00
 // The running program's own file as a DOS path ("" when no drive holds it).
 std::string ProgramFile();
 // The host directory (CP437) that holds the running program's file, "" when unknown.

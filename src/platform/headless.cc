@@ -147,8 +147,8 @@ void WaitForInput(int timeoutMs) {
 }
 
 int ShiftFlags() { return M().shiftFlags; }
-void Beep() { ++M().beeps; }
-void Chirp() { ++M().chirps; }
+void RingBell() { ++M().beeps; }
+void PlayChirp() { ++M().chirps; }
 void PrintLine(const std::string& cp437) { M().printed.push_back(cp437); }
 
 DateTime Now() {

@@ -65,9 +65,9 @@ bool ConsoleTone(int hertz, int ms) {
 
 int ShiftFlags() { return ConsoleShiftFlags(); }
 
-void Beep() { WriteOut("\a"); }
+void RingBell() { WriteOut("\a"); }
 
-void Chirp() {
+void PlayChirp() {
   // Two half clock ticks: 540 Hz, then 380 Hz.
   if (ConsoleTone(540, 27) && ConsoleTone(380, 27)) return;
   WriteOut("\a");

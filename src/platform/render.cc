@@ -274,7 +274,7 @@ void ForgetScreen(RenderState& st) {
 }
 
 void RenderFrame(RenderState& st, const Cell* cells, const state::DirtyRange* dirty,
-                 const CursorState& cursor, int termRows, int termCols, std::string& out) {
+                 const TerminalCursor& cursor, int termRows, int termCols, std::string& out) {
   if (termRows < MinTermRows || termCols < ScreenCols) {
     if (st.noticeRows != termRows || st.noticeCols != termCols ||
         st.noticeOffered != st.leaveOffered) {

@@ -53,7 +53,7 @@ struct RenderState {
   bool leaveOffered = false;  // the notice offers leaving with Esc, then Y
 };
 
-struct CursorState {
+struct TerminalCursor {
   int row = 1, col = 1;
   bool visible = false;
   int startLine = 6;  // 0 = a full block (insert mode)
@@ -68,7 +68,7 @@ void ForgetScreen(RenderState& st);
 // A terminal of 80 x 24 shows rows 1..24; a smaller one gets a notice instead,
 // wrapped between words.
 void RenderFrame(RenderState& st, const Cell* cells, const state::DirtyRange* dirty,
-                 const CursorState& cursor, int termRows, int termCols, std::string& out);
+                 const TerminalCursor& cursor, int termRows, int termCols, std::string& out);
 
 // The small-terminal notice.
 std::string SizeNotice(int rows, int cols, bool leaveOffered);

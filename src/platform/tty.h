@@ -16,8 +16,8 @@ void Resume();
 bool PollKey(std::string& key);
 void WaitForInput(int timeoutMs);
 int ShiftFlags();
-void Beep();
-void Chirp();
+void RingBell();
+void PlayChirp();
 bool MonochromeTerminal();
 // Renders the video memory: sends cells that differ from the last frame sent.
 void Render(const Cell* cells, int cursorRow, int cursorCol, bool cursorVisible,

@@ -81,7 +81,7 @@ bool PollKey(std::string& key) {
   }
   if (Keys.rejected > 0) {
     Keys.rejected = 0;
-    Chirp();
+    PlayChirp();
   }
   bool pasted = false;
   while (TakeKey(Keys, key, pasted)) {

@@ -15,7 +15,7 @@ void Render(const Cell* cells, int cursorRow, int cursorCol, bool cursorVisible,
     UpdateTermSize();
     ForgetScreen(Screen);
   }
-  CursorState cursor;
+  TerminalCursor cursor;
   cursor.row = cursorRow;
   cursor.col = cursorCol;
   cursor.visible = cursorVisible;

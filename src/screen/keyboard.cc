@@ -101,8 +101,8 @@ void ShowEditCursor(int row, int col) {
   PlaceCursor(row, col, 1, start, end);
 }
 
-void Chirp() { platform::Chirp(); }
+void Chirp() { platform::PlayChirp(); }
 
-void Beep() { platform::Beep(); }
+void Beep() { platform::RingBell(); }
 
 }  // namespace screen

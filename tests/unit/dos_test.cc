@@ -115,14 +115,14 @@ TEST_F(DosTest, NulByteEndsThePathAsInDos) {
 TEST_F(DosTest, PerDriveCurrentDirectories) {
   fs::create_directories(other + "/X");
   ASSERT_EQ(platform::ChangeDir("C:\\SUB"), 0);
-  EXPECT_EQ(platform::CurrentDirectory(0), "SUB");  // host names upper-cased
-  EXPECT_EQ(platform::CurrentDirectory(3), "SUB");
+  EXPECT_EQ(platform::GetCurrentDirectory(0), "SUB");  // host names upper-cased
+  EXPECT_EQ(platform::GetCurrentDirectory(3), "SUB");
   EXPECT_EQ(HostCwd(), fs::canonical(root + "/Sub").string());
 
   // Changing another drive's directory keeps the current drive.
   ASSERT_EQ(platform::ChangeDir("D:\\X"), 0);
-  EXPECT_EQ(platform::CurrentDrive(), 'C');
-  EXPECT_EQ(platform::CurrentDirectory(4), "X");
+  EXPECT_EQ(platform::GetCurrentDrive(), 'C');
+  EXPECT_EQ(platform::GetCurrentDirectory(4), "X");
   EXPECT_EQ(HostCwd(), fs::canonical(root + "/Sub").string());
 
   std::string host;
@@ -136,15 +136,15 @@ TEST_F(DosTest, PerDriveCurrentDirectories) {
   EXPECT_EQ(host, root + "/Sub");
 
   ASSERT_EQ(platform::SelectDrive('d'), 0);
-  EXPECT_EQ(platform::CurrentDrive(), 'D');
-  EXPECT_EQ(platform::CurrentDirectory(0), "X");
+  EXPECT_EQ(platform::GetCurrentDrive(), 'D');
+  EXPECT_EQ(platform::GetCurrentDirectory(0), "X");
   EXPECT_EQ(HostCwd(), fs::canonical(other + "/X").string());
 
   ASSERT_EQ(platform::ChangeDir("\\"), 0);
-  EXPECT_EQ(platform::CurrentDirectory(0), "");
+  EXPECT_EQ(platform::GetCurrentDirectory(0), "");
   ASSERT_EQ(platform::ChangeDir(".."), 0);  // at the root: stays there
-  EXPECT_EQ(platform::CurrentDirectory(0), "");
-  EXPECT_EQ(platform::CurrentDirectory(3), "SUB");
+  EXPECT_EQ(platform::GetCurrentDirectory(0), "");
+  EXPECT_EQ(platform::GetCurrentDirectory(3), "SUB");
 }
 
 TEST_F(DosTest, ChangeDirAndSelectDriveErrors) {
@@ -153,10 +153,10 @@ TEST_F(DosTest, ChangeDirAndSelectDriveErrors) {
   EXPECT_EQ(platform::ChangeDir(""), 3);
   EXPECT_EQ(platform::ChangeDir("Q:\\"), 15);
   EXPECT_EQ(platform::SelectDrive('Q'), 15);
-  EXPECT_EQ(platform::CurrentDrive(), 'C');
-  EXPECT_EQ(platform::CurrentDirectory(17), "");  // Q: unmapped
-  EXPECT_EQ(platform::CurrentDirectory(99), "");
-  EXPECT_EQ(platform::CurrentDirectory(0), "");
+  EXPECT_EQ(platform::GetCurrentDrive(), 'C');
+  EXPECT_EQ(platform::GetCurrentDirectory(17), "");  // Q: unmapped
+  EXPECT_EQ(platform::GetCurrentDirectory(99), "");
+  EXPECT_EQ(platform::GetCurrentDirectory(0), "");
 }
 
 TEST_F(DosTest, DriveWhoseDirectoryWasRemoved) {
@@ -170,8 +170,8 @@ TEST_F(DosTest, DriveWhoseDirectoryWasRemoved) {
   EXPECT_EQ(platform::GetAttributes("E:\\X", attributes), 3);
   EXPECT_EQ(platform::HostPath("E:\\X", host, true), 3);
   EXPECT_EQ(platform::ChangeDir("E:\\"), 3);
-  EXPECT_EQ(platform::FindFirst("E:\\*.*", 0x10, dta), 3);
-  EXPECT_EQ(platform::FreeSpace(5), -1);
+  EXPECT_EQ(platform::FindFirstFile("E:\\*.*", 0x10, dta), 3);
+  EXPECT_EQ(platform::DiskFreeSpace(5), -1);
   EXPECT_EQ(platform::WritePrivateFile("E:\\X", "x"), 3);
   // The drive is still a drive: selecting it works, files on it do not.
   EXPECT_EQ(platform::SelectDrive('E'), 0);
@@ -186,9 +186,9 @@ TEST_F(DosTest, StartDriveIsTheLongestPrefixOfTheWorkingDirectory) {
     platform::InitDrives();
   }
 
-  EXPECT_EQ(platform::CurrentDrive(), 'D');
-  EXPECT_EQ(platform::CurrentDirectory(0), "DEEP");
-  EXPECT_EQ(platform::CurrentDirectory(3), "");
+  EXPECT_EQ(platform::GetCurrentDrive(), 'D');
+  EXPECT_EQ(platform::GetCurrentDirectory(0), "DEEP");
+  EXPECT_EQ(platform::GetCurrentDirectory(3), "");
   EXPECT_EQ(platform::DriveHostDir('C'), root);
   EXPECT_EQ(platform::DriveHostDir('H'), "");  // the variable replaces the defaults
 
@@ -217,7 +217,7 @@ TEST_F(DosTest, RelativeDrivesCountFromTheStartDirectory) {
   EXPECT_EQ(platform::DriveHostDir('D'), other);
   EXPECT_EQ(platform::DriveHostDir('E'), other + "/x");
   EXPECT_EQ(platform::DriveHostDir('F'), fs::path(other).parent_path().string());
-  EXPECT_EQ(platform::CurrentDrive(), 'D');
+  EXPECT_EQ(platform::GetCurrentDrive(), 'D');
 }
 
 TEST_F(DosTest, DefaultTableWithoutTheVariable) {
@@ -276,12 +276,12 @@ TEST_F(DosTest, AttributesOfFilesDirectoriesAndPatterns) {
 std::vector<std::string> FindAll(const std::string& pattern, int attributes, int& status) {
   std::vector<std::string> names;
   std::string dta;
-  status = platform::FindFirst(pattern, attributes, dta);
+  status = platform::FindFirstFile(pattern, attributes, dta);
   int s = status;
   while (s == 0) {
     EXPECT_EQ(dta.size(), 43u);
     names.emplace_back(dta.c_str() + 30);
-    s = platform::FindNext(dta);
+    s = platform::FindNextFile(dta);
   }
   EXPECT_EQ(s, status == 0 ? 18 : status);
   return names;
@@ -368,7 +368,7 @@ TEST_F(DosTest, FindDataLayout) {
   ASSERT_EQ(utimensat(AT_FDCWD, (root + "/LAYOUT/DATA.BIN").c_str(), times, 0), 0);
 
   std::string dta;
-  ASSERT_EQ(platform::FindFirst("C:\\LAYOUT\\D*.*", 0x10, dta), 0);
+  ASSERT_EQ(platform::FindFirstFile("C:\\LAYOUT\\D*.*", 0x10, dta), 0);
   ASSERT_EQ(dta.size(), 43u);
   auto byte = [&](int i) { return static_cast<unsigned>(static_cast<unsigned char>(dta[i])); };
   EXPECT_EQ(std::string(dta.c_str() + 30), "DATA.BIN");
@@ -378,45 +378,45 @@ TEST_F(DosTest, FindDataLayout) {
   EXPECT_EQ(time, (13u << 11) | (45u << 5) | 15u);
   EXPECT_EQ(date, ((1995u - 1980u) << 9) | (7u << 5) | 14u);
   EXPECT_EQ(byte(42), 0u);
-  ASSERT_EQ(platform::FindNext(dta), 0);
+  ASSERT_EQ(platform::FindNextFile(dta), 0);
   EXPECT_EQ(std::string(dta.c_str() + 30), "DIR");
   EXPECT_EQ(byte(21), 0x10u);
   EXPECT_EQ(byte(30 + 3), 0u);  // the shorter name is terminated, no stale bytes
   EXPECT_EQ(byte(30 + 4), 0u);
-  EXPECT_EQ(platform::FindNext(dta), 18);
-  EXPECT_EQ(platform::FindNext(dta), 18);
+  EXPECT_EQ(platform::FindNextFile(dta), 18);
+  EXPECT_EQ(platform::FindNextFile(dta), 18);
 }
 
 TEST_F(DosTest, FindNextOnAForeignOrShortAreaEnds) {
   std::string empty;
-  EXPECT_EQ(platform::FindNext(empty), 18);
+  EXPECT_EQ(platform::FindNextFile(empty), 18);
   std::string garbage(43, '\x5A');
-  EXPECT_EQ(platform::FindNext(garbage), 18);
+  EXPECT_EQ(platform::FindNextFile(garbage), 18);
   std::string dta;
-  EXPECT_EQ(platform::FindFirst("C:\\NOPE.*", 0, dta), 18);
-  EXPECT_EQ(platform::FindNext(dta), 18);
+  EXPECT_EQ(platform::FindFirstFile("C:\\NOPE.*", 0, dta), 18);
+  EXPECT_EQ(platform::FindNextFile(dta), 18);
 }
 
 TEST_F(DosTest, TwoSearchesRunSideBySide) {
   std::string a, b;
-  ASSERT_EQ(platform::FindFirst("C:\\*.*", 0x10, a), 0);
-  ASSERT_EQ(platform::FindFirst("C:\\SUB\\*.*", 0x10, b), 0);
+  ASSERT_EQ(platform::FindFirstFile("C:\\*.*", 0x10, a), 0);
+  ASSERT_EQ(platform::FindFirstFile("C:\\SUB\\*.*", 0x10, b), 0);
   EXPECT_EQ(std::string(a.c_str() + 30), "MENUS");
   EXPECT_EQ(std::string(b.c_str() + 30), ".");
-  ASSERT_EQ(platform::FindNext(a), 0);
+  ASSERT_EQ(platform::FindNextFile(a), 0);
   EXPECT_EQ(std::string(a.c_str() + 30), "NOTES");
-  ASSERT_EQ(platform::FindNext(b), 0);
+  ASSERT_EQ(platform::FindNextFile(b), 0);
   EXPECT_EQ(std::string(b.c_str() + 30), "..");
 }
 
 TEST_F(DosTest, FreeSpaceAndVersion) {
-  EXPECT_GT(platform::FreeSpace(0), 0);
-  EXPECT_GT(platform::FreeSpace(3), 0);
-  EXPECT_EQ(platform::FreeSpace(17), -1);
-  EXPECT_EQ(platform::FreeSpace(27), -1);
-  EXPECT_EQ(platform::FreeSpace(-1), -1);
+  EXPECT_GT(platform::DiskFreeSpace(0), 0);
+  EXPECT_GT(platform::DiskFreeSpace(3), 0);
+  EXPECT_EQ(platform::DiskFreeSpace(17), -1);
+  EXPECT_EQ(platform::DiskFreeSpace(27), -1);
+  EXPECT_EQ(platform::DiskFreeSpace(-1), -1);
   int major = 0, minor = -1;
-  platform::DosVersion(major, minor);
+  platform::GetDosVersion(major, minor);
   EXPECT_EQ(major, 5);
   EXPECT_EQ(minor, 0);
 }

@@ -15,7 +15,7 @@ using platform::ScreenCols;
 using platform::ScreenRows;
 using platform::state::DirtyRange;
 using platform::tty::ColourMode;
-using platform::tty::CursorState;
+using platform::tty::TerminalCursor;
 using platform::tty::RenderFrame;
 using platform::tty::RenderState;
 using platform::tty::StyleOf;
@@ -25,7 +25,7 @@ using platform::tty::StyleParameters;
 struct Screen {
   Cell cells[ScreenRows * ScreenCols];
   DirtyRange dirty[ScreenRows];
-  CursorState cursor;
+  TerminalCursor cursor;
 
   explicit Screen(uint8_t attr = 0x07) {
     for (auto& c : cells) c = Cell{' ', attr};
@@ -306,7 +306,7 @@ TEST(Render, ClockTickIsCheap) {
   RenderState st = Fresh(ColourMode::Colour16);
   Screen s(0x1F);
   DrawMenu(s, 5);
-  s.cursor = CursorState{10, 20, true, 6};  // an editor's cursor elsewhere
+  s.cursor = TerminalCursor{10, 20, true, 6};  // an editor's cursor elsewhere
   Render(st, s);
   s.Put(25, 1, " 9:59:59 AM", 0x30);
   Render(st, s);
@@ -340,7 +340,7 @@ TEST(Render, ReplayedOutputShowsTheScreen) {
         }
         s.Put(row, col, text, attr);
       }
-      s.cursor = CursorState{1 + static_cast<int>(rng() % 25), 1 + static_cast<int>(rng() % 80),
+      s.cursor = TerminalCursor{1 + static_cast<int>(rng() % 25), 1 + static_cast<int>(rng() % 80),
                              rng() % 2 == 0, static_cast<int>(rng() % 2) * 6};
       if (frame % 97 == 50) platform::tty::ForgetScreen(st);
       t.Feed(Render(st, s));
@@ -423,13 +423,13 @@ TEST(Render, CursorIsPlacedLastWithItsShape) {
   RenderState st = Fresh(ColourMode::Colour16);
   Screen s(0x07);
   Render(st, s);
-  s.cursor = CursorState{10, 20, true, 0};  // insert: block
+  s.cursor = TerminalCursor{10, 20, true, 0};  // insert: block
   s.Put(5, 5, "a", 0x07);
   std::string out = Render(st, s);
   std::string tail = "\x1b[10;20H\x1b[1 q\x1b[?25h";
   ASSERT_GE(out.size(), tail.size());
   EXPECT_EQ(out.substr(out.size() - tail.size()), tail);
-  s.cursor = CursorState{10, 21, true, 6};  // overwrite: underline
+  s.cursor = TerminalCursor{10, 21, true, 6};  // overwrite: underline
   EXPECT_EQ(Render(st, s), " \x1b[3 q");  // the blank under the cursor costs one byte
   s.cursor.visible = false;
   EXPECT_EQ(Render(st, s), "\x1b[?25l");
@@ -440,7 +440,7 @@ TEST(Render, LinuxConsoleCursorShape) {
   RenderState st = Fresh(ColourMode::Colour16);
   st.linuxConsole = true;
   Screen s(0x07);
-  s.cursor = CursorState{1, 1, true, 0};
+  s.cursor = TerminalCursor{1, 1, true, 0};
   std::string out = Render(st, s);
   EXPECT_NE(out.find("\x1b[?6c"), std::string::npos);
   EXPECT_EQ(out.find(" q"), std::string::npos);
@@ -507,7 +507,7 @@ TEST(Render, Terminal80x24ShowsRows1To24) {
   Screen s(0x1F);
   DrawMenu(s, 4);
   s.Put(25, 1, "STATUS LINE", 0x30);
-  s.cursor = CursorState{25, 5, true, 6};  // an editor on the status line
+  s.cursor = TerminalCursor{25, 5, true, 6};  // an editor on the status line
   std::string out = Render(a, s, 24, 80);
   Terminal t;
   t.Feed(out);
