@@ -17,10 +17,12 @@
 #include "common/markers.h"
 #include "common/text.h"
 #include "exec/batch.h"
+#include "exec/state.h"
 #include "fuzzsupport.h"
 #include "platform/headless.h"
 #include "platform/process.h"
 #include "screen/keyboard.h"
+#include "screen/state.h"
 #include "settings/setup.h"
 #include "startup/main.h"
 

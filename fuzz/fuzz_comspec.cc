@@ -11,6 +11,7 @@
 #include "common/cp437.h"
 #include "common/text.h"
 #include "exec/batch.h"
+#include "exec/state.h"
 #include "fuzzsupport.h"
 #include "platform/dos.h"
 #include "platform/headless.h"

@@ -12,6 +12,7 @@
 
 #include "menus/keys.h"
 #include "menus/menufile.h"
+#include "menus/state.h"
 #include "menus/menutext.h"
 #include "platform/dos.h"
 #include "platform/headless.h"

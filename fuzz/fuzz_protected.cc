@@ -17,10 +17,13 @@
 #include "common/keys.h"
 #include "common/markers.h"
 #include "dialogs/password.h"
+#include "dialogs/state.h"
 #include "menus/menufile.h"
+#include "menus/state.h"
 #include "platform/dos.h"
 #include "platform/headless.h"
 #include "screen/windows.h"
+#include "screen/state.h"
 #include "settings/setup.h"
 #include "startup/setup.h"
 

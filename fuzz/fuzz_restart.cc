@@ -7,10 +7,13 @@
 #include <string>
 
 #include "dialogs/prompt.h"
+#include "dialogs/state.h"
 #include "exec/restart.h"
 #include "exec/substitute.h"
+#include "exec/state.h"
 #include "menus/keys.h"
 #include "menus/menufile.h"
+#include "menus/state.h"
 
 namespace {
 

@@ -15,6 +15,7 @@
 #include "common/cp437.h"
 #include "common/markers.h"
 #include "dialogs/password.h"
+#include "dialogs/state.h"
 #include "fuzzsupport.h"
 #include "settings/setup.h"
 #include "startup/setup.h"

@@ -32,6 +32,7 @@
 #include "common/cp437.h"
 #include "exec/batch.h"
 #include "exec/substitute.h"
+#include "exec/state.h"
 #include "platform/dos.h"
 #include "platform/headless.h"
 

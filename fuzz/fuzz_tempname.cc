@@ -13,6 +13,7 @@
 
 #include "common/text.h"
 #include "exec/substitute.h"
+#include "exec/state.h"
 #include "fuzzsupport.h"
 #include "platform/headless.h"
 #include "settings/setup.h"

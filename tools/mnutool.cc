@@ -10,7 +10,9 @@
 
 #include "common/text.h"
 #include "dialogs/password.h"
+#include "dialogs/state.h"
 #include "menus/menufile.h"
+#include "menus/state.h"
 #include "menus/menutext.h"
 
 namespace {

@@ -3,8 +3,10 @@
 #include "common/keys.h"
 #include "common/text.h"
 #include "dialogs/status.h"
+#include "dialogs/state.h"
 #include "screen/keyboard.h"
 #include "screen/windows.h"
+#include "screen/state.h"
 #include "settings/setup.h"
 
 namespace dialogs {

@@ -4,8 +4,6 @@
 
 namespace dialogs {
 
-// True when the last message was dismissed with Esc.
-inline bool Cancelled = false;
 
 void ShowMessage(int number, const std::string& text);
 // Returns "Y", "N" or the Esc character.

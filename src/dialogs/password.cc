@@ -5,9 +5,11 @@
 #include "common/markers.h"
 #include "common/text.h"
 #include "dialogs/status.h"
+#include "dialogs/state.h"
 #include "platform/process.h"
 #include "screen/editor.h"
 #include "screen/windows.h"
+#include "screen/state.h"
 #include "settings/setup.h"
 
 namespace dialogs {

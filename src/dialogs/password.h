@@ -9,10 +9,6 @@ namespace dialogs {
 inline const std::string DefaultMenuKey = "Qd7#mK2vX";
 inline const std::string DefaultSelectionKey = "p9Lw$3eRz";
 
-// The two 9-character scrambling keys; set at start-up (QUADRANT_MENU_KEY and
-// QUADRANT_SELECTION_KEY replace the built-in defaults).
-inline std::string MenuKey = DefaultMenuKey;
-inline std::string SelectionKey = DefaultSelectionKey;
 
 // A password is at most this long (the prompt takes no more); stored with its
 // marker and end it takes 10.

@@ -8,11 +8,13 @@
 #include "common/text.h"
 #include "dialogs/message.h"
 #include "dialogs/status.h"
+#include "dialogs/state.h"
 #include "files/fileutil.h"
 #include "screen/editor.h"
 #include "screen/keyboard.h"
 #include "common/scanner.h"
 #include "screen/windows.h"
+#include "screen/state.h"
 #include "settings/setup.h"
 
 namespace dialogs {

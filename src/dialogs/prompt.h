@@ -20,8 +20,6 @@ inline constexpr int FieldExpanded = 8192;     // checks look at %NAME% expanded
 inline constexpr int FieldEnvironment = 16384; // a value holding %NAME% is taken unchecked
 
 inline constexpr int EntryHistoryLimit = 500;
-// Earlier accepted values, oldest first, separated by "■".
-inline std::string EntryHistory;
 
 
 // Asks for one value on rows 22..24 with the question on the top border. On Esc

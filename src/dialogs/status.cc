@@ -1,4 +1,5 @@
 #include "dialogs/status.h"
+#include "dialogs/state.h"
 
 #include "common/hooks.h"
 #include "common/keys.h"
@@ -7,6 +8,7 @@
 #include "screen/editor.h"
 #include "screen/keyboard.h"
 #include "screen/windows.h"
+#include "screen/state.h"
 #include "settings/setup.h"
 
 namespace dialogs {

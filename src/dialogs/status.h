@@ -4,10 +4,6 @@
 
 namespace dialogs {
 
-// Help topic for F1; -1 = F1 is an ordinary key.
-inline int HelpContext = -1;
-// Bottom line colour of the last full redraw; 0 forces a full redraw.
-inline int StatusColourDrawn = 0;
 
 // What the status line shows now, so that each part is redrawn only when it changes.
 struct StatusShown {
@@ -18,7 +14,6 @@ struct StatusShown {
   int mode = -1;  // 0 insert, 1 overwrite, -1 nothing shown
   int shiftFlags = -1;
 };
-inline StatusShown StatusLineShown;
 
 void UpdateStatusLine();
 // Makes StatusKeyHook the keyboard's status hook.

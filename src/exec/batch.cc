@@ -11,12 +11,15 @@
 #include "dialogs/password.h"
 #include "dialogs/prompt.h"
 #include "dialogs/status.h"
+#include "dialogs/state.h"
 #include "files/fileutil.h"
 #include "exec/restart.h"
 #include "exec/substitute.h"
+#include "exec/state.h"
 #include "menus/keys.h"
 #include "menus/menufile.h"
 #include "menus/navigation.h"
+#include "menus/state.h"
 #include "platform/console.h"
 #include "platform/dos.h"
 #include "platform/process.h"
@@ -24,6 +27,7 @@
 #include "screen/keyboard.h"
 #include "common/scanner.h"
 #include "screen/windows.h"
+#include "screen/state.h"
 #include "settings/setup.h"
 
 namespace exec {

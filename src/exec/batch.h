@@ -27,9 +27,6 @@ inline constexpr int CannotStartMessage = 907;
 inline constexpr const char* KeysCharPrefix = "@-";
 inline constexpr const char* KeysScanPrefix = "@+";
 
-// The DOS path of the command batch of an exit-mode run, set once it is written
-// whole: ExitProgram hands the process over to it. Empty otherwise.
-inline std::string BatchToRun;
 
 // COMMAND.COM or CMD.EXE (by base name, any case) read the DOS dialect; any other
 // processor the sh dialect.

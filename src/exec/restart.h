@@ -18,8 +18,6 @@ inline constexpr int RestartNameLimit = 80;
 // session and the plain names.
 inline constexpr const char* SessionVariable = "QUADRANT_SESSION";
 inline constexpr int SessionTagDigits = 12, SessionSecretDigits = 16;
-inline std::string SessionTag;     // "" = the plain names
-inline std::string SessionSecret;  // "" = any restart file is taken
 
 // Takes over the session named in SessionVariable (reentry) or begins a new one,
 // and removes the variable, so that no child inherits it.

@@ -4,15 +4,6 @@
 
 namespace exec {
 
-inline std::string Parameters[11];  // 0..9 used
-inline std::string Variables[11];   // 0..9 used
-// Which variables hold text typed at an input prompt (assigned from a parameter or
-// from another such variable): the sh dialect inserts those as data, like %0.
-inline bool VariableTyped[11] = {};
-inline std::string ParameterLine;   // %#
-inline std::string InitialInput, InputPrompt, BatchCommands, SubMenuName;
-inline int ExecutionMode = 0;
-inline std::string DirCache, DriveCache;
 
 std::string Substitute(const std::string& text, bool withEnvironment);
 // The same; typed is set when a parameter, %# or a typed variable went in.

@@ -18,8 +18,6 @@ void ProgramPath(std::string& directory, std::string& name);
 std::string StripLeading(const std::string& text, char c);
 std::string StripTrailing(const std::string& text, char c);
 std::string StripBoth(const std::string& text, char c);
-// The find routines work on FindBuffer, the program's own 43-byte transfer area.
-inline std::string FindBuffer;
 void FindFirst(const std::string& pattern, int attributes, int& status);
 void FindNext(int& status);
 void ReadFindData(std::string& buffer, int length);
@@ -31,5 +29,16 @@ void SearchPathList(const std::string& list, const std::string& fileName, int mo
 // True, with the file's bytes in content, when the file exists and was read;
 // false when it does not exist or cannot be read.
 bool OpenForReading(const std::string& path, std::string& content);
+
+// Every mutable global of the subsystem in one struct, so that a new process or a
+// test starts them all afresh with one assignment (files::Global = {}); the names
+// the code uses refer to its members.
+struct Globals {
+  // The find routines work on FindBuffer, the program's own 43-byte transfer area.
+  std::string FindBuffer;
+};
+inline Globals Global;
+
+inline std::string& FindBuffer = Global.FindBuffer;
 
 }  // namespace files

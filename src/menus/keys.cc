@@ -5,12 +5,15 @@
 #include "common/keys.h"
 #include "common/text.h"
 #include "dialogs/message.h"
+#include "dialogs/state.h"
 #include "files/fileutil.h"
 #include "menus/menufile.h"
 #include "menus/navigation.h"
+#include "menus/state.h"
 #include "platform/dos.h"
 #include "screen/choice.h"
 #include "screen/keyboard.h"
+#include "screen/state.h"
 #include "settings/setup.h"
 
 namespace menus {

@@ -4,12 +4,6 @@
 
 namespace menus {
 
-inline std::string KeyLabels[27];   // 1..26
-inline std::string KeyActions[27];  // 1..26
-inline int KeyLabelWidth = 0;
-inline bool KeysLoaded = false;
-inline bool KeysListShown = false;
-inline int KeysListSelection = 1;
 
 // Reads the keys file once per run: 0 when the keys are available (or were already
 // loaded), else the LoadMenuFile result of this first attempt (message 901 shown and

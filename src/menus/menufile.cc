@@ -8,8 +8,10 @@
 #include "common/text.h"
 #include "dialogs/message.h"
 #include "dialogs/password.h"
+#include "dialogs/state.h"
 #include "files/fileutil.h"
 #include "menus/keys.h"
+#include "menus/state.h"
 #include "platform/dos.h"
 #include "settings/setup.h"
 

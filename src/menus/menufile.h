@@ -16,21 +16,7 @@ inline constexpr int64_t MaxMenuFileBytes = 16 * 1024 * 1024;
 inline constexpr int MaxLevels = 10;
 inline const std::string KeysFileName = "QUADRANT.KYS";
 
-inline std::string SelectionDescriptions[MaxSelections + 1];
-inline std::string SelectionCommands[MaxSelections + 1];
-inline int SelectionCount = 0;
-inline std::string MenuTitle;
-inline int IdType = 0;
-inline std::string MenuPassword;
-inline int DescriptionWidth = 0;
 
-inline int MenuLevel = 0;
-inline std::string MenuNames[MaxLevels + 1];
-inline int LevelSelection[MaxLevels + 1];
-inline std::string LevelPassword[MaxLevels + 1];  // 0..10
-// The password of the current level, replaced by a selection's own password once
-// that is entered; the level a selection opens gets it. Emptied after each run.
-inline std::string PasswordInForce;
 
 // One level deeper on the menu path with its name, highlighted selection and
 // password; false, changing nothing, when the path is at its deepest.

@@ -8,7 +8,9 @@
 #include "common/markers.h"
 #include "common/text.h"
 #include "dialogs/password.h"
+#include "dialogs/state.h"
 #include "menus/menufile.h"
+#include "menus/state.h"
 
 namespace menus {
 

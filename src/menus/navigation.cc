@@ -4,11 +4,14 @@
 #include "common/hooks.h"
 #include "common/text.h"
 #include "dialogs/message.h"
+#include "dialogs/state.h"
 #include "menus/keys.h"
 #include "menus/menufile.h"
+#include "menus/state.h"
 #include "platform/process.h"
 #include "screen/choice.h"
 #include "screen/windows.h"
+#include "screen/state.h"
 #include "settings/setup.h"
 
 namespace menus {

@@ -4,7 +4,6 @@
 
 namespace menus {
 
-inline bool MenuShown = false;
 
 void ShowMenu(const std::string& name);
 void DrawMenu();

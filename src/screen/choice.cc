@@ -7,6 +7,7 @@
 #include "common/text.h"
 #include "screen/keyboard.h"
 #include "screen/windows.h"
+#include "screen/state.h"
 #include "settings/setup.h"
 
 namespace screen {

@@ -19,9 +19,6 @@ struct ChoiceLevelEntry {
   int firstShown = 1;
   int previousLevel = 0;
 };
-inline ChoiceLevelEntry ChoiceLevel[MaxChoiceLevels + 1];  // 1..5
-inline int ChoiceLevelCount = 0;
-inline int CurrentChoiceLevel = 0;
 
 // Layout of the level laid out last.
 enum class ChoiceRedraw { None, Full, TopRow, BottomRow };
@@ -33,7 +30,6 @@ struct ChoiceLayoutState {
   bool valid = false;
   int level = 0;
 };
-inline ChoiceLayoutState ChoiceLayout;
 
 void ChoiceLevelPush(int idAttr, int itemAttr, int barAttr);
 void ChoiceLevelPop();
@@ -43,8 +39,6 @@ void ChoiceListRun(int& choice, int& cur, int& key, const std::string* items, in
 void ChoiceListSetCurrent(int item, const std::string* items);
 void ChoiceListShow(int item, const std::string* items, int highlight);
 
-// The shared menu-bar array: items 1..count, descriptions count+1..2*count.
-inline std::string MenuBar[25];
 void ChoiceMenuBegin(const std::string& title, int count, int itemWidth, int gap, int item);
 void ChoiceMenuRun(int& choice, int descOffset, const std::string* items);
 

@@ -8,6 +8,7 @@
 #include "screen/keyboard.h"
 #include "common/scanner.h"
 #include "screen/windows.h"
+#include "screen/state.h"
 
 namespace screen {
 

@@ -15,10 +15,6 @@ inline constexpr int EditCursorHome = 32;     // start with the cursor on column
 inline constexpr int EditConcealed = 64;      // a one-line field shows one "-" per character
 inline constexpr int EditDisplayOnly = -1;    // draw and return without reading keys
 
-// Set by the field editor while it runs, and its insert/overwrite mode; the status
-// line shows both.
-inline bool EditorActive = false;
-inline bool OverwriteMode = false;
 
 // What survives between calls, so that an edit can be resumed with EditResume.
 struct EditorState {
@@ -29,7 +25,6 @@ struct EditorState {
   std::string initialText;
   bool drawn = false;  // the area of a multi-line text has been drawn
 };
-inline EditorState Editor;
 
 // Edits text in place at an absolute position until one of exitKeys (characters, or
 // character 0 + scan code for extended keys) is pressed. changed: -1 when text differs

@@ -8,6 +8,7 @@
 #include "platform/console.h"
 #include "platform/video.h"
 #include "screen/windows.h"
+#include "screen/state.h"
 #include "settings/setup.h"
 
 namespace screen {

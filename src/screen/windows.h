@@ -15,15 +15,7 @@ struct WindowEntry {
   int previousCurrent = 0;
 };
 
-inline WindowEntry WindowStack[MaxWindows + 1];  // 1..8
-inline int WindowCount = 0;
-inline int CurrentWindow = 0;
-inline std::string WholeScreenChars, WholeScreenAttrs;  // the screen saver's copy
 
-// The adapter as InitWindows found it: mode 7 is monochrome (segment B000h).
-inline int VideoModeNumber = 3;
-inline int VideoSegment = 0xB800;
-inline bool RetraceWait = true;
 
 // Frame characters by border style 1..5: top-left, top, top-right, left, right,
 // bottom-left, bottom, bottom-right.

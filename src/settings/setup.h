@@ -23,14 +23,6 @@ inline constexpr int DefaultColours[ColourCount + 1] = {
     0,  112, 3, 13, 11, 5, 112, 3, 13, 13, 7, 112, 3, 13, 11,
     7,  112, 3, 13, 15, 7, 64,  48, 112, 3, 13, 13, 5,  3};
 
-inline int Colours[ColourCount + 1];
-inline int EntryMode = 2;    // 2 insert, 7 overlay
-inline int ScreenSave = 180; // seconds, 0 = never
-inline int RamCopy = 0;      // -1 on
-inline std::string MainMenu = "Main";
-inline std::string SystemDir, RamMenuDir, UserMenuDirs, BatchDir, CommandsDir;
-inline std::string SystemPassword, QuitPassword, EntryPassword, CreatorPassword;
-inline std::string TempFileName = "QUADRANX";
 
 inline constexpr int SetupRecordLength = 488;
 inline const std::string SetupMarker = "SetupEnd";
@@ -63,13 +55,58 @@ void TakeSetupRecord(const std::string& image, bool& fresh);
 void ParseSetupRecord(const std::string& text);
 std::string BuildSetupRecord();
 
-// The program's place, its caller and its temporary-file names.
-inline std::string DosVersion;
-inline std::string ExeDir;
-inline std::string ExeName = "QUADRANT.EXE";
-inline std::string CallerBatch = "MENU.BAT";
-inline std::string TempBase;
-inline std::string SetupFileDir;
-inline bool PersonalSetup = false;
+
+// Every mutable global of the subsystem in one struct, so that a new process or a
+// test starts them all afresh with one assignment (settings::Global = {}); the names
+// the code uses refer to its members.
+struct Globals {
+  int Colours[ColourCount + 1];
+  int EntryMode = 2;  // 2 insert, 7 overlay
+  int ScreenSave = 180;  // seconds, 0 = never
+  int RamCopy = 0;  // -1 on
+  std::string MainMenu = "Main";
+  std::string SystemDir;
+  std::string RamMenuDir;
+  std::string UserMenuDirs;
+  std::string BatchDir;
+  std::string CommandsDir;
+  std::string SystemPassword;
+  std::string QuitPassword;
+  std::string EntryPassword;
+  std::string CreatorPassword;
+  std::string TempFileName = "QUADRANX";
+  // The program's place, its caller and its temporary-file names.
+  std::string DosVersion;
+  std::string ExeDir;
+  std::string ExeName = "QUADRANT.EXE";
+  std::string CallerBatch = "MENU.BAT";
+  std::string TempBase;
+  std::string SetupFileDir;
+  bool PersonalSetup = false;
+};
+inline Globals Global;
+
+inline int (&Colours)[ColourCount + 1] = Global.Colours;
+inline int& EntryMode = Global.EntryMode;
+inline int& ScreenSave = Global.ScreenSave;
+inline int& RamCopy = Global.RamCopy;
+inline std::string& MainMenu = Global.MainMenu;
+inline std::string& SystemDir = Global.SystemDir;
+inline std::string& RamMenuDir = Global.RamMenuDir;
+inline std::string& UserMenuDirs = Global.UserMenuDirs;
+inline std::string& BatchDir = Global.BatchDir;
+inline std::string& CommandsDir = Global.CommandsDir;
+inline std::string& SystemPassword = Global.SystemPassword;
+inline std::string& QuitPassword = Global.QuitPassword;
+inline std::string& EntryPassword = Global.EntryPassword;
+inline std::string& CreatorPassword = Global.CreatorPassword;
+inline std::string& TempFileName = Global.TempFileName;
+inline std::string& DosVersion = Global.DosVersion;
+inline std::string& ExeDir = Global.ExeDir;
+inline std::string& ExeName = Global.ExeName;
+inline std::string& CallerBatch = Global.CallerBatch;
+inline std::string& TempBase = Global.TempBase;
+inline std::string& SetupFileDir = Global.SetupFileDir;
+inline bool& PersonalSetup = Global.PersonalSetup;
 
 }  // namespace settings

@@ -3,8 +3,10 @@
 
 #include "common/text.h"
 #include "dialogs/message.h"
+#include "dialogs/state.h"
 #include "files/fileutil.h"
 #include "exec/substitute.h"
+#include "exec/state.h"
 #include "platform/console.h"
 #include "platform/dos.h"
 #include "platform/process.h"

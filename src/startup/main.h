@@ -4,12 +4,6 @@
 
 namespace startup {
 
-inline std::string StartMenu;
-inline bool InitRequested = false;
-inline bool RestartRequested = false;
-inline std::string AltScanCodes;  // 26 scan codes of A..Z
-inline int ChosenItem = 0;
-inline int KeyCode = 255;
 
 // The /K key text as keys: "@" + letter is Alt+letter, "@@" a single "@".
 std::string TranslateKeys(const std::string& text);
@@ -20,5 +14,25 @@ void ParseCommandLine(const std::string& commandTail);
 
 // The whole program: start-up, then the main loop. Never returns.
 [[noreturn]] void Run();
+
+// Every mutable global of the subsystem in one struct, so that a new process or a
+// test starts them all afresh with one assignment (startup::Global = {}); the names
+// the code uses refer to its members.
+struct Globals {
+  std::string StartMenu;
+  bool InitRequested = false;
+  bool RestartRequested = false;
+  std::string AltScanCodes;  // 26 scan codes of A..Z
+  int ChosenItem = 0;
+  int KeyCode = 255;
+};
+inline Globals Global;
+
+inline std::string& StartMenu = Global.StartMenu;
+inline bool& InitRequested = Global.InitRequested;
+inline bool& RestartRequested = Global.RestartRequested;
+inline std::string& AltScanCodes = Global.AltScanCodes;
+inline int& ChosenItem = Global.ChosenItem;
+inline int& KeyCode = Global.KeyCode;
 
 }  // namespace startup

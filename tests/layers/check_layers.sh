@@ -45,8 +45,15 @@ while IFS= read -r file; do
   done < <(grep -n '^[[:space:]]*#[[:space:]]*include[[:space:]]*"[^"/]*/' "$file" |
     sed -E 's/^([0-9]+):[^"]*"([^"/]*)\/.*/\1:\2/')
 done < <(find "$src" -name '*.h' -o -name '*.cc' | sort)
+# Above the platform, a subsystem's mutable globals live in its one Globals struct
+# (the names elsewhere are references to its members), so one assignment resets them.
+while IFS=: read -r file line text; do
+  echo "${file#"$src"/}:$line: a mutable global outside its subsystem's Globals: $text"
+  bad=$((bad + 1))
+done < <(find "$src" -name '*.h' ! -path "$src/platform/*" -print0 | xargs -0 grep -n '^inline ' |
+  grep -v -e 'constexpr' -e 'inline const ' -e '(\*' -e '&' -e 'inline Globals Global;' -e '(' || true)
 if [ "$bad" -ne 0 ]; then
-  echo "$bad include(s) against the layer order"
+  echo "$bad place(s) against the layer rules"
   exit 1
 fi
-echo "every include follows the layer order"
+echo "every include follows the layer order; every global lives in its subsystem's Globals"

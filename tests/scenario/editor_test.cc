@@ -11,9 +11,11 @@
 #include "common/hooks.h"
 #include "common/keys.h"
 #include "dialogs/status.h"
+#include "dialogs/state.h"
 #include "platform/headless.h"
 #include "screen/keyboard.h"
 #include "screen/windows.h"
+#include "screen/state.h"
 #include "startup/setup.h"
 #include "support/state.h"
 

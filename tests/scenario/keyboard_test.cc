@@ -9,10 +9,12 @@
 
 #include "common/keys.h"
 #include "dialogs/status.h"
+#include "dialogs/state.h"
 #include "platform/headless.h"
 #include "platform/state.h"
 #include "platform/video.h"
 #include "screen/windows.h"
+#include "screen/state.h"
 #include "settings/setup.h"
 #include "startup/setup.h"
 

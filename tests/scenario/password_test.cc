@@ -1,6 +1,7 @@
 // The password prompt on the bottom lines: concealed entry, the blinking error and
 // retry, Esc, remembered and creator passwords, and a protected menu asking for its own.
 #include "dialogs/password.h"
+#include "dialogs/state.h"
 
 #include <stdlib.h>
 #include <unistd.h>
@@ -13,11 +14,13 @@
 #include "common/hooks.h"
 #include "common/keys.h"
 #include "menus/menufile.h"
+#include "menus/state.h"
 #include "menus/menutext.h"
 #include "platform/dos.h"
 #include "platform/headless.h"
 #include "screen/keyboard.h"
 #include "screen/windows.h"
+#include "screen/state.h"
 #include "settings/setup.h"
 #include "startup/setup.h"
 #include "support/state.h"

@@ -7,6 +7,7 @@
 #include "common/keys.h"
 #include "platform/headless.h"
 #include "screen/keyboard.h"
+#include "screen/state.h"
 #include "startup/main.h"
 #include "support/envvar.h"
 #include "support/harness.h"

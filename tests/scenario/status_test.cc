@@ -1,4 +1,5 @@
 #include "dialogs/status.h"
+#include "dialogs/state.h"
 
 #include <gtest/gtest.h>
 
@@ -13,6 +14,7 @@
 #include "platform/video.h"
 #include "screen/keyboard.h"
 #include "screen/windows.h"
+#include "screen/state.h"
 #include "settings/setup.h"
 #include "startup/setup.h"
 #include "support/state.h"

@@ -1,4 +1,5 @@
 #include "screen/windows.h"
+#include "screen/state.h"
 
 #include <gtest/gtest.h>
 

@@ -4,9 +4,12 @@
 #include <iterator>
 
 #include "exec/batch.h"
+#include "exec/state.h"
 #include "menus/menufile.h"
+#include "menus/state.h"
 #include "platform/headless.h"
 #include "screen/windows.h"
+#include "screen/state.h"
 #include "settings/setup.h"
 #include "startup/main.h"
 #include "startup/setup.h"

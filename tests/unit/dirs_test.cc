@@ -16,6 +16,7 @@
 #include "platform/dos.h"
 #include "platform/headless.h"
 #include "screen/windows.h"
+#include "screen/state.h"
 #include "startup/main.h"
 #include "startup/setup.h"
 #include "support/envvar.h"

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "menus/menufile.h"
+#include "menus/state.h"
 #include "menus/menutext.h"
 
 namespace {

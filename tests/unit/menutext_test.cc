@@ -7,7 +7,9 @@
 
 #include "common/keys.h"
 #include "dialogs/password.h"
+#include "dialogs/state.h"
 #include "menus/menufile.h"
+#include "menus/state.h"
 
 namespace {
 

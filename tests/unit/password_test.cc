@@ -1,11 +1,13 @@
 // Stored password forms and the comparison of typed passwords with them.
 #include "dialogs/password.h"
+#include "dialogs/state.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
 
 #include "menus/menufile.h"
+#include "menus/state.h"
 #include "menus/menutext.h"
 #include "settings/setup.h"
 #include "startup/setup.h"

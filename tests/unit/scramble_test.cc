@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "dialogs/password.h"
+#include "dialogs/state.h"
 
 namespace {
 

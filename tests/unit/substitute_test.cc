@@ -1,5 +1,6 @@
 // Parameter, variable, macro and environment substitution.
 #include "exec/substitute.h"
+#include "exec/state.h"
 
 #include <stdlib.h>
 

@@ -1,5 +1,6 @@
 // Checking entered values by kind, on drives mapped to temporary directories.
 #include "dialogs/prompt.h"
+#include "dialogs/state.h"
 
 #include <stdlib.h>
 #include <unistd.h>
@@ -15,6 +16,7 @@
 #include "platform/headless.h"
 #include "screen/keyboard.h"
 #include "screen/windows.h"
+#include "screen/state.h"
 #include "startup/setup.h"
 #include "support/envvar.h"
 #include "support/state.h"

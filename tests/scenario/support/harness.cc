@@ -9,19 +9,24 @@
 
 #include "dialogs/message.h"
 #include "dialogs/status.h"
+#include "dialogs/state.h"
 #include "exec/restart.h"
 #include "exec/substitute.h"
+#include "exec/state.h"
 #include "menus/keys.h"
 #include "menus/menufile.h"
 #include "menus/menutext.h"
 #include "menus/navigation.h"
+#include "menus/state.h"
 #include "platform/process.h"
 #include "screen/choice.h"
 #include "screen/editor.h"
 #include "screen/keyboard.h"
 #include "screen/windows.h"
+#include "screen/state.h"
 #include "settings/setup.h"
 #include "startup/dirs.h"
+#include "files/fileutil.h"
 #include "startup/main.h"
 #include "startup/setup.h"
 #include "support/state.h"
@@ -78,63 +83,15 @@ void Installation::WriteMenu(const std::string& fileName, const std::string& tex
 void ResetProgram() {
   platform::headless::Enable();
   platform::headless::SetProgramFile(ProgramFile);
-  // start-up
-  settings::DosVersion.clear();
-  startup::StartMenu.clear();
-  settings::CallerBatch = "MENU.BAT";
-  startup::InitRequested = false;
-  startup::RestartRequested = false;
-  settings::ExeDir.clear();
-  settings::ExeName = "QUADRANT.EXE";
-  startup::ChosenItem = 0;
-  startup::KeyCode = 255;
-  settings::TempBase.clear();
-  settings::SetupFileDir.clear();
-  settings::PersonalSetup = false;
-  // screen and dialogs
-  screen::PendingKeys.clear();
-  screen::LastKey.clear();
+  // Every subsystem's globals as a new process has them.
+  startup::Global = {};
+  settings::Global = {};
+  files::Global = {};
+  screen::Global = {};
+  dialogs::Global = {};
+  menus::Global = {};
+  exec::Global = {};
   screen::InitWindows();
-  screen::ChoiceLevelCount = 0;
-  screen::CurrentChoiceLevel = 0;
-  screen::ChoiceLayout = {};
-  dialogs::HelpContext = -1;
-  dialogs::StatusColourDrawn = 0;
-  screen::EditorActive = false;
-  screen::OverwriteMode = false;
-  dialogs::Cancelled = false;
-  // menus
-  for (int i = 0; i <= menus::MaxSelections; ++i) {
-    menus::SelectionDescriptions[i].clear();
-    menus::SelectionCommands[i].clear();
-  }
-  menus::SelectionCount = 0;
-  menus::MenuTitle.clear();
-  menus::IdType = 0;
-  menus::MenuPassword.clear();
-  menus::DescriptionWidth = 0;
-  testsupport::ClearMenuPath();
-  menus::MenuShown = false;
-  menus::KeysListShown = false;
-  menus::KeysListSelection = 1;
-  for (int i = 0; i <= 26; ++i) {
-    menus::KeyLabels[i].clear();
-    menus::KeyActions[i].clear();
-  }
-  menus::KeyLabelWidth = 0;
-  menus::KeysLoaded = false;
-  // exec
-  for (int i = 0; i <= 10; ++i) {
-    exec::Parameters[i].clear();
-    exec::Variables[i].clear();
-    exec::VariableTyped[i] = false;
-  }
-  exec::ParameterLine.clear();
-  menus::PasswordInForce.clear();
-  exec::DirCache.clear();
-  exec::DriveCache.clear();
-  exec::SessionTag.clear();
-  exec::SessionSecret.clear();
 }
 
 int RunProgram(const std::vector<std::string>& args) {

@@ -1,0 +1,50 @@
+// Every mutable global of the subsystem in one struct, so that a new process or a
+// test starts them all afresh with one assignment (exec::Global = {}); the names
+// the code uses refer to its members.
+#pragma once
+#include <string>
+
+#include "exec/batch.h"
+#include "exec/restart.h"
+#include "exec/substitute.h"
+
+namespace exec {
+
+struct Globals {
+  // The DOS path of the command batch of an exit-mode run, set once it is written
+  // whole: ExitProgram hands the process over to it. Empty otherwise.
+  std::string BatchToRun;
+  std::string SessionTag;  // "" = the plain names
+  std::string SessionSecret;  // "" = any restart file is taken
+  std::string Parameters[11];  // 0..9 used
+  std::string Variables[11];  // 0..9 used
+  // Which variables hold text typed at an input prompt (assigned from a parameter or
+  // from another such variable): the sh dialect inserts those as data, like %0.
+  bool VariableTyped[11] = {};
+  std::string ParameterLine;  // %#
+  std::string InitialInput;
+  std::string InputPrompt;
+  std::string BatchCommands;
+  std::string SubMenuName;
+  int ExecutionMode = 0;
+  std::string DirCache;
+  std::string DriveCache;
+};
+inline Globals Global;
+
+inline std::string& BatchToRun = Global.BatchToRun;
+inline std::string& SessionTag = Global.SessionTag;
+inline std::string& SessionSecret = Global.SessionSecret;
+inline std::string (&Parameters)[11] = Global.Parameters;
+inline std::string (&Variables)[11] = Global.Variables;
+inline bool (&VariableTyped)[11] = Global.VariableTyped;
+inline std::string& ParameterLine = Global.ParameterLine;
+inline std::string& InitialInput = Global.InitialInput;
+inline std::string& InputPrompt = Global.InputPrompt;
+inline std::string& BatchCommands = Global.BatchCommands;
+inline std::string& SubMenuName = Global.SubMenuName;
+inline int& ExecutionMode = Global.ExecutionMode;
+inline std::string& DirCache = Global.DirCache;
+inline std::string& DriveCache = Global.DriveCache;
+
+}  // namespace exec
