@@ -48,4 +48,6 @@ std::string AskConfirm(const std::string& question) {
   return key;
 }
 
+void SetCancelled(bool cancelled) { Cancelled = cancelled; }
+
 }  // namespace dialogs

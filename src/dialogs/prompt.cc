@@ -265,4 +265,8 @@ void EditNumberField(int& number, const std::string& question, int flags, int wi
   if (!cancelled) number = static_cast<int>(common::Val(text));
 }
 
+void SetEntryHistory(const std::string& history) {
+  EntryHistory = common::Left(history, EntryHistoryLimit);
+}
+
 }  // namespace dialogs

@@ -24,6 +24,9 @@ inline constexpr int EntryHistoryLimit = 500;
 
 // Asks for one value on rows 22..24 with the question on the top border. On Esc
 // cancelled is true and value keeps its old contents.
+// The input history as a restart file brings it back, cut to its limit.
+void SetEntryHistory(const std::string& history);
+
 void PromptField(std::string& value, const std::string& question, int flags, int width,
                  bool& cancelled);
 // message: the reason the value is refused, empty when it is valid; cancelled: the

@@ -108,4 +108,6 @@ void StatusKeyHook(std::string& key) {
   }
 }
 
+void ForceStatusRedraw() { StatusColourDrawn = 0; }
+
 }  // namespace dialogs

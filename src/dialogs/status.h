@@ -15,6 +15,8 @@ struct StatusShown {
   int shiftFlags = -1;
 };
 
+// The next UpdateStatusLine draws the whole line (after the screen was cleared).
+void ForceStatusRedraw();
 void UpdateStatusLine();
 // Makes StatusKeyHook the keyboard's status hook.
 void InstallStatusLine();

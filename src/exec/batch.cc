@@ -66,8 +66,8 @@ void ClearParameters() {
 
 void Cancel() {
   ClearParameters();
-  menus::PasswordInForce.clear();
-  dialogs::Cancelled = true;
+  menus::SetPasswordInForce("");
+  dialogs::SetCancelled(true);
 }
 
 // Writes the command batch; a file that may not be written is reported.
@@ -86,7 +86,7 @@ void RedrawAfterShell() {
   platform::SetBorderColour(0);
   platform::ClearScreen(7);
   screen::RedrawWindowBox(AllSides, settings::Colours[settings::UserWindow], DoubleBorder, 1);
-  dialogs::StatusColourDrawn = 0;
+  dialogs::ForceStatusRedraw();
   dialogs::UpdateStatusLine();
 }
 
@@ -508,10 +508,12 @@ void UnpackSelection(const std::string& packedSelection, bool& cancelled) {
   cancelled = false;
   int level = menus::MenuLevel;
   if (level < 0 || level > menus::MaxLevels) level = 0;
-  menus::PasswordInForce = menus::LevelPassword[level];
+  // The level's password, replaced by the selection's own once that is entered.
+  std::string candidate = menus::LevelPassword[level];
   std::string plain = packedSelection;
   bool aborted = false;
-  dialogs::PasswordPrompt("Enter password for selection", plain, menus::PasswordInForce, 0, aborted);
+  dialogs::PasswordPrompt("Enter password for selection", plain, candidate, 0, aborted);
+  menus::SetPasswordInForce(candidate);
   if (aborted) {
     cancelled = true;
     return;
@@ -533,7 +535,7 @@ void AskParameters(bool& cancelled) {
 }
 
 void RunSelection(const std::string& packedSelection) {
-  dialogs::Cancelled = false;
+  dialogs::SetCancelled(false);
   BatchToRun.clear();
   bool cancelled = false;
   UnpackSelection(packedSelection, cancelled);
@@ -578,7 +580,7 @@ void RunSelection(const std::string& packedSelection) {
     const bool push = !sub.empty() && menus::MenuLevel < menus::MaxLevels;
     if (!sub.empty() && !push)
       dialogs::ShowMessage(201, "Maximum number of menus reached, ignoring " + sub);
-    screen::PendingKeys += platform::TakeBufferedKeys();
+    screen::QueueKeys(platform::TakeBufferedKeys());
     if (!WriteBatch(BatchFileBytes(header, lines, true, dialect))) return Cancel();
     if (push) menus::PushLevel(sub, 1, menus::PasswordInForce);
     BatchToRun = CommandBatchPath();
@@ -598,7 +600,7 @@ void RunSelection(const std::string& packedSelection) {
     menus::ShowKeysList(0);
   else
     menus::DrawMenu();
-  menus::PasswordInForce.clear();
+  menus::SetPasswordInForce("");
 }
 
 void InstallHooks() {

@@ -183,11 +183,11 @@ void ParseRestartFile(const std::string& text) {
   };
 
   std::vector<std::string> state = SplitItems(line(1));
-  menus::KeysListShown = !state.empty() && common::Val(state[0]) != 0;
+  const bool shown = !state.empty() && common::Val(state[0]) != 0;
   long selection = state.size() > 1 ? common::Val(state[1]) : 1;
-  menus::KeysListSelection = selection >= 1 && selection <= 26 ? static_cast<int>(selection) : 1;
+  menus::SetKeysListState(shown, selection >= 1 && selection <= 26 ? static_cast<int>(selection) : 1);
 
-  dialogs::EntryHistory = Left(line(2) + line(3), dialogs::EntryHistoryLimit);
+  dialogs::SetEntryHistory(line(2) + line(3));
   for (int i = 0; i <= 9; ++i) Variables[i] = Left(line(FirstVariableLine + i), RestartValueLimit);
 
   for (int i = 0; i <= 9; ++i) VariableTyped[i] = false;
@@ -197,7 +197,7 @@ void ParseRestartFile(const std::string& text) {
     for (int i = 0; i <= 9; ++i) VariableTyped[i] = Mid(l, Len(TypedKey) + 1 + i, 1) == "1";
   }
 
-  menus::MenuLevel = 0;
+  menus::ClearPath();
   for (int n = FirstLevelLine; n <= static_cast<int>(lines.size()); ++n) {
     std::vector<std::string> items = SplitItems(lines[n - 1]);
     std::string name = Left(items[0], RestartNameLimit);

@@ -84,4 +84,9 @@ void RunProgrammableKey(const std::string& scanCode) {
   if (common::RunSelectionHook) common::RunSelectionHook(KeyActions[k]);
 }
 
+void SetKeysListState(bool shown, int selection) {
+  KeysListShown = shown;
+  KeysListSelection = selection >= 1 && selection <= 26 ? selection : 1;
+}
+
 }  // namespace menus

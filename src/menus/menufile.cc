@@ -219,4 +219,8 @@ bool PushLevel(const std::string& name, int selection, const std::string& passwo
   return true;
 }
 
+void ClearPath() { MenuLevel = 0; }
+
+void SetPasswordInForce(const std::string& password) { PasswordInForce = password; }
+
 }  // namespace menus

@@ -20,6 +20,10 @@ inline const std::string KeysFileName = "QUADRANT.KYS";
 
 // One level deeper on the menu path with its name, highlighted selection and
 // password; false, changing nothing, when the path is at its deepest.
+// No level open (level 0).
+void ClearPath();
+// The password a selection run brings: the level it opens takes it.
+void SetPasswordInForce(const std::string& password);
 bool PushLevel(const std::string& name, int selection, const std::string& password);
 
 // result: 0 loaded, -1 not found, 1 password abandoned, 2 unusable name or path.

@@ -106,4 +106,7 @@ void Chirp() { platform::PlayChirp(); }
 
 void Beep() { platform::RingBell(); }
 
+void SetPendingKeys(const std::string& keys) { PendingKeys = keys; }
+void QueueKeys(const std::string& keys) { PendingKeys += keys; }
+
 }  // namespace screen

@@ -10,6 +10,9 @@ struct CursorState {
   int row = 0, col = 0, visible = 0, startLine = 0, endLine = 0;
 };
 
+// The keys handed out before the keyboard's: replaced, or more behind them.
+void SetPendingKeys(const std::string& keys);
+void QueueKeys(const std::string& keys);
 void WaitKey(std::string& key);
 void GetKeyCode(int& code);
 void PlaceCursor(int row, int col, int visible, int startLine, int endLine);

@@ -109,7 +109,7 @@ void ParseCommandLine(const std::string& commandTail) {
     } else if (word.size() == 1 && word[0] == common::RestartMark) {
       RestartRequested = true;
     } else if (common::Left(upper, 2) == "/K") {
-      screen::PendingKeys = TranslateKeys(common::Mid(word, 3));
+      screen::SetPendingKeys(TranslateKeys(common::Mid(word, 3)));
     } else if (common::Left(upper, 2) == "/M" && word.size() > 2) {
       CallerBatch = common::Mid(word, 3);
     } else if (word[0] == '/' || word == "?") {
@@ -262,7 +262,7 @@ void Run() {
   screen::ChoiceLevelPush(Colours[UserId], Colours[UserDescription], Colours[UserBar]);
 
   // 11.
-  dialogs::StatusColourDrawn = 0;
+  dialogs::ForceStatusRedraw();
   dialogs::UpdateStatusLine();
 
   // 12.
