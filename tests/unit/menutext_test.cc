@@ -62,8 +62,8 @@ const char* const CanonicalMenus[] = {
     "selection:\n"
     "input: a\\\\x41 b\\\\\\\n",
 
-    "type: first\n"
-    "title:\n",
+    ("type: first\n"
+     "title:\n"),
 };
 
 const char* const CanonicalKeys =
