@@ -38,8 +38,6 @@ using common::UCase;
 namespace {
 
 constexpr int InputWidth = 255;
-constexpr int AllSides = 15;
-constexpr int DoubleBorder = 2;
 
 bool IsDigit(unsigned char c) { return c >= '0' && c <= '9'; }
 
@@ -82,7 +80,8 @@ void RedrawAfterShell() {
   DriveCache.clear();
   platform::SetBorderColour(0);
   platform::ClearScreen(7);
-  screen::RedrawWindowBox(AllSides, startup::Colours[startup::UserWindow], DoubleBorder, 1);
+  screen::RedrawWindowBox(screen::AllSides, startup::Colours[startup::UserWindow],
+                          screen::DoubleBorder, screen::ClearInside);
   dialogs::StatusColourDrawn = 0;
   dialogs::UpdateStatusLine();
 }

@@ -17,9 +17,6 @@ using common::UCase;
 
 namespace {
 
-constexpr int DoubleBorder = 2;
-constexpr int TopSide = 1;
-constexpr int TitleTopCentre = 2;
 constexpr int MaxTitleShown = 74;
 
 enum class Move { Back, Home, New, Same };
@@ -40,9 +37,10 @@ void SetMainMenuAtLevelOne() {
 
 void ShowMenuTitle(const std::string& title) {
   std::string shown = exec::Substitute(title, true);
-  screen::RedrawWindowBox(TopSide, startup::Colours[startup::UserWindow], DoubleBorder, 0);
+  screen::RedrawWindowBox(screen::TopSide, startup::Colours[startup::UserWindow],
+                          screen::DoubleBorder, screen::LeaveInside);
   if (!shown.empty())
-    screen::WriteTitle(TitleTopCentre, " " + common::Left(shown, MaxTitleShown) + " ",
+    screen::WriteTitle(screen::TitleTopCentre, " " + common::Left(shown, MaxTitleShown) + " ",
                        startup::Colours[startup::UserTitle]);
 }
 

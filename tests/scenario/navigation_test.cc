@@ -70,7 +70,8 @@ class NavigationTest : public ::testing::Test {
     screen::StatusHook = RememberScreen;
 
     // The main window and the menu colours, as start-up sets them.
-    screen::OpenWindow(1, 1, 24, 80, startup::Colours[startup::UserWindow], 2, 0, 0, 0);
+    screen::OpenWindow(1, 1, 24, 80, startup::Colours[startup::UserWindow], screen::DoubleBorder,
+                       screen::NoShadow, screen::NoExplode, screen::NoSaveUnder);
     screen::ChoiceLevelPush(startup::Colours[startup::UserId],
                             startup::Colours[startup::UserDescription],
                             startup::Colours[startup::UserBar]);
