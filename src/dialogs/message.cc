@@ -18,10 +18,12 @@ const std::string EscKey(1, static_cast<char>(common::KeyEsc));
 
 void ShowMessage(int number, const std::string& text) {
   int colour = settings::Colours[settings::WarningWindow];
-  screen::OpenWindow(22, 1, 3, 80, colour, 1, 0, 0, 1);
+  screen::OpenWindow(22, 1, 3, 80, colour, screen::SingleBorder, screen::NoShadow,
+                     screen::NoExplode, screen::SaveUnder);
   screen::WriteInWindow(1, 2, common::Left(text, 76), colour);
-  screen::WriteTitle(4, " Hit any key to continue ", colour);
-  screen::WriteTitle(6, " Message number " + std::to_string(number) + " ", colour);
+  screen::WriteTitle(screen::TitleBottomLeft, " Hit any key to continue ", colour);
+  screen::WriteTitle(screen::TitleBottomRight, " Message number " + std::to_string(number) + " ",
+                     colour);
   screen::Beep();
   int savedContext = HelpContext;
   HelpContext = MessageHelpTopic;
@@ -34,7 +36,8 @@ void ShowMessage(int number, const std::string& text) {
 
 std::string AskConfirm(const std::string& question) {
   int colour = settings::Colours[settings::PromptWindow];
-  screen::OpenWindow(22, 1, 3, 80, colour, 1, 0, 0, 1);
+  screen::OpenWindow(22, 1, 3, 80, colour, screen::SingleBorder, screen::NoShadow,
+                     screen::NoExplode, screen::SaveUnder);
   // Like a message's text, the question stops one column before the frame; the
   // answers it offers are always shown.
   const std::string answers = " (Y/N/Esc)?";

@@ -101,8 +101,9 @@ void PasswordPrompt(const std::string& prompt, std::string& stored, std::string&
     }
   }
   const int colour = settings::Colours[settings::PromptWindow];
-  screen::OpenWindow(22, 1, 3, 80, colour, 1, 0, 0, 1);
-  screen::WriteTitle(1, " " + prompt + " ", colour);
+  screen::OpenWindow(22, 1, 3, 80, colour, screen::SingleBorder, screen::NoShadow,
+                     screen::NoExplode, screen::SaveUnder);
+  screen::WriteTitle(screen::TitleTopLeft, " " + prompt + " ", colour);
   const std::string exitKeys = common::KeyString(common::KeyEsc) +
                                common::KeyString(common::KeyEnter);
   for (;;) {
@@ -123,7 +124,8 @@ void PasswordPrompt(const std::string& prompt, std::string& stored, std::string&
       remembered = typed;
       break;
     }
-    screen::WriteTitle(5, " Password entered is not correct ", colour + 128);
+    screen::WriteTitle(screen::TitleBottomCentre, " Password entered is not correct ",
+                       colour + 128);
   }
   UpdateStatusLine();
   screen::CloseWindow();

@@ -184,8 +184,9 @@ void PromptField(std::string& value, const std::string& question, int flags, int
   const std::string oldValue = value;
   const int colour = settings::Colours[settings::PromptWindow];
   const bool concealed = flags & FieldConcealed;
-  screen::OpenWindow(22, 1, 3, 80, colour, 1, 0, 0, 1);
-  screen::WriteTitle(1, " " + question + " ", colour);
+  screen::OpenWindow(22, 1, 3, 80, colour, screen::SingleBorder, screen::NoShadow,
+                     screen::NoExplode, screen::SaveUnder);
+  screen::WriteTitle(screen::TitleTopLeft, " " + question + " ", colour);
 
   using common::KeyString;
   std::string exitKeys = KeyString(common::KeyEnter);
@@ -200,14 +201,16 @@ void PromptField(std::string& value, const std::string& question, int flags, int
   int historyAt = 0;
   std::string message;
   for (;;) {
-    if (!message.empty()) screen::WriteTitle(5, " " + message + " ", colour + 128);
+    if (!message.empty())
+      screen::WriteTitle(screen::TitleBottomCentre, " " + message + " ", colour + 128);
     int savedContext = HelpContext;
     HelpContext = PromptHelpTopic;
     int changed = 0, key = 0;
     screen::EditField(width, 76, "", 1, 2, colour, exitKeys, mode, value, changed, key);
     HelpContext = savedContext;
     if (!message.empty()) {
-      screen::RedrawWindowBox(2, colour, 1, 0);
+      screen::RedrawWindowBox(screen::BottomSide, colour, screen::SingleBorder,
+                              screen::LeaveInside);
       message.clear();
     }
     mode = entryMode | screen::EditResume;

@@ -41,8 +41,6 @@ using common::UCase;
 namespace {
 
 constexpr int InputWidth = 255;
-constexpr int AllSides = 15;
-constexpr int DoubleBorder = 2;
 
 bool IsDigit(unsigned char c) { return c >= '0' && c <= '9'; }
 
@@ -85,7 +83,8 @@ void RedrawAfterShell() {
   DriveCache.clear();
   platform::SetBorderColour(0);
   platform::ClearScreen(7);
-  screen::RedrawWindowBox(AllSides, settings::Colours[settings::UserWindow], DoubleBorder, 1);
+  screen::RedrawWindowBox(screen::AllSides, settings::Colours[settings::UserWindow],
+                          screen::DoubleBorder, screen::ClearInside);
   dialogs::ForceStatusRedraw();
   dialogs::UpdateStatusLine();
 }

@@ -20,9 +20,6 @@ using common::UCase;
 
 namespace {
 
-constexpr int DoubleBorder = 2;
-constexpr int TopSide = 1;
-constexpr int TitleTopCentre = 2;
 constexpr int MaxTitleShown = 74;
 
 enum class Move { Back, Home, New, Same };
@@ -43,9 +40,10 @@ void SetMainMenuAtLevelOne() {
 
 void ShowMenuTitle(const std::string& title) {
   std::string shown = common::SubstituteHook ? common::SubstituteHook(title, true) : title;
-  screen::RedrawWindowBox(TopSide, settings::Colours[settings::UserWindow], DoubleBorder, 0);
+  screen::RedrawWindowBox(screen::TopSide, settings::Colours[settings::UserWindow],
+                          screen::DoubleBorder, screen::LeaveInside);
   if (!shown.empty())
-    screen::WriteTitle(TitleTopCentre, " " + common::Left(shown, MaxTitleShown) + " ",
+    screen::WriteTitle(screen::TitleTopCentre, " " + common::Left(shown, MaxTitleShown) + " ",
                        settings::Colours[settings::UserTitle]);
 }
 

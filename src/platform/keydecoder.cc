@@ -249,9 +249,9 @@ Step DecodeCsi(const unsigned char* s, size_t n, bool expired, bool meta, bool a
     }
     ++i;
     if (i >= MaxSequence) {
-      Step s = Swallow(i);
-      s.skipRest = true;
-      return s;
+      Step st = Swallow(i);
+      st.skipRest = true;
+      return st;
     }
   }
   unsigned char final = s[i];

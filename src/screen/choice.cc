@@ -503,8 +503,8 @@ void ChoiceListRun(int& choice, int& cur, int& key, const std::string* items, in
 
 void ChoiceMenuBegin(const std::string& title, int count, int itemWidth, int gap, int item) {
   using namespace settings;
-  RedrawWindowBox(1, Colours[SystemWindow], 1, 0);
-  if (!title.empty()) WriteTitle(2, " " + title + " ", Colours[SystemTitle]);
+  RedrawWindowBox(TopSide, Colours[SystemWindow], SingleBorder, LeaveInside);
+  if (!title.empty()) WriteTitle(TitleTopCentre, " " + title + " ", Colours[SystemTitle]);
   ChoiceLevelPush(Colours[SystemId], Colours[SystemDescription], Colours[SystemBar]);
   count = std::clamp(count, 0, 12);
   ChoiceListInit(item, MenuBar, count, itemWidth, 1, -gap);

@@ -33,10 +33,10 @@ void SavedArea(const WindowEntry& w, int& row, int& col, int& height, int& width
   col = w.leftCol;
   height = w.height;
   width = w.width;
-  if (w.shadow == 1 || w.shadow == 2) {
+  if (w.shadow == ShadowLeft || w.shadow == ShadowRight) {
     ++height;
     width += 2;
-    if (w.shadow == 1) col -= 2;
+    if (w.shadow == ShadowLeft) col -= 2;
   }
 }
 
@@ -80,7 +80,7 @@ void OpenWindow(int row, int col, int height, int width, int attr, int border, i
     SavedArea(w, r, c, h, wd);
     SaveBlock(r, c, h, wd, w.savedChars, w.savedAttrs);
   }
-  if (explode == 1 && height >= 1 && width >= 1) {
+  if (explode == Explode && height >= 1 && width >= 1) {
     int r1 = row + height / 2, r2 = row + height - height / 2;
     int c1 = col + width / 2, c2 = col + width - width / 2;
     int step = std::min(4, 1 + width / height);
@@ -89,15 +89,15 @@ void OpenWindow(int row, int col, int height, int width, int attr, int border, i
       if (r2 < row + height) ++r2;
       if (c1 > col) c1 = std::max(col, c1 - step);
       if (c2 < col + width) c2 = std::min(col + width, c2 + step);
-      DrawBox(15, r1, c1, r2 - r1, c2 - c1, attr, border, -1);
+      DrawBox(AllSides, r1, c1, r2 - r1, c2 - c1, attr, border, ClearInside);
     } while (!(r1 == row && r2 == row + height && c1 == col && c2 == col + width));
   } else {
-    RedrawWindowBox(15, attr, border, -1);
+    RedrawWindowBox(AllSides, attr, border, ClearInside);
   }
-  if (shadow == 1) {
+  if (shadow == ShadowLeft) {
     FillBlock(row + 1, col - 2, height - 1, 2, " ", 0);
     FillBlock(row + height, col - 2, 1, width, " ", 0);
-  } else if (shadow == 2) {
+  } else if (shadow == ShadowRight) {
     FillBlock(row + 1, col + width, height - 1, 2, " ", 0);
     FillBlock(row + height, col + 2, 1, width, " ", 0);
   }
@@ -143,10 +143,10 @@ void WriteInWindow(int row, int col, const std::string& text, int attr) {
 
 void WriteTitle(int position, const std::string& text, int attr) {
   const WindowEntry& w = Current();
-  if (position < 1 || position > 6) return;
+  if (position < TitleTopLeft || position > TitleBottomRight) return;
   // A title stays between the frame's corners: a longer one is cut, never written
   // over them. A left or right title keeps its gap to the corner it starts from.
-  bool centred = position == 2 || position == 5;
+  bool centred = position == TitleTopCentre || position == TitleBottomCentre;
   int room = centred ? w.width - 2 : w.width - 3;
   if (room <= 0) return;
   std::string shown = text;
@@ -156,11 +156,11 @@ void WriteTitle(int position, const std::string& text, int attr) {
     if (text.back() == ' ' && room >= 2) shown.back() = ' ';
   }
   int len = common::Len(shown);
-  int row = position <= 3 ? 0 : w.height - 1;
+  int row = position <= TitleTopRight ? 0 : w.height - 1;
   int col = 2;
   if (centred)
     col = FloorDiv(w.width - len, 2);
-  else if (position == 3 || position == 6)
+  else if (position == TitleTopRight || position == TitleBottomRight)
     col = w.width - len - 2;
   WriteInWindow(row, col, shown, attr);
 }
@@ -183,11 +183,12 @@ void FillBlock(int row, int col, int height, int width, const std::string& fill,
 
 void DrawBox(int sides, int row, int col, int height, int width, int attr, int border,
              int clearInside) {
-  if (sides <= 0 || sides > 15) sides = 15;
-  if (height > 1 && width > 1 && border >= 1 && border <= 5) {
+  if (sides <= 0 || sides > AllSides) sides = AllSides;
+  if (height > 1 && width > 1 && border >= SingleBorder && border <= MarkedBorder) {
     const unsigned char* f = FrameChars[border];
     auto ch = [&](int i) { return std::string(1, static_cast<char>(f[i])); };
-    bool top = sides & 1, bottom = sides & 2, left = sides & 4, right = sides & 8;
+    bool top = sides & TopSide, bottom = sides & BottomSide, left = sides & LeftSide,
+         right = sides & RightSide;
     int lastRow = row + height - 1, lastCol = col + width - 1;
     if (top || left) FillBlock(row, col, 1, 1, ch(0), attr);
     if (top) FillBlock(row, col + 1, 1, width - 2, ch(1), attr);

@@ -27,6 +27,41 @@ inline constexpr unsigned char FrameChars[6][8] = {
     {0xD5, 0xCD, 0xB8, 0xB3, 0xB3, 0xD4, 0xCD, 0xBE},
     {0x11, 0xCD, 0xBB, 0xBA, 0xBA, 0xC8, 0xCD, 0xBC}};
 
+// Border styles of OpenWindow, DrawBox and RedrawWindowBox (the rows of FrameChars);
+// any other value draws no frame.
+inline constexpr int NoBorder = 0;
+inline constexpr int SingleBorder = 1;
+inline constexpr int DoubleBorder = 2;
+inline constexpr int DoubleSidesBorder = 3;  // double sides, single top and bottom
+inline constexpr int SingleSidesBorder = 4;  // single sides, double top and bottom
+inline constexpr int MarkedBorder = 5;       // double, a triangle in the top-left corner
+
+// OpenWindow's shadow, explode and saveUnder.
+inline constexpr int NoShadow = 0;
+inline constexpr int ShadowLeft = 1;   // lower left
+inline constexpr int ShadowRight = 2;  // lower right
+inline constexpr int NoExplode = 0;
+inline constexpr int Explode = 1;      // the frame grows from the window's centre
+inline constexpr int NoSaveUnder = 0;  // closing leaves the window on the screen
+inline constexpr int SaveUnder = 1;    // closing puts back what the window covered
+
+// The sides of DrawBox and RedrawWindowBox (bits), and their clearInside.
+inline constexpr int TopSide = 1;
+inline constexpr int BottomSide = 2;
+inline constexpr int LeftSide = 4;
+inline constexpr int RightSide = 8;
+inline constexpr int AllSides = 15;
+inline constexpr int LeaveInside = 0;
+inline constexpr int ClearInside = -1;
+
+// Positions of WriteTitle on the current window's frame.
+inline constexpr int TitleTopLeft = 1;
+inline constexpr int TitleTopCentre = 2;
+inline constexpr int TitleTopRight = 3;
+inline constexpr int TitleBottomLeft = 4;
+inline constexpr int TitleBottomCentre = 5;
+inline constexpr int TitleBottomRight = 6;
+
 // A programming error: plain grey screen, one line, and the process ends.
 [[noreturn]] void StopWithError(const std::string& line);
 

@@ -258,7 +258,8 @@ void Run() {
   DefaultDirectories();
 
   // 10.
-  screen::OpenWindow(1, 1, 24, 80, Colours[UserWindow], 2, 0, 0, 0);
+  screen::OpenWindow(1, 1, 24, 80, Colours[UserWindow], screen::DoubleBorder, screen::NoShadow,
+                     screen::NoExplode, screen::NoSaveUnder);
   screen::ChoiceLevelPush(Colours[UserId], Colours[UserDescription], Colours[UserBar]);
 
   // 11.

@@ -23,6 +23,14 @@ namespace {
 
 namespace hl = platform::headless;
 using namespace common;
+using screen::EditConcealed;
+using screen::EditResume;
+
+// The flags of the cases.
+constexpr int Keep = screen::EditKeepOnFirstKey;
+constexpr int KeepAtHome = Keep | screen::EditCursorHome;
+constexpr int Overwrite = screen::EditOverwrite;
+constexpr int PastEnd = screen::EditPastEnd;
 
 constexpr int FieldRow = 5, FieldCol = 10, FieldAttr = 0x1E;
 
@@ -115,40 +123,44 @@ struct KeyCase {
 TEST_F(EditorTest, EditingKeys) {
   const KeyCase cases[] = {
       {"first key empties the line", "OLD", 0, 10, {'x'}, "x", 2, 0},
-      {"bits 1 and 32, insert", "OLD", 33, 10, {'x'}, "xOLD", 2, 0},
-      {"bits 1 and 32, overwrite", "OLD", 37, 10, {'x'}, "xLD", 2, 0},
-      {"bit 1 alone: cursor after the text", "OLD", 1, 10, {'x'}, "OLDx", 5, 0},
-      {"overwrite starts on column 1", "OLD", 5, 10, {'x'}, "xLD", 2, 0},
+      {"bits 1 and 32, insert", "OLD", KeepAtHome, 10, {'x'}, "xOLD", 2, 0},
+      {"bits 1 and 32, overwrite", "OLD", KeepAtHome | Overwrite, 10, {'x'}, "xLD", 2, 0},
+      {"bit 1 alone: cursor after the text", "OLD", Keep, 10, {'x'}, "OLDx", 5, 0},
+      {"overwrite starts on column 1", "OLD", Keep | Overwrite, 10, {'x'}, "xLD", 2, 0},
       {"a refused key keeps the first-key rule", "OLD", 0, 10, {KeyF1 + 4, 'x'}, "x", 2, 1},
       {"any other key ends it", "OLD", 0, 10, {KeyLeft, 'x'}, "OLxD", 4, 0},
-      {"Home then Del", "ABCDEF", 1, 10, {KeyHome, KeyDel}, "BCDEF", 1, 0},
-      {"Del past the end", "AB", 1, 10, {KeyDel}, "AB", 3, 0},
-      {"Backspace", "ABCDEF", 1, 10, {KeyBackspace}, "ABCDE", 6, 0},
-      {"Backspace in the middle", "ABCDEF", 1, 10, {KeyLeft, KeyBackspace}, "ABCDF", 5, 0},
-      {"Backspace on column 1", "ABC", 33, 10, {KeyBackspace}, "ABC", 1, 1},
-      {"Left on column 1", "ABC", 33, 10, {KeyLeft}, "ABC", 1, 1},
-      {"Left", "ABC", 1, 10, {KeyLeft, 'x'}, "ABxC", 4, 0},
-      {"Right past the end pads", "AB", 33, 10, {KeyRight, KeyRight, KeyRight, 'x'}, "AB x", 5, 0},
-      {"Right on the last column", "ABC", 1, 3, {KeyRight}, "ABC", 3, 1},
-      {"Right onto maxLen + 1 with bit 2", "ABC", 3, 3, {KeyLeft, KeyRight}, "ABC", 4, 0},
-      {"Ctrl-End", "ABCDEF", 33, 10, {KeyRight, KeyRight, KeyCtrlEnd}, "AB", 3, 0},
-      {"Ctrl-Home", "ABCDEF", 1, 10, {KeyCtrlHome, 'x'}, "x", 2, 0},
-      {"Ctrl-D", "ABCDEF", 1, 10, {KeyCtrlD}, "", 1, 0},
-      {"End", "AB", 33, 10, {KeyEnd, 'x'}, "ABx", 4, 0},
-      {"End stops on the last column", "ABC", 33, 3, {KeyEnd}, "ABC", 3, 0},
-      {"Ins to overwrite", "ABC", 33, 10, {KeyIns, 'x'}, "xBC", 2, 0},
-      {"Ins to insert", "ABC", 37, 10, {KeyIns, 'x'}, "xABC", 2, 0},
-      {"full line, insert: refused", "ABC", 33, 3, {'x'}, "ABC", 1, 1},
-      {"full line, insert, after a move: refused", "ABC", 33, 3, {KeyRight, 'x'}, "ABC", 2, 1},
-      {"full line, overwrite: replaced", "ABC", 37, 3, {'x'}, "xBC", 2, 0},
-      {"full line ending in a blank takes one more", "AB ", 33, 3, {'x'}, "xAB", 2, 0},
-      {"nine characters, overwrite, maxLen 8", "", 4, 8, Typed("ABCDEFGHI"), "ABCDEFGI", 8, 1},
-      {"the same with bit 2", "", 6, 8, Typed("ABCDEFGHI"), "ABCDEFGH", 9, 1},
+      {"Home then Del", "ABCDEF", Keep, 10, {KeyHome, KeyDel}, "BCDEF", 1, 0},
+      {"Del past the end", "AB", Keep, 10, {KeyDel}, "AB", 3, 0},
+      {"Backspace", "ABCDEF", Keep, 10, {KeyBackspace}, "ABCDE", 6, 0},
+      {"Backspace in the middle", "ABCDEF", Keep, 10, {KeyLeft, KeyBackspace}, "ABCDF", 5, 0},
+      {"Backspace on column 1", "ABC", KeepAtHome, 10, {KeyBackspace}, "ABC", 1, 1},
+      {"Left on column 1", "ABC", KeepAtHome, 10, {KeyLeft}, "ABC", 1, 1},
+      {"Left", "ABC", Keep, 10, {KeyLeft, 'x'}, "ABxC", 4, 0},
+      {"Right past the end pads", "AB", KeepAtHome, 10, {KeyRight, KeyRight, KeyRight, 'x'},
+       "AB x", 5, 0},
+      {"Right on the last column", "ABC", Keep, 3, {KeyRight}, "ABC", 3, 1},
+      {"Right onto maxLen + 1 with bit 2", "ABC", Keep | PastEnd, 3, {KeyLeft, KeyRight}, "ABC",
+       4, 0},
+      {"Ctrl-End", "ABCDEF", KeepAtHome, 10, {KeyRight, KeyRight, KeyCtrlEnd}, "AB", 3, 0},
+      {"Ctrl-Home", "ABCDEF", Keep, 10, {KeyCtrlHome, 'x'}, "x", 2, 0},
+      {"Ctrl-D", "ABCDEF", Keep, 10, {KeyCtrlD}, "", 1, 0},
+      {"End", "AB", KeepAtHome, 10, {KeyEnd, 'x'}, "ABx", 4, 0},
+      {"End stops on the last column", "ABC", KeepAtHome, 3, {KeyEnd}, "ABC", 3, 0},
+      {"Ins to overwrite", "ABC", KeepAtHome, 10, {KeyIns, 'x'}, "xBC", 2, 0},
+      {"Ins to insert", "ABC", KeepAtHome | Overwrite, 10, {KeyIns, 'x'}, "xABC", 2, 0},
+      {"full line, insert: refused", "ABC", KeepAtHome, 3, {'x'}, "ABC", 1, 1},
+      {"full line, insert, after a move: refused", "ABC", KeepAtHome, 3, {KeyRight, 'x'}, "ABC",
+       2, 1},
+      {"full line, overwrite: replaced", "ABC", KeepAtHome | Overwrite, 3, {'x'}, "xBC", 2, 0},
+      {"full line ending in a blank takes one more", "AB ", KeepAtHome, 3, {'x'}, "xAB", 2, 0},
+      {"nine characters, overwrite, maxLen 8", "", Overwrite, 8, Typed("ABCDEFGHI"), "ABCDEFGI",
+       8, 1},
+      {"the same with bit 2", "", Overwrite | PastEnd, 8, Typed("ABCDEFGHI"), "ABCDEFGH", 9, 1},
       {"insert into a full line", "", 0, 3, Typed("ABCD"), "ABC", 3, 1},
-      {"Up is no key of a one-line field", "AB", 1, 10, {KeyUp}, "AB", 3, 1},
-      {"nor Ctrl-A", "AB", 1, 10, {KeyCtrlA}, "AB", 3, 1},
-      {"Tab when it is no exit key", "AB", 1, 10, {KeyTab}, "AB", 3, 1},
-      {"trailing blanks are dropped", "AB", 1, 10, {' ', ' '}, "AB", 5, 0},
+      {"Up is no key of a one-line field", "AB", Keep, 10, {KeyUp}, "AB", 3, 1},
+      {"nor Ctrl-A", "AB", Keep, 10, {KeyCtrlA}, "AB", 3, 1},
+      {"Tab when it is no exit key", "AB", Keep, 10, {KeyTab}, "AB", 3, 1},
+      {"trailing blanks are dropped", "AB", Keep, 10, {' ', ' '}, "AB", 5, 0},
   };
   for (const auto& c : cases) {
     Polls.clear();
@@ -163,7 +175,7 @@ TEST_F(EditorTest, EditingKeys) {
 }
 
 TEST_F(EditorTest, TextEndingInBlanksComesBackWithout) {
-  Result r = Edit("AB  ", 33, 10, {});
+  Result r = Edit("AB  ", KeepAtHome, 10, {});
   EXPECT_EQ(r.text, "AB");
   EXPECT_EQ(r.changed, -1);
 }
@@ -186,7 +198,7 @@ TEST_F(EditorTest, CharacterRules) {
       {"even when allowed lists them", "\xAF\xF9\xFE" "ab", "a\xAF\xF9\xFE" "b", "ab", 3},
   };
   for (const auto& c : cases) {
-    Result r = Edit("", 2, 20, Typed(c.typed), 20, c.allowed);
+    Result r = Edit("", PastEnd, 20, Typed(c.typed), 20, c.allowed);
     EXPECT_EQ(r.text, c.expected) << c.what;
     EXPECT_EQ(r.chirps, c.chirps) << c.what;
   }
@@ -210,7 +222,7 @@ TEST_F(EditorTest, ExitKeys) {
     for (int k : c.keys) hl::PushKey(k);
     std::string text;
     int changed = 0, exitKey = 0;
-    screen::EditFieldAt(10, 20, "", FieldRow, FieldCol, FieldAttr, exitKeys, 2, text, changed,
+    screen::EditFieldAt(10, 20, "", FieldRow, FieldCol, FieldAttr, exitKeys, PastEnd, text, changed,
                         exitKey);
     EXPECT_EQ(text, c.text);
     EXPECT_EQ(exitKey, c.exitKey);
@@ -219,7 +231,7 @@ TEST_F(EditorTest, ExitKeys) {
 }
 
 TEST_F(EditorTest, DrawsTheFieldInItsAttribute) {
-  Edit("HELLO", 1, 10, {});
+  Edit("HELLO", Keep, 10, {});
   ASSERT_FALSE(Polls.empty());
   EXPECT_EQ(Polls.back().field, "HELLO               ");
   for (int col = FieldCol; col < FieldCol + 20; ++col) EXPECT_EQ(hl::AttrAt(FieldRow, col), FieldAttr);
@@ -227,34 +239,34 @@ TEST_F(EditorTest, DrawsTheFieldInItsAttribute) {
 }
 
 TEST_F(EditorTest, ConcealedEntryShowsOnlyDashes) {
-  Result r = Edit("", 64 + 2, 8, Typed("abcde"));
+  Result r = Edit("", EditConcealed | PastEnd, 8, Typed("abcde"));
   EXPECT_EQ(r.text, "abcde");
   ASSERT_FALSE(Polls.empty());
   EXPECT_EQ(Polls.back().field, "-----               ");
   for (const Poll& p : Polls) EXPECT_EQ(p.field.find_first_of("abcde"), std::string::npos);
   // A password cannot hold the character that ends it in its stored form.
-  r = Edit("", 64 + 2, 8, Typed("a\xAE" "b"));
+  r = Edit("", EditConcealed | PastEnd, 8, Typed("a\xAE" "b"));
   EXPECT_EQ(r.text, "ab");
   EXPECT_EQ(r.chirps, 1);
-  EXPECT_EQ(Edit("", 2, 8, Typed("a\xAE" "b")).text, "a\xAE" "b");
+  EXPECT_EQ(Edit("", PastEnd, 8, Typed("a\xAE" "b")).text, "a\xAE" "b");
   // A value it starts with is hidden as well.
   Polls.clear();
-  Edit("SECRET", 64 + 1, 8, {});
+  Edit("SECRET", EditConcealed | Keep, 8, {});
   EXPECT_EQ(Polls.back().field, "------              ");
   EXPECT_EQ(hl::ScreenText().find("SECRET"), std::string::npos);
 }
 
 TEST_F(EditorTest, ScrollsSidewaysWithTheCursor) {
-  Edit("", 2, 20, Typed("ABCDEFGH"), 5);
+  Edit("", PastEnd, 20, Typed("ABCDEFGH"), 5);
   EXPECT_EQ(Cols(FieldRow, FieldCol, FieldCol + 4), "EFGH ");
   EXPECT_EQ(Polls.back().cursorCol, FieldCol + 4);
   Polls.clear();
-  Edit("ABCDEFGH", 1, 20, {KeyHome}, 5);
+  Edit("ABCDEFGH", Keep, 20, {KeyHome}, 5);
   EXPECT_EQ(Polls.front().field.substr(0, 5), "EFGH ");
   EXPECT_EQ(Polls.back().field.substr(0, 5), "ABCDE");
   EXPECT_EQ(Polls.back().cursorCol, FieldCol);
   Polls.clear();
-  Edit("ABCDEFGH", 1, 20, {KeyBackspace}, 5);
+  Edit("ABCDEFGH", Keep, 20, {KeyBackspace}, 5);
   EXPECT_EQ(Polls.back().field.substr(0, 5), "DEFG ");
   EXPECT_EQ(Polls.back().cursorCol, FieldCol + 4);
 }
@@ -292,28 +304,28 @@ TEST_F(EditorTest, ResumingKeepsCursorModeAndInitialText) {
   hl::PushKey(KeyIns);  // to overwrite, kept for the next call
   hl::PushKey(KeyLeft);
   hl::PushKey(KeyF1 + 2);
-  screen::EditFieldAt(10, 20, "", FieldRow, FieldCol, FieldAttr, exitKeys, 8, text, changed,
-                      exitKey);
+  screen::EditFieldAt(10, 20, "", FieldRow, FieldCol, FieldAttr, exitKeys, EditResume, text,
+                      changed, exitKey);
   EXPECT_TRUE(screen::OverwriteMode);
 
   hl::PushKeys("x");
   hl::PushKey(KeyEnter);
-  screen::EditFieldAt(10, 20, "", FieldRow, FieldCol, FieldAttr, exitKeys, 8, text, changed,
-                      exitKey);
+  screen::EditFieldAt(10, 20, "", FieldRow, FieldCol, FieldAttr, exitKeys, EditResume, text,
+                      changed, exitKey);
   EXPECT_EQ(text, "Ax");  // no emptying, cursor where it was, overwrite
   EXPECT_EQ(changed, -1);
 
   hl::PushKey(KeyCtrlHome);
   hl::PushKeys("OLD\r");
-  screen::EditFieldAt(10, 20, "", FieldRow, FieldCol, FieldAttr, exitKeys, 8, text, changed,
-                      exitKey);
+  screen::EditFieldAt(10, 20, "", FieldRow, FieldCol, FieldAttr, exitKeys, EditResume, text,
+                      changed, exitKey);
   EXPECT_EQ(text, "OLD");
   EXPECT_EQ(changed, 0);  // compared with the value before the first call
 }
 
 TEST_F(EditorTest, StatusIndicatorAndCursorShape) {
   WithStatusLine = true;
-  Result r = Edit("AB", 1, 10, {KeyIns, 'x'});
+  Result r = Edit("AB", Keep, 10, {KeyIns, 'x'});
   ASSERT_EQ(Polls.size(), 3u);
   EXPECT_EQ(Polls[0].indicator, "Ins");
   EXPECT_TRUE(Polls[0].editorActive);
@@ -334,10 +346,10 @@ TEST_F(EditorTest, StatusIndicatorAndCursorShape) {
 
   // Overwrite from the start; bit 16 keeps the mode the last edit left.
   Polls.clear();
-  Edit("AB", 4, 10, {});
+  Edit("AB", Overwrite, 10, {});
   EXPECT_EQ(Polls[0].indicator, "Ovr");
   Polls.clear();
-  Edit("AB", 16, 10, {});
+  Edit("AB", screen::EditKeepMode, 10, {});
   EXPECT_EQ(Polls[0].indicator, "Ovr");
   Polls.clear();
   Edit("AB", 0, 10, {});

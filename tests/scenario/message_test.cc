@@ -169,7 +169,8 @@ TEST_F(Messages, ConfirmIgnoresExtendedKeysSilently) {
 }
 
 TEST_F(Messages, DialoguesOverAnOpenWindowGiveItBack) {
-  screen::OpenWindow(5, 5, 10, 30, 0x1F, 2, 0, 0, 1);
+  screen::OpenWindow(5, 5, 10, 30, 0x1F, screen::DoubleBorder, screen::NoShadow, screen::NoExplode,
+                     screen::SaveUnder);
   hl::PushKeys("xy");
   dialogs::ShowMessage(400, "no selections");
   EXPECT_EQ(screen::CurrentWindow, 1);

@@ -58,7 +58,7 @@ class BoxStyles : public Windows, public testing::WithParamInterface<StyleCase> 
 
 TEST_P(BoxStyles, DrawsTheFrameOfTheStyle) {
   const StyleCase& s = GetParam();
-  screen::DrawBox(15, 3, 5, 4, 6, 0x1E, s.border, 0);
+  screen::DrawBox(screen::AllSides, 3, 5, 4, 6, 0x1E, s.border, screen::LeaveInside);
   EXPECT_EQ(Ch(3, 5), s.tl);
   EXPECT_EQ(Ch(3, 6), s.top);
   EXPECT_EQ(Ch(3, 9), s.top);
@@ -78,11 +78,12 @@ TEST_P(BoxStyles, DrawsTheFrameOfTheStyle) {
 
 INSTANTIATE_TEST_SUITE_P(
     Table, BoxStyles,
-    testing::Values(StyleCase{1, 0xDA, 0xC4, 0xBF, 0xB3, 0xB3, 0xC0, 0xC4, 0xD9},
-                    StyleCase{2, 0xC9, 0xCD, 0xBB, 0xBA, 0xBA, 0xC8, 0xCD, 0xBC},
-                    StyleCase{3, 0xD6, 0xC4, 0xB7, 0xBA, 0xBA, 0xD3, 0xC4, 0xBD},
-                    StyleCase{4, 0xD5, 0xCD, 0xB8, 0xB3, 0xB3, 0xD4, 0xCD, 0xBE},
-                    StyleCase{5, 0x11, 0xCD, 0xBB, 0xBA, 0xBA, 0xC8, 0xCD, 0xBC}));
+    testing::Values(
+        StyleCase{screen::SingleBorder, 0xDA, 0xC4, 0xBF, 0xB3, 0xB3, 0xC0, 0xC4, 0xD9},
+        StyleCase{screen::DoubleBorder, 0xC9, 0xCD, 0xBB, 0xBA, 0xBA, 0xC8, 0xCD, 0xBC},
+        StyleCase{screen::DoubleSidesBorder, 0xD6, 0xC4, 0xB7, 0xBA, 0xBA, 0xD3, 0xC4, 0xBD},
+        StyleCase{screen::SingleSidesBorder, 0xD5, 0xCD, 0xB8, 0xB3, 0xB3, 0xD4, 0xCD, 0xBE},
+        StyleCase{screen::MarkedBorder, 0x11, 0xCD, 0xBB, 0xBA, 0xBA, 0xC8, 0xCD, 0xBC}));
 
 struct SidesCase {
   int sides;
@@ -95,7 +96,7 @@ class BoxSides : public Windows, public testing::WithParamInterface<SidesCase> {
 TEST_P(BoxSides, DrawsOnlyTheSidesAsked) {
   const SidesCase& c = GetParam();
   screen::FillBlock(1, 1, 10, 10, ".", 7);
-  screen::DrawBox(c.sides, 2, 2, 4, 5, 7, 1, 0);
+  screen::DrawBox(c.sides, 2, 2, 4, 5, 7, screen::SingleBorder, screen::LeaveInside);
   for (int r = 0; r < 4; ++r) {
     std::string want;
     for (const char* p = c.rows[r]; *p; ++p) {
@@ -117,21 +118,24 @@ TEST_P(BoxSides, DrawsOnlyTheSidesAsked) {
 
 INSTANTIATE_TEST_SUITE_P(
     Table, BoxSides,
-    testing::Values(SidesCase{15, {"T---U", "|...|", "|...|", "L---J"}},
+    testing::Values(SidesCase{screen::AllSides, {"T---U", "|...|", "|...|", "L---J"}},
                     SidesCase{0, {"T---U", "|...|", "|...|", "L---J"}},
                     SidesCase{16, {"T---U", "|...|", "|...|", "L---J"}},
-                    SidesCase{1, {"T---U", ".....", ".....", "....."}},
-                    SidesCase{2, {".....", ".....", ".....", "L---J"}},
-                    SidesCase{4, {"T....", "|....", "|....", "L...."}},
-                    SidesCase{8, {"....U", "....|", "....|", "....J"}}));
+                    SidesCase{screen::TopSide, {"T---U", ".....", ".....", "....."}},
+                    SidesCase{screen::BottomSide, {".....", ".....", ".....", "L---J"}},
+                    SidesCase{screen::LeftSide, {"T....", "|....", "|....", "L...."}},
+                    SidesCase{screen::RightSide, {"....U", "....|", "....|", "....J"}}));
 
 TEST_F(Windows, BoxThatCannotHaveAFrameIsFilledWithBlanks) {
   struct {
     int height, width, border;
-  } cases[] = {{1, 6, 1}, {4, 1, 1}, {4, 6, 0}, {4, 6, 6}};
+  } cases[] = {{1, 6, screen::SingleBorder},
+               {4, 1, screen::SingleBorder},
+               {4, 6, screen::NoBorder},
+               {4, 6, 6}};  // no such style
   for (auto& c : cases) {
     screen::FillBlock(1, 1, 10, 10, "x", 7);
-    screen::DrawBox(15, 2, 2, c.height, c.width, 0x4F, c.border, 0);
+    screen::DrawBox(screen::AllSides, 2, 2, c.height, c.width, 0x4F, c.border, screen::LeaveInside);
     for (int r = 2; r < 2 + c.height; ++r)
       for (int col = 2; col < 2 + c.width; ++col) {
         EXPECT_EQ(Ch(r, col), ' ');
@@ -143,19 +147,22 @@ TEST_F(Windows, BoxThatCannotHaveAFrameIsFilledWithBlanks) {
 
 TEST_F(Windows, ClearInsideBlanksTheInterior) {
   screen::FillBlock(1, 1, 10, 10, "x", 7);
-  screen::DrawBox(15, 2, 2, 4, 5, 7, 2, 0);
+  screen::DrawBox(screen::AllSides, 2, 2, 4, 5, 7, screen::DoubleBorder, screen::LeaveInside);
   EXPECT_EQ(Ch(3, 3), 'x');
-  screen::DrawBox(15, 2, 2, 4, 5, 7, 2, -1);
+  screen::DrawBox(screen::AllSides, 2, 2, 4, 5, 7, screen::DoubleBorder, screen::ClearInside);
   EXPECT_EQ(Ch(3, 3), ' ');
   EXPECT_EQ(Ch(4, 5), ' ');
 }
 
 TEST_F(Windows, EightWindowsOpenAndTheNinthEndsTheProgram) {
-  for (int i = 1; i <= 8; ++i) screen::OpenWindow(i, i, 5, 10, 7, 1, 0, 0, 1);
+  for (int i = 1; i <= 8; ++i)
+    screen::OpenWindow(i, i, 5, 10, 7, screen::SingleBorder, screen::NoShadow, screen::NoExplode,
+                       screen::SaveUnder);
   EXPECT_EQ(screen::WindowCount, 8);
   EXPECT_EQ(screen::CurrentWindow, 8);
   try {
-    screen::OpenWindow(10, 10, 5, 10, 0x1F, 1, 0, 0, 1);
+    screen::OpenWindow(10, 10, 5, 10, 0x1F, screen::SingleBorder, screen::NoShadow,
+                       screen::NoExplode, screen::SaveUnder);
     FAIL() << "the ninth window opened";
   } catch (const hl::ProcessEnded& e) {
     EXPECT_NE(e.status, 0);
@@ -182,11 +189,16 @@ TEST_F(Windows, ClosingWithNoWindowEndsTheProgram) {
 TEST_F(Windows, ClosingRestoresWhatWasUnderIncludingTheShadow) {
   struct {
     int row, col, shadow, explode;
-  } cases[] = {{5, 10, 0, 0}, {5, 10, 1, 0}, {5, 10, 2, 1}, {20, 1, 1, 1}, {22, 75, 2, 0}};
+  } cases[] = {{5, 10, screen::NoShadow, screen::NoExplode},
+               {5, 10, screen::ShadowLeft, screen::NoExplode},
+               {5, 10, screen::ShadowRight, screen::Explode},
+               {20, 1, screen::ShadowLeft, screen::Explode},
+               {22, 75, screen::ShadowRight, screen::NoExplode}};
   for (auto& c : cases) {
     Pattern();
     std::string before = Snapshot();
-    screen::OpenWindow(c.row, c.col, 6, 12, 0x1F, 2, c.shadow, c.explode, 1);
+    screen::OpenWindow(c.row, c.col, 6, 12, 0x1F, screen::DoubleBorder, c.shadow, c.explode,
+                       screen::SaveUnder);
     EXPECT_NE(Snapshot(), before);
     screen::CloseWindow();
     EXPECT_EQ(Snapshot(), before) << "window at " << c.row << "," << c.col << " shadow "
@@ -198,7 +210,8 @@ TEST_F(Windows, ClosingRestoresWhatWasUnderIncludingTheShadow) {
 
 TEST_F(Windows, ShadowIsBlackOnBlackOnTheSideAsked) {
   Pattern();
-  screen::OpenWindow(5, 10, 4, 8, 0x1F, 1, 2, 0, 1);  // frame rows 5..8, cols 10..17
+  screen::OpenWindow(5, 10, 4, 8, 0x1F, screen::SingleBorder, screen::ShadowRight,
+                     screen::NoExplode, screen::SaveUnder);  // frame rows 5..8, cols 10..17
   // Right: two columns beside rows 6..8; below: row 9 from column 12, 8 wide.
   for (int r = 6; r <= 8; ++r) {
     EXPECT_EQ(hl::AttrAt(r, 18), 0);
@@ -212,7 +225,8 @@ TEST_F(Windows, ShadowIsBlackOnBlackOnTheSideAsked) {
   screen::CloseWindow();
 
   Pattern();
-  screen::OpenWindow(5, 10, 4, 8, 0x1F, 1, 1, 0, 1);
+  screen::OpenWindow(5, 10, 4, 8, 0x1F, screen::SingleBorder, screen::ShadowLeft, screen::NoExplode,
+                     screen::SaveUnder);
   for (int r = 6; r <= 8; ++r) {
     EXPECT_EQ(hl::AttrAt(r, 8), 0);
     EXPECT_EQ(hl::AttrAt(r, 9), 0);
@@ -224,16 +238,19 @@ TEST_F(Windows, ShadowIsBlackOnBlackOnTheSideAsked) {
 }
 
 TEST_F(Windows, ExplodingEndsWithTheSameFrame) {
-  screen::OpenWindow(3, 4, 9, 30, 0x1F, 2, 0, 0, 1);
+  screen::OpenWindow(3, 4, 9, 30, 0x1F, screen::DoubleBorder, screen::NoShadow, screen::NoExplode,
+                     screen::SaveUnder);
   std::string plain = Snapshot();
   screen::CloseWindow();
-  screen::OpenWindow(3, 4, 9, 30, 0x1F, 2, 0, 1, 1);
+  screen::OpenWindow(3, 4, 9, 30, 0x1F, screen::DoubleBorder, screen::NoShadow, screen::Explode,
+                     screen::SaveUnder);
   EXPECT_EQ(Snapshot(), plain);
   screen::CloseWindow();
 }
 
 TEST_F(Windows, WindowWithoutSaveUnderStaysVisible) {
-  screen::OpenWindow(3, 3, 5, 10, 0x1F, 1, 0, 0, 0);
+  screen::OpenWindow(3, 3, 5, 10, 0x1F, screen::SingleBorder, screen::NoShadow, screen::NoExplode,
+                     screen::NoSaveUnder);
   std::string drawn = Snapshot();
   screen::CloseWindow();
   EXPECT_EQ(Snapshot(), drawn);
@@ -241,15 +258,18 @@ TEST_F(Windows, WindowWithoutSaveUnderStaysVisible) {
 }
 
 TEST_F(Windows, CurrentWindowRules) {
-  screen::OpenWindow(1, 1, 10, 40, 7, 1, 0, 0, 1);  // A
-  screen::OpenWindow(5, 5, 10, 40, 7, 1, 0, 0, 1);  // B
+  screen::OpenWindow(1, 1, 10, 40, 7, screen::SingleBorder, screen::NoShadow, screen::NoExplode,
+                     screen::SaveUnder);  // A
+  screen::OpenWindow(5, 5, 10, 40, 7, screen::SingleBorder, screen::NoShadow, screen::NoExplode,
+                     screen::SaveUnder);  // B
   EXPECT_EQ(screen::CurrentWindow, 2);
   screen::CurrentWindow = 1;
   screen::CloseWindow();  // B, while A is current
   EXPECT_EQ(screen::CurrentWindow, 1);
   EXPECT_EQ(screen::WindowCount, 1);
 
-  screen::OpenWindow(5, 5, 10, 40, 7, 1, 0, 0, 1);  // B again, current
+  screen::OpenWindow(5, 5, 10, 40, 7, screen::SingleBorder, screen::NoShadow, screen::NoExplode,
+                     screen::SaveUnder);  // B again, current
   screen::CloseWindow();
   EXPECT_EQ(screen::CurrentWindow, 1);
   screen::CloseWindow();
@@ -257,7 +277,8 @@ TEST_F(Windows, CurrentWindowRules) {
 }
 
 TEST_F(Windows, OutputRelativeToTheCurrentWindow) {
-  screen::OpenWindow(4, 11, 6, 20, 0x1F, 1, 0, 0, 1);
+  screen::OpenWindow(4, 11, 6, 20, 0x1F, screen::SingleBorder, screen::NoShadow, screen::NoExplode,
+                     screen::SaveUnder);
   screen::WriteInWindow(1, 2, "abc", 0x1E);
   EXPECT_EQ(Row(5).substr(12, 3), "abc");
   EXPECT_EQ(hl::AttrAt(5, 13), 0x1E);
@@ -273,18 +294,21 @@ TEST_F(Windows, OutputRelativeToTheCurrentWindow) {
 }
 
 TEST_F(Windows, TitlesOnTheFrame) {
-  screen::OpenWindow(2, 1, 5, 30, 7, 1, 0, 0, 1);  // rows 2..6, cols 1..30
+  screen::OpenWindow(2, 1, 5, 30, 7, screen::SingleBorder, screen::NoShadow, screen::NoExplode,
+                     screen::SaveUnder);  // rows 2..6, cols 1..30
   struct {
     int position, row, col;
-  } cases[] = {{1, 2, 3}, {2, 2, 14}, {3, 2, 25}, {4, 6, 3}, {5, 6, 14}, {6, 6, 25}};
+  } cases[] = {{screen::TitleTopLeft, 2, 3},       {screen::TitleTopCentre, 2, 14},
+               {screen::TitleTopRight, 2, 25},     {screen::TitleBottomLeft, 6, 3},
+               {screen::TitleBottomCentre, 6, 14}, {screen::TitleBottomRight, 6, 25}};
   for (auto& c : cases) {
     screen::WriteTitle(c.position, " ab ", 0x70);
     EXPECT_EQ(Row(c.row).substr(c.col - 1, 4), " ab ") << "position " << c.position;
     EXPECT_EQ(hl::AttrAt(c.row, c.col), 0x70);
-    screen::RedrawWindowBox(15, 7, 1, 0);
+    screen::RedrawWindowBox(screen::AllSides, 7, screen::SingleBorder, screen::LeaveInside);
   }
   std::string before = Snapshot();
-  screen::WriteTitle(7, " ab ", 0x70);
+  screen::WriteTitle(7, " ab ", 0x70);  // no such positions
   screen::WriteTitle(0, " ab ", 0x70);
   EXPECT_EQ(Snapshot(), before);
 }
@@ -301,42 +325,48 @@ TEST_F(Windows, TitlesLongerThanTheFrameAreCutToItsInside) {
     std::string text, row;
   } cases[] = {
       // Left: columns 3..29, one frame cell before the text as for a short title.
-      {1, " " + std::string(40, 'x') + " ", "\xDA\xC4" + fits27 + "\xBF"},
-      {1, fits27, "\xDA\xC4" + fits27 + "\xBF"},
-      {1, fits27 + "y", "\xDA\xC4" + fits27 + "\xBF"},
-      {4, std::string(100, 'x'), "\xC0\xC4" + std::string(27, 'x') + "\xD9"},
+      {screen::TitleTopLeft, " " + std::string(40, 'x') + " ", "\xDA\xC4" + fits27 + "\xBF"},
+      {screen::TitleTopLeft, fits27, "\xDA\xC4" + fits27 + "\xBF"},
+      {screen::TitleTopLeft, fits27 + "y", "\xDA\xC4" + fits27 + "\xBF"},
+      {screen::TitleBottomLeft, std::string(100, 'x'), "\xC0\xC4" + std::string(27, 'x') + "\xD9"},
       // Centre: the whole inside, columns 2..29.
-      {2, " " + std::string(40, 'x') + " ", "\xDA" + fits28 + "\xBF"},
-      {5, fits28, "\xC0" + fits28 + "\xD9"},
+      {screen::TitleTopCentre, " " + std::string(40, 'x') + " ", "\xDA" + fits28 + "\xBF"},
+      {screen::TitleBottomCentre, fits28, "\xC0" + fits28 + "\xD9"},
       // Right: columns 2..28, one frame cell after the text as for a short title.
-      {3, " " + std::string(40, 'x') + " ", "\xDA" + fits27 + "\xC4\xBF"},
-      {6, " " + std::string(40, 'x') + " ", "\xC0" + fits27 + "\xC4\xD9"},
+      {screen::TitleTopRight, " " + std::string(40, 'x') + " ", "\xDA" + fits27 + "\xC4\xBF"},
+      {screen::TitleBottomRight, " " + std::string(40, 'x') + " ", "\xC0" + fits27 + "\xC4\xD9"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE("position " + std::to_string(c.position) + ", length " +
                  std::to_string(c.text.size()));
-    screen::OpenWindow(2, 1, 5, 30, 7, 1, 0, 0, 1);
+    screen::OpenWindow(2, 1, 5, 30, 7, screen::SingleBorder, screen::NoShadow, screen::NoExplode,
+                       screen::SaveUnder);
     screen::WriteTitle(c.position, c.text, 0x70);
-    int row = c.position <= 3 ? 2 : 6;
+    bool onTop = c.position <= screen::TitleTopRight;
+    int row = onTop ? 2 : 6;
     EXPECT_EQ(Row(row).substr(0, 31), c.row + " ");
-    EXPECT_EQ(Row(c.position <= 3 ? 6 : 2).substr(0, 30), c.position <= 3 ? bottom : top);
+    EXPECT_EQ(Row(onTop ? 6 : 2).substr(0, 30), onTop ? bottom : top);
     EXPECT_EQ(hl::AttrAt(row, 1), 7) << "the corner took the title's colour";
     EXPECT_EQ(hl::AttrAt(row, 30), 7) << "the corner took the title's colour";
     screen::CloseWindow();
   }
   // A window too narrow for any text between its corners gets none.
-  screen::OpenWindow(2, 1, 3, 3, 7, 1, 0, 0, 1);
+  screen::OpenWindow(2, 1, 3, 3, 7, screen::SingleBorder, screen::NoShadow, screen::NoExplode,
+                     screen::SaveUnder);
   std::string before = Snapshot();
-  for (int position : {1, 3, 4, 6}) screen::WriteTitle(position, " ab ", 0x70);
+  for (int position : {screen::TitleTopLeft, screen::TitleTopRight, screen::TitleBottomLeft,
+                       screen::TitleBottomRight})
+    screen::WriteTitle(position, " ab ", 0x70);
   EXPECT_EQ(Snapshot(), before);
-  screen::WriteTitle(2, " ab ", 0x70);
+  screen::WriteTitle(screen::TitleTopCentre, " ab ", 0x70);
   EXPECT_EQ(Row(2).substr(0, 4), "\xDA \xBF ");
   screen::CloseWindow();
 }
 
 TEST_F(Windows, ClearWindowClearsTheInsideOrAllOfAFlatWindow) {
   screen::FillBlock(1, 1, 25, 80, "x", 7);
-  screen::OpenWindow(2, 2, 5, 10, 0x1F, 1, 0, 0, 1);
+  screen::OpenWindow(2, 2, 5, 10, 0x1F, screen::SingleBorder, screen::NoShadow, screen::NoExplode,
+                     screen::SaveUnder);
   screen::FillBlock(3, 3, 3, 8, "y", 7);
   screen::ClearWindow();
   EXPECT_EQ(Ch(3, 3), ' ');
@@ -344,7 +374,8 @@ TEST_F(Windows, ClearWindowClearsTheInsideOrAllOfAFlatWindow) {
   EXPECT_EQ(Ch(2, 2), 0xDA);  // frame kept
   screen::CloseWindow();
 
-  screen::OpenWindow(10, 2, 2, 10, 0x2F, 0, 0, 0, 1);
+  screen::OpenWindow(10, 2, 2, 10, 0x2F, screen::NoBorder, screen::NoShadow, screen::NoExplode,
+                     screen::SaveUnder);
   screen::FillBlock(10, 2, 2, 10, "y", 7);
   screen::ClearWindow();
   EXPECT_EQ(Ch(10, 2), ' ');
@@ -380,7 +411,7 @@ TEST_F(Windows, RectanglesOffTheScreenAreClipped) {
   screen::FillBlock(24, 78, 5, 10, "z", 0x33);
   EXPECT_EQ(Ch(25, 80), 'z');
   EXPECT_EQ(Ch(24, 77), ' ');
-  screen::DrawBox(15, -2, -3, 6, 8, 7, 1, -1);
+  screen::DrawBox(screen::AllSides, -2, -3, 6, 8, 7, screen::SingleBorder, screen::ClearInside);
   EXPECT_EQ(Ch(3, 2), 0xC4);
   screen::WriteAt(1, 79, "abcdef", 7);
   EXPECT_EQ(Row(1).substr(78, 2), "ab");
@@ -419,7 +450,8 @@ TEST_F(Windows, ScrollBlockMovesOneLineAndBlanksTheFreedOne) {
 }
 
 TEST_F(Windows, InitWindowsEmptiesTheStack) {
-  screen::OpenWindow(1, 1, 5, 5, 7, 1, 0, 0, 1);
+  screen::OpenWindow(1, 1, 5, 5, 7, screen::SingleBorder, screen::NoShadow, screen::NoExplode,
+                     screen::SaveUnder);
   screen::InitWindows();
   EXPECT_EQ(screen::WindowCount, 0);
   EXPECT_EQ(screen::CurrentWindow, 0);

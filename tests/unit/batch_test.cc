@@ -77,7 +77,8 @@ class BatchTest : public ::testing::Test {
     settings::UserMenuDirs = "C:\\MENUS\\";
     screen::PendingKeys.clear();
     screen::InitWindows();
-    screen::OpenWindow(1, 1, 24, 80, 7, 2, 0, 0, 0);
+    screen::OpenWindow(1, 1, 24, 80, 7, screen::DoubleBorder, screen::NoShadow, screen::NoExplode,
+                       screen::NoSaveUnder);
     for (auto& p : exec::Parameters) p.clear();
     for (auto& v : exec::Variables) v.clear();
     for (auto& t : exec::VariableTyped) t = false;

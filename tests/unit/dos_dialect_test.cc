@@ -138,7 +138,8 @@ class DosDialectTest : public ::testing::Test {
     settings::UserMenuDirs = "C:\\PROG\\";
     screen::PendingKeys = "x" + common::ExtendedKey(48);  // x, Alt-B
     screen::InitWindows();
-    screen::OpenWindow(1, 1, 24, 80, 7, 2, 0, 0, 0);
+    screen::OpenWindow(1, 1, 24, 80, 7, screen::DoubleBorder, screen::NoShadow, screen::NoExplode,
+                       screen::NoSaveUnder);
     for (auto& p : exec::Parameters) p.clear();
     for (auto& v : exec::Variables) v.clear();
     exec::ParameterLine.clear();

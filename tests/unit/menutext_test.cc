@@ -64,8 +64,8 @@ const char* const CanonicalMenus[] = {
     "selection:\n"
     "input: a\\\\x41 b\\\\\\\n",
 
-    "type: first\n"
-    "title:\n",
+    ("type: first\n"
+     "title:\n"),
 };
 
 const char* const CanonicalKeys =

@@ -66,7 +66,8 @@ class RestartTest : public ::testing::Test {
     settings::BatchDir = "C:\\";
     settings::TempBase = "QUADRANX";
     screen::InitWindows();
-    screen::OpenWindow(1, 1, 24, 80, 7, 2, 0, 0, 0);
+    screen::OpenWindow(1, 1, 24, 80, 7, screen::DoubleBorder, screen::NoShadow, screen::NoExplode,
+                       screen::NoSaveUnder);
     exec::BatchToRun.clear();
     platform::HeadlessProcessCalls().clear();
     ClearState();

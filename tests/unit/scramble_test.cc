@@ -55,7 +55,7 @@ TEST(ScrambleTest, KeysComeFromTheEnvironment) {
   EXPECT_EQ(dialogs::SelectionKey, "a b c d e");
 
   // A bad value changes neither key.
-  const char* bad[] = {"12345678", "1234567890", "1234\t6789", "1234\xC3\xA9" "6789"};
+  const char* bad[] = {"12345678", "1234567890", "1234\t6789", ("1234\xC3\xA9" "6789")};
   for (const char* value : bad) {
     setenv("QUADRANT_MENU_KEY", "987654321", 1);
     setenv("QUADRANT_SELECTION_KEY", value, 1);
