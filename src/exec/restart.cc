@@ -184,8 +184,10 @@ void ParseRestartFile(const std::string& text) {
 
   std::vector<std::string> state = SplitItems(line(1));
   const bool shown = !state.empty() && common::Val(state[0]) != 0;
-  long selection = state.size() > 1 ? common::Val(state[1]) : 1;
-  menus::SetKeysListState(shown, selection >= 1 && selection <= 26 ? static_cast<int>(selection) : 1);
+  long keysSelection = state.size() > 1 ? common::Val(state[1]) : 1;
+  menus::SetKeysListState(shown, keysSelection >= 1 && keysSelection <= 26
+                                     ? static_cast<int>(keysSelection)
+                                     : 1);
 
   dialogs::SetEntryHistory(line(2) + line(3));
   for (int i = 0; i <= 9; ++i) Variables[i] = Left(line(FirstVariableLine + i), RestartValueLimit);
