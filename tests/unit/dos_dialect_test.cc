@@ -140,17 +140,10 @@ class DosDialectTest : public ::testing::Test {
     screen::InitWindows();
     screen::OpenWindow(1, 1, 24, 80, 7, screen::DoubleBorder, screen::NoShadow, screen::NoExplode,
                        screen::NoSaveUnder);
-    for (auto& p : exec::Parameters) p.clear();
-    for (auto& v : exec::Variables) v.clear();
-    exec::ParameterLine.clear();
-    menus::PasswordInForce.clear();
-    exec::BatchToRun.clear();
-    menus::MenuLevel = 1;
-    menus::MenuNames[1] = "MAIN";
-    menus::LevelSelection[1] = 1;
-    menus::LevelPassword[1].clear();
-    menus::SelectionCount = 0;
-    menus::KeysListShown = false;
+    // A new process's run state, on the main menu.
+    exec::Global = {};
+    menus::Global = {};
+    menus::PushLevel("MAIN", 1, "");
     platform::HeadlessProcessCalls().clear();
     bool ended = false;
     try {
