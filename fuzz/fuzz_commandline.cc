@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "common/cp437.h"
-#include "common/keys.h"
+#include "common/keycodes.h"
 #include "common/markers.h"
 #include "common/text.h"
 #include "exec/batch.h"

@@ -14,7 +14,7 @@
 #include <fstream>
 #include <string>
 
-#include "common/keys.h"
+#include "common/keycodes.h"
 #include "common/markers.h"
 #include "dialogs/password.h"
 #include "dialogs/state.h"

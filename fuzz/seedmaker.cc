@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "common/keys.h"
+#include "common/keycodes.h"
 #include "common/markers.h"
 #include "dialogs/password.h"
 #include "dialogs/prompt.h"

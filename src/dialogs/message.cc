@@ -1,6 +1,6 @@
 #include "dialogs/message.h"
 
-#include "common/keys.h"
+#include "common/keycodes.h"
 #include "common/text.h"
 #include "dialogs/status.h"
 #include "dialogs/state.h"

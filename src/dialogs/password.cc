@@ -1,7 +1,7 @@
 // The record scrambler, its keys, and asking for and comparing passwords.
 #include "dialogs/password.h"
 
-#include "common/keys.h"
+#include "common/keycodes.h"
 #include "common/markers.h"
 #include "common/text.h"
 #include "dialogs/status.h"

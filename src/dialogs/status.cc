@@ -2,7 +2,7 @@
 #include "dialogs/state.h"
 
 #include "common/hooks.h"
-#include "common/keys.h"
+#include "common/keycodes.h"
 #include "common/text.h"
 #include "platform/console.h"
 #include "screen/editor.h"

@@ -4,7 +4,7 @@
 
 #include "common/cp437.h"
 #include "common/hooks.h"
-#include "common/keys.h"
+#include "common/keycodes.h"
 #include "common/markers.h"
 #include "common/text.h"
 #include "dialogs/message.h"

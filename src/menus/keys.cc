@@ -2,7 +2,7 @@
 #include "menus/keys.h"
 
 #include "common/hooks.h"
-#include "common/keys.h"
+#include "common/keycodes.h"
 #include "common/text.h"
 #include "dialogs/message.h"
 #include "dialogs/state.h"

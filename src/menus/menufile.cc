@@ -3,7 +3,7 @@
 
 #include <cstdint>
 
-#include "common/keys.h"
+#include "common/keycodes.h"
 #include "common/markers.h"
 #include "common/text.h"
 #include "dialogs/message.h"

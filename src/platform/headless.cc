@@ -3,7 +3,7 @@
 #include <deque>
 
 #include "common/cp437.h"
-#include "common/keys.h"
+#include "common/keycodes.h"
 #include "platform/console.h"
 #include "platform/state.h"
 #include "platform/video.h"

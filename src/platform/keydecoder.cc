@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "common/cp437.h"
-#include "common/keys.h"
+#include "common/keycodes.h"
 
 namespace platform::tty {
 

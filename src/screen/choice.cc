@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "common/hooks.h"
-#include "common/keys.h"
+#include "common/keycodes.h"
 #include "common/text.h"
 #include "screen/keyboard.h"
 #include "screen/windows.h"

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "common/keys.h"
+#include "common/keycodes.h"
 #include "common/markers.h"
 #include "common/text.h"
 #include "screen/keyboard.h"

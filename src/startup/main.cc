@@ -2,7 +2,7 @@
 #include "common/hooks.h"
 #include "startup/main.h"
 
-#include "common/keys.h"
+#include "common/keycodes.h"
 #include "common/markers.h"
 #include "common/text.h"
 #include "dialogs/message.h"

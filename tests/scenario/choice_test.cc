@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "common/hooks.h"
-#include "common/keys.h"
+#include "common/keycodes.h"
 #include "common/text.h"
 #include "exec/substitute.h"
 #include "exec/state.h"

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "common/hooks.h"
-#include "common/keys.h"
+#include "common/keycodes.h"
 #include "dialogs/status.h"
 #include "dialogs/state.h"
 #include "platform/headless.h"

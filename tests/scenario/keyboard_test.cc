@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "common/keys.h"
+#include "common/keycodes.h"
 #include "dialogs/status.h"
 #include "dialogs/state.h"
 #include "platform/headless.h"

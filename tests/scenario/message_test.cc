@@ -6,7 +6,7 @@
 #include <string>
 
 #include "common/hooks.h"
-#include "common/keys.h"
+#include "common/keycodes.h"
 #include "dialogs/status.h"
 #include "dialogs/state.h"
 #include "platform/headless.h"

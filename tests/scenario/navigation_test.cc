@@ -10,7 +10,7 @@
 #include <gtest/gtest.h>
 
 #include "common/hooks.h"
-#include "common/keys.h"
+#include "common/keycodes.h"
 #include "common/text.h"
 #include "exec/substitute.h"
 #include "exec/state.h"

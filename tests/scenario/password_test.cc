@@ -12,7 +12,7 @@
 #include <gtest/gtest.h>
 
 #include "common/hooks.h"
-#include "common/keys.h"
+#include "common/keycodes.h"
 #include "menus/menufile.h"
 #include "menus/state.h"
 #include "menus/menutext.h"

@@ -11,7 +11,7 @@
 #include <gtest/gtest.h>
 
 #include "common/hooks.h"
-#include "common/keys.h"
+#include "common/keycodes.h"
 #include "common/text.h"
 #include "dialogs/status.h"
 #include "dialogs/state.h"

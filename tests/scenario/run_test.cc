@@ -4,7 +4,7 @@
 #include <stdlib.h>
 
 #include "common/cp437.h"
-#include "common/keys.h"
+#include "common/keycodes.h"
 #include "common/markers.h"
 #include "exec/restart.h"
 #include "exec/state.h"

@@ -8,7 +8,7 @@
 #include <functional>
 #include <optional>
 
-#include "common/keys.h"
+#include "common/keycodes.h"
 #include "common/markers.h"
 #include "common/text.h"
 #include "dialogs/password.h"

@@ -4,7 +4,7 @@
 
 #include <filesystem>
 
-#include "common/keys.h"
+#include "common/keycodes.h"
 #include "platform/headless.h"
 #include "screen/keyboard.h"
 #include "screen/state.h"

@@ -7,7 +7,7 @@
 #include <string>
 
 #include "common/hooks.h"
-#include "common/keys.h"
+#include "common/keycodes.h"
 #include "platform/headless.h"
 #include "screen/editor.h"
 #include "platform/state.h"

@@ -14,7 +14,7 @@
 #include <sstream>
 
 #include "common/cp437.h"
-#include "common/keys.h"
+#include "common/keycodes.h"
 #include "common/markers.h"
 #include "dialogs/message.h"
 #include "dialogs/password.h"

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "common/keys.h"
+#include "common/keycodes.h"
 
 namespace {
 

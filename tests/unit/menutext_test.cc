@@ -5,7 +5,7 @@
 
 #include <gtest/gtest.h>
 
-#include "common/keys.h"
+#include "common/keycodes.h"
 #include "dialogs/password.h"
 #include "dialogs/state.h"
 #include "menus/menufile.h"

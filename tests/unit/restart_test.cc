@@ -11,7 +11,7 @@
 #include <fstream>
 #include <sstream>
 
-#include "common/keys.h"
+#include "common/keycodes.h"
 #include "dialogs/password.h"
 #include "dialogs/prompt.h"
 #include "dialogs/state.h"

@@ -11,7 +11,7 @@
 #include <gtest/gtest.h>
 
 #include "common/hooks.h"
-#include "common/keys.h"
+#include "common/keycodes.h"
 #include "platform/dos.h"
 #include "platform/headless.h"
 #include "screen/keyboard.h"
