@@ -4,7 +4,6 @@
 
 namespace dialogs {
 
-
 // Reports a dialogue given up (true) or gone through (false) to the caller.
 void SetCancelled(bool cancelled);
 void ShowMessage(int number, const std::string& text);

@@ -9,7 +9,6 @@ namespace dialogs {
 inline const std::string DefaultMenuKey = "Qd7#mK2vX";
 inline const std::string DefaultSelectionKey = "p9Lw$3eRz";
 
-
 // A password is at most this long (the prompt takes no more); stored with its
 // marker and end it takes 10.
 inline constexpr int PasswordLength = 8;

@@ -21,7 +21,6 @@ inline constexpr int FieldEnvironment = 16384; // a value holding %NAME% is take
 
 inline constexpr int EntryHistoryLimit = 500;
 
-
 // Asks for one value on rows 22..24 with the question on the top border. On Esc
 // cancelled is true and value keeps its old contents.
 // The input history as a restart file brings it back, cut to its limit.

@@ -4,7 +4,6 @@
 
 namespace dialogs {
 
-
 // What the status line shows now, so that each part is redrawn only when it changes.
 struct StatusShown {
   int indicatorColour = 0;

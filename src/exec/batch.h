@@ -27,7 +27,6 @@ inline constexpr int CannotStartMessage = 907;
 inline constexpr const char* KeysCharPrefix = "@-";
 inline constexpr const char* KeysScanPrefix = "@+";
 
-
 // COMMAND.COM or CMD.EXE (by base name, any case) read the DOS dialect; any other
 // processor the sh dialect.
 Dialect DialectOf(const std::string& processor);

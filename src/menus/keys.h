@@ -4,7 +4,6 @@
 
 namespace menus {
 
-
 // Reads the keys file once per run: 0 when the keys are available (or were already
 // loaded), else the LoadMenuFile result of this first attempt (message 901 shown and
 // an empty keys file created in the first menu directory).

@@ -16,15 +16,15 @@ inline constexpr int64_t MaxMenuFileBytes = 16 * 1024 * 1024;
 inline constexpr int MaxLevels = 10;
 inline const std::string KeysFileName = "QUADRANT.KYS";
 
-
+// The menu table and the menu path are members of menus::Global (menus/state.h).
 
 // One level deeper on the menu path with its name, highlighted selection and
 // password; false, changing nothing, when the path is at its deepest.
+bool PushLevel(const std::string& name, int selection, const std::string& password);
 // No level open (level 0).
 void ClearPath();
 // The password a selection run brings: the level it opens takes it.
 void SetPasswordInForce(const std::string& password);
-bool PushLevel(const std::string& name, int selection, const std::string& password);
 
 // result: 0 loaded, -1 not found, 1 password abandoned, 2 unusable name or path.
 void LoadMenuFile(const std::string& name, std::string& candidatePassword, int& result);

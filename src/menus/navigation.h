@@ -4,7 +4,6 @@
 
 namespace menus {
 
-
 void ShowMenu(const std::string& name);
 void DrawMenu();
 void ShowMenuTitle(const std::string& title);

@@ -15,8 +15,6 @@ void StopConsole();
 void SuspendConsole();
 void ResumeConsole();
 
-
-
 // A key string if one is ready (one character, or 0 + scan code), without waiting.
 bool PollKey(std::string& key);
 // True when the key PollKey gave last came from a paste: text for a field, never

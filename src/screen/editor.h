@@ -15,7 +15,6 @@ inline constexpr int EditCursorHome = 32;     // start with the cursor on column
 inline constexpr int EditConcealed = 64;      // a one-line field shows one "-" per character
 inline constexpr int EditDisplayOnly = -1;    // draw and return without reading keys
 
-
 // What survives between calls, so that an edit can be resumed with EditResume.
 struct EditorState {
   int cursorCol = 1;

@@ -4,7 +4,6 @@
 
 namespace screen {
 
-
 // The cursor as the last PlaceCursor left it (-1 arguments keep these).
 struct CursorState {
   int row = 0, col = 0, visible = 0, startLine = 0, endLine = 0;

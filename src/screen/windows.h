@@ -15,8 +15,6 @@ struct WindowEntry {
   int previousCurrent = 0;
 };
 
-
-
 // Frame characters by border style 1..5: top-left, top, top-right, left, right,
 // bottom-left, bottom, bottom-right.
 inline constexpr unsigned char FrameChars[6][8] = {

@@ -23,7 +23,6 @@ inline constexpr int DefaultColours[ColourCount + 1] = {
     0,  112, 3, 13, 11, 5, 112, 3, 13, 13, 7, 112, 3, 13, 11,
     7,  112, 3, 13, 15, 7, 64,  48, 112, 3, 13, 13, 5,  3};
 
-
 inline constexpr int SetupRecordLength = 488;
 inline const std::string SetupMarker = "SetupEnd";
 inline const std::string VersionText = "Quadrant 1.2 ";
@@ -54,7 +53,6 @@ void TakeSetupRecord(const std::string& image, bool& fresh);
 // password is never taken.
 void ParseSetupRecord(const std::string& text);
 std::string BuildSetupRecord();
-
 
 // Every mutable global of the subsystem in one struct, so that a new process or a
 // test starts them all afresh with one assignment (settings::Global = {}); the names

@@ -4,7 +4,6 @@
 
 namespace startup {
 
-
 // The /K key text as keys: "@" + letter is Alt+letter, "@@" a single "@".
 std::string TranslateKeys(const std::string& text);
 
