@@ -105,6 +105,13 @@ long ClampedNumber(const std::string& text, long low, long high) {
   return std::clamp(common::Val(text), low, high);
 }
 
+// The secret a restart file's text was written with ("" when none).
+std::string RestartSecretOf(const std::string& text) {
+  for (const std::string& line : SplitLines(text))
+    if (Left(line, Len(SecretKey)) == SecretKey) return Mid(line, Len(SecretKey) + 1);
+  return {};
+}
+
 void ReportRefused(const std::string& path) {
   dialogs::ShowMessage(FileRefusedMessage, "Could not write file " + path);
 }
@@ -184,10 +191,8 @@ void ParseRestartFile(const std::string& text) {
 
   std::vector<std::string> state = SplitItems(line(1));
   const bool shown = !state.empty() && common::Val(state[0]) != 0;
-  long keysSelection = state.size() > 1 ? common::Val(state[1]) : 1;
-  menus::SetKeysListState(shown, keysSelection >= 1 && keysSelection <= 26
-                                     ? static_cast<int>(keysSelection)
-                                     : 1);
+  const long keysSelection = state.size() > 1 ? common::Val(state[1]) : 1;
+  menus::SetKeysListState(shown, static_cast<int>(std::clamp(keysSelection, 0L, 27L)));
 
   dialogs::SetEntryHistory(line(2) + line(3));
   for (int i = 0; i <= 9; ++i) Variables[i] = Left(line(FirstVariableLine + i), RestartValueLimit);
@@ -213,11 +218,6 @@ void ParseRestartFile(const std::string& text) {
   }
 }
 
-std::string RestartSecretOf(const std::string& text) {
-  for (const std::string& line : SplitLines(text))
-    if (Left(line, Len(SecretKey)) == SecretKey) return Mid(line, Len(SecretKey) + 1);
-  return {};
-}
 
 bool ReadRestartFile() {
   const std::string path = RestartFilePath();

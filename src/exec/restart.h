@@ -43,8 +43,6 @@ std::string RestartFileText();
 bool WriteRestartFile();
 // Restores the state from a restart file's text; damaged parts are skipped.
 void ParseRestartFile(const std::string& text);
-// The secret a restart file's text was written with ("" when none).
-std::string RestartSecretOf(const std::string& text);
 // Restores the menu path, keys-list state, history and variables, and deletes the
 // file. False, changing nothing, when there is no file or it is another session's.
 bool ReadRestartFile();

@@ -282,6 +282,9 @@ int RunCommandProcessor(const std::string& batchPath, bool dosDialect, std::stri
     pollfd fds[2] = {{ChildPipe[0], POLLIN, 0}, {tty::SignalPipe(), POLLIN, 0}};
     poll(fds, fds[1].fd >= 0 ? 2 : 1, -1);
     Drain(ChildPipe[0]);
+    // What woke the terminal's pipe is in its flags (checked above); a byte left
+    // in the pipe would only wake the poll again at once.
+    tty::DrainSignalPipe();
   }
   sigaction(SIGCHLD, &previousChild, nullptr);
   Drain(ChildPipe[0]);

@@ -8,6 +8,7 @@
 #include "menus/menufile.h"
 #include "menus/state.h"
 #include "platform/headless.h"
+#include "platform/process.h"
 #include "screen/windows.h"
 #include "screen/state.h"
 #include "settings/setup.h"
@@ -28,6 +29,16 @@ void FreshSetup() {
   settings::DosVersion = "5.00";
   bool reinit = false;
   startup::LoadSetupFromImage(settings::FreshSetupRecord(), reinit);
+}
+
+void NewRunOnMainMenu() {
+  screen::InitWindows();
+  screen::OpenWindow(1, 1, 24, 80, 7, screen::DoubleBorder, screen::NoShadow, screen::NoExplode,
+                     screen::NoSaveUnder);
+  exec::Global = {};
+  menus::Global = {};
+  menus::PushLevel("MAIN", 1, "");
+  platform::HeadlessProcessCalls().clear();
 }
 
 void ClearMenuPath() {

@@ -10,6 +10,10 @@ void ResetScreen();
 // Every setting as the built-in fresh setup record has it, under DOS 5.00.
 void FreshSetup();
 
+// A new process's run state on the main menu "MAIN": the menu window open, the run
+// and menu globals afresh, no process started yet.
+void NewRunOnMainMenu();
+
 // No level open: level 0, and every level's menu name, highlighted selection and
 // password empty.
 void ClearMenuPath();

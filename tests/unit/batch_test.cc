@@ -37,6 +37,7 @@
 #include "startup/main.h"
 #include "startup/setup.h"
 #include "support/envvar.h"
+#include "support/state.h"
 #include "support/tempdrive.h"
 
 namespace {
@@ -76,14 +77,7 @@ class BatchTest : public ::testing::Test {
     settings::TempBase = "QUADRANX";
     settings::UserMenuDirs = "C:\\MENUS\\";
     screen::PendingKeys.clear();
-    screen::InitWindows();
-    screen::OpenWindow(1, 1, 24, 80, 7, screen::DoubleBorder, screen::NoShadow, screen::NoExplode,
-                       screen::NoSaveUnder);
-    // A new process's run state, on the main menu.
-    exec::Global = {};
-    menus::Global = {};
-    menus::PushLevel("MAIN", 1, "");
-    platform::HeadlessProcessCalls().clear();
+    testsupport::NewRunOnMainMenu();
   }
 
   // Runs a selection; true when it ended the program (exit mode).

@@ -35,6 +35,7 @@
 #include "startup/main.h"
 #include "startup/setup.h"
 #include "support/envvar.h"
+#include "support/state.h"
 #include "support/tempdrive.h"
 
 namespace {
@@ -137,14 +138,7 @@ class DosDialectTest : public ::testing::Test {
     settings::TempBase = "QUADRANX";
     settings::UserMenuDirs = "C:\\PROG\\";
     screen::PendingKeys = "x" + common::ExtendedKey(48);  // x, Alt-B
-    screen::InitWindows();
-    screen::OpenWindow(1, 1, 24, 80, 7, screen::DoubleBorder, screen::NoShadow, screen::NoExplode,
-                       screen::NoSaveUnder);
-    // A new process's run state, on the main menu.
-    exec::Global = {};
-    menus::Global = {};
-    menus::PushLevel("MAIN", 1, "");
-    platform::HeadlessProcessCalls().clear();
+    testsupport::NewRunOnMainMenu();
     bool ended = false;
     try {
       exec::RunSelection(Selection());
