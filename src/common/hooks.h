@@ -32,4 +32,11 @@ inline void (*RunSelectionHook)(const std::string& packedSelection) = nullptr;
 inline void (*ExitProgramHook)(const std::string& message, bool writeRestart,
                                bool writeEmptyBatch, bool clearScreen) = nullptr;
 
+// Set by maint (maint::InstallHooks): the system menu's entries Add..Menu (1..6);
+// stay -1 keeps the system menu open, 0 means the entry closed it. Not set: stay 0.
+inline void (*MaintainSelectionsHook)(int command, int& stay) = nullptr;
+// Set by setupui: the setup menu; rebuild true when the whole screen must be built
+// again. Not set: nothing changes.
+inline void (*SetupMenuHook)(bool& rebuild) = nullptr;
+
 }  // namespace common

@@ -14,10 +14,12 @@
 #include "exec/restart.h"
 #include "exec/substitute.h"
 #include "exec/state.h"
+#include "maint/maintain.h"
 #include "menus/keys.h"
 #include "menus/menufile.h"
 #include "menus/navigation.h"
 #include "menus/state.h"
+#include "menus/sysmenu.h"
 #include "platform/console.h"
 #include "platform/dos.h"
 #include "platform/process.h"
@@ -157,9 +159,8 @@ void QuitProcedure() {
       ShowMenu(MainMenu);
     } else if (KeyCode == '/') {
       if (dialogs::CheckPassword("Enter password required for system menus/windows",
-                                 SystemPassword)) {
-        // The system menu is not built yet: the password alone guards the way back.
-      }
+                                 SystemPassword))
+        SystemMenu();
     } else if (ChosenItem == 0 && KeyCode > 255) {
       RunProgrammableKey(std::string(1, static_cast<char>(KeyCode - 255)));
     } else if (ChosenItem != 0 && KeysListShown) {
@@ -177,6 +178,7 @@ void QuitProcedure() {
 void Run() {
   // 1.
   exec::InstallHooks();
+  maint::InstallHooks();
   AltScanCodes.assign(reinterpret_cast<const char*>(common::LetterScanCodes), 26);
   platform::InitDrives();
 

@@ -5,6 +5,7 @@
 
 #include "exec/batch.h"
 #include "exec/state.h"
+#include "maint/maintain.h"
 #include "menus/menufile.h"
 #include "menus/state.h"
 #include "platform/headless.h"
@@ -20,6 +21,7 @@ namespace testsupport {
 void ResetScreen() {
   platform::headless::Enable();
   exec::InstallHooks();
+  maint::InstallHooks();
   screen::InitWindows();
   std::copy(std::begin(settings::DefaultColours), std::end(settings::DefaultColours),
             settings::Colours);

@@ -13,6 +13,7 @@
 #include "exec/restart.h"
 #include "exec/substitute.h"
 #include "exec/state.h"
+#include "maint/state.h"
 #include "menus/keys.h"
 #include "menus/menufile.h"
 #include "menus/menutext.h"
@@ -91,6 +92,7 @@ void ResetProgram() {
   dialogs::Global = {};
   menus::Global = {};
   exec::Global = {};
+  maint::Global = {};
   screen::InitWindows();
 }
 

@@ -1,0 +1,7 @@
+#include "menus/sysmenu.h"
+
+namespace menus {
+
+void SystemMenu() {}
+
+}  // namespace menus
