@@ -2,6 +2,7 @@
 
 namespace maint {
 
-void ChooseMenu(std::string&, int& result) { result = -1; }
+// Stub: every name is taken as it stands.
+void ChooseMenu(std::string&, int& result) { result = 0; }
 
 }  // namespace maint
