@@ -51,6 +51,11 @@ char Current = 'C';
 bool DrivesReady = false;
 unsigned DriveTableChanges = 0;  // so that callers can cache what they map
 
+// U: of the default table is the user's own directory: made when first needed,
+// refused when it is not the user's alone (another owner, writable by others).
+bool UserDrivePending = false;  // mapped by default and not looked at yet
+std::string UserDriveRefusal;   // why it is refused; "" when usable
+
 int DriveIndex(char letter) {
   char c = common::UCaseChar(letter);
   return (c >= 'A' && c <= 'Z') ? c - 'A' + 1 : 0;
@@ -161,6 +166,43 @@ bool FitsDos(const std::string& hostName, std::string& dosName) {
   return true;
 }
 
+// The user's directory for Quadrant: $XDG_STATE_HOME/quadrant, else
+// $HOME/.local/state/quadrant; "" when neither can be had.
+std::string UserStateDir() {
+  const char* state = std::getenv("XDG_STATE_HOME");
+  // A relative XDG_STATE_HOME is not valid: it is ignored.
+  if (state && state[0] == '/') return std::string(state) + "/quadrant";
+  const char* home = std::getenv("HOME");
+  if (home && home[0] == '/') return std::string(home) + "/.local/state/quadrant";
+  return {};
+}
+
+// Makes the directory and the missing ones above it, each for its owner only.
+void MakeUserDirs(const std::string& dir) {
+  for (size_t at = dir.find('/', 1); ; at = dir.find('/', at + 1)) {
+    std::string part = dir.substr(0, at);
+    struct stat st;
+    if (lstat(part.c_str(), &st) != 0) (void)mkdir(part.c_str(), 0700);
+    if (at == std::string::npos) return;
+  }
+}
+
+void CheckUserDrive(const std::string& dir) {
+  UserDrivePending = false;
+  MakeUserDirs(dir);
+  struct stat st;
+  if (stat(dir.c_str(), &st) != 0)
+    UserDriveRefusal = "U: (" + dir + ") cannot be made: " + std::strerror(errno);
+  else if (!S_ISDIR(st.st_mode))
+    UserDriveRefusal = "U: (" + dir + ") is not a directory";
+  else if (st.st_uid != geteuid())
+    UserDriveRefusal = "U: (" + dir + ") belongs to another user";
+  else if (st.st_mode & (S_IWGRP | S_IWOTH))
+    UserDriveRefusal = "U: (" + dir + ") may be written by others";
+  else
+    UserDriveRefusal.clear();
+}
+
 // Finds the host entry of dir that a DOS component names: the exact spelling
 // first, then the upper-case one (as DOS names files) and the lower-case one (how
 // the program names what it creates) — so that the usual names are found without
@@ -215,6 +257,8 @@ int Resolve(const std::string& dosPathIn, Resolved& r) {
     rest = dosPath.substr(2);
   }
   if (!Mapped(letter)) return InvalidDrive;
+  if (letter == 'U' && UserDrivePending) CheckUserDrive(DriveDirs[DriveIndex('U')]);
+  if (letter == 'U' && !UserDriveRefusal.empty()) return AccessDenied;
   r.letter = letter;
   r.root = DriveDirs[DriveIndex(letter)];
 
@@ -477,6 +521,11 @@ void InitDrives() {
     if (slash != std::string::npos) SetDrive('C', slash == 0 ? "/" : exe.substr(0, slash));
     const char* home = std::getenv("HOME");
     if (home && *home) SetDrive('H', home);
+    std::string user = UserStateDir();
+    if (!user.empty()) {
+      SetDrive('U', user);
+      UserDrivePending = true;
+    }
     SetDrive('Z', "/");
   }
   char letter = 0;
@@ -500,6 +549,10 @@ void SetDrive(char letter, const std::string& hostDir) {
   if (!i) return;
   DriveDirs[i] = hostDir.empty() ? std::string() : NormalizeHost(hostDir);
   DriveCwd[i].clear();
+  if (i == DriveIndex('U')) {
+    UserDrivePending = false;
+    UserDriveRefusal.clear();
+  }
   ++DriveTableChanges;
   if (common::UCaseChar(letter) == Current) FollowCurrentDrive();
 }
@@ -507,6 +560,8 @@ void SetDrive(char letter, const std::string& hostDir) {
 void ClearDrives() {
   DrivesReady = true;
   ++DriveTableChanges;
+  UserDrivePending = false;
+  UserDriveRefusal.clear();
   for (int i = 0; i <= 26; ++i) {
     DriveDirs[i].clear();
     DriveCwd[i].clear();
@@ -515,6 +570,13 @@ void ClearDrives() {
 }
 
 unsigned DriveTableVersion() { return DriveTableChanges; }
+
+std::string DriveRefusal(char letter) {
+  EnsureDrives();
+  if (common::UCaseChar(letter) != 'U') return {};
+  if (UserDrivePending) CheckUserDrive(DriveDirs[DriveIndex('U')]);
+  return UserDriveRefusal;
+}
 
 std::string DriveHostDir(char letter) {
   EnsureDrives();
@@ -870,6 +932,15 @@ int CreateTemporary(const std::string& dir, const std::string& data, std::string
   return WriteAll(fd, data);
 }
 }  // namespace
+
+bool MayReplaceFile(const std::string& path) {
+  EnsureDrives();
+  std::string target;
+  if (HostPath(path, target) != Ok) return false;
+  size_t slash = target.rfind('/');
+  std::string dir = slash == 0 ? "/" : target.substr(0, slash);
+  return access(dir.c_str(), W_OK | X_OK) == 0;
+}
 
 int ReplaceFile(const std::string& path, const std::string& data, bool ownerOnly) {
   EnsureDrives();
