@@ -933,13 +933,13 @@ int CreateTemporary(const std::string& dir, const std::string& data, std::string
 }
 }  // namespace
 
-bool MayReplaceFile(const std::string& path) {
+bool ReplaceForbidden(const std::string& path) {
   EnsureDrives();
   std::string target;
   if (HostPath(path, target) != Ok) return false;
   size_t slash = target.rfind('/');
   std::string dir = slash == 0 ? "/" : target.substr(0, slash);
-  return access(dir.c_str(), W_OK | X_OK) == 0;
+  return access(dir.c_str(), W_OK | X_OK) != 0 && (errno == EACCES || errno == EPERM);
 }
 
 int ReplaceFile(const std::string& path, const std::string& data, bool ownerOnly) {

@@ -63,9 +63,10 @@ int64_t FileSize(const std::string& path);  // -1 when it does not exist
 // crash. The temporary files of earlier saves that were killed before their rename
 // (this user's, older than StaleTempSeconds) are removed from the directory.
 int ReplaceFile(const std::string& path, const std::string& data, bool ownerOnly = false);
-// True when this user may replace the existing file path (its directory may be
-// written): false for a shared program file that only administrators may change.
-bool MayReplaceFile(const std::string& path);
+// True when the permissions keep this user from replacing the existing file path
+// (its directory may not be written): a shared program file that only its
+// administrators may change. A read-only file system is no such case.
+bool ReplaceForbidden(const std::string& path);
 // No save takes this long: a temporary file this old belongs to no running save.
 inline constexpr int StaleTempSeconds = 600;
 // Writes path as a new file renamed into place, readable by its owner only (mode

@@ -93,7 +93,7 @@ bool WriteSetupIntoFile(const std::string& path, const std::string& record, int 
 
 bool UsePersonalSetupInstead(bool onlyWhenSaved) {
   const std::string program = ExeDir + ExeName;
-  if (PersonalSetup || files::FileStatus(program) != 0 || platform::MayReplaceFile(program))
+  if (PersonalSetup || files::FileStatus(program) != 0 || !platform::ReplaceForbidden(program))
     return false;
   if (platform::DriveHostDir('U').empty() || !platform::DriveRefusal('U').empty()) return false;
   if (onlyWhenSaved && files::FileStatus("U:\\" + TempBase + ".SET") != 0) return false;
