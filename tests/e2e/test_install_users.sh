@@ -103,7 +103,26 @@ check "$first cannot list $second's U:" not runuser -u "$first" -- ls "$WORK/hom
 shared_sums >"$WORK/shared.after"
 check "the shared files are as installed" cmp -s "$WORK/shared.before" "$WORK/shared.after"
 
+# A setup that is not personal, in a program file the user may not change: the
+# save goes to the user's own setup file instead of failing.
+# As an administrator changes the shared setup: in a copy renamed over the program.
+set_shared() {
+  cp -p "$LIB/quadrant" "$LIB/quadrant.new" && "$LIB/setuptrailer" set "$LIB/quadrant.new" "$@" &&
+    mv "$LIB/quadrant.new" "$LIB/quadrant"
+}
+set_shared TempFileName=QUADRANX
+shared_sums >"$WORK/shared.before"
+E2E_SHELL="runuser -u $first --" E2E_ENV="HOME=$WORK/home-$first" \
+  start_command "$WORK/home-$first" "$PREFIX/bin/menu /I"
+check "a shared program file: the save is not refused" wait_for "re-intialized"
+check "a shared program file: no message 903" not screen_has "could not be saved"
+check "a shared program file: the setup saved on U: instead, the user's" \
+  eval '[ "$(owner_of "$WORK/home-$first/.local/state/quadrant/quadranx.set" 2>/dev/null)" = "$first" ]'
+shared_sums >"$WORK/shared.after"
+check "a shared program file: unchanged" cmp -s "$WORK/shared.before" "$WORK/shared.after"
+
 # A U: that others may write is refused, with the reason.
+set_shared TempFileName=U:QX
 state="$WORK/home-$first/.local/state/quadrant"
 chmod 777 "$state"
 E2E_SHELL="runuser -u $first --" E2E_ENV="HOME=$WORK/home-$first" \
