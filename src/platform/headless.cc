@@ -17,7 +17,7 @@ struct Step {
   int64_t pauseMs = 0;
   std::function<void()> check;
   bool pasted = false;
-  MouseEvent mouse;
+  MouseEvent mouse = {};
 };
 
 struct Machine {

@@ -45,7 +45,7 @@ inline constexpr size_t MaxPaste = 4096;
 struct DecodedKey {
   std::string key;
   bool pasted = false;
-  MouseEvent mouse;
+  MouseEvent mouse = {};
 };
 
 struct KeyDecoder {

@@ -266,7 +266,9 @@ TEST_F(DosTest, UserDriveIsMadePrivateAndRefusedWhenShared) {
     if (c.mode) {
       fs::create_directories(expect);
       ASSERT_EQ(chmod(expect.c_str(), static_cast<mode_t>(c.mode)), 0);
-      if (c.otherOwner) ASSERT_EQ(chown(expect.c_str(), 65534, 65534), 0);
+      if (c.otherOwner) {
+        ASSERT_EQ(chown(expect.c_str(), 65534, 65534), 0);
+      }
     }
     {
       EnvVar drives("QUADRANT_DRIVES", std::nullopt);
@@ -282,7 +284,9 @@ TEST_F(DosTest, UserDriveIsMadePrivateAndRefusedWhenShared) {
     EXPECT_EQ(platform::DriveRefusal('U').empty(), c.status == 2) << c.name;
     struct stat st {};
     ASSERT_EQ(stat(expect.c_str(), &st), 0) << c.name;
-    if (!c.mode) EXPECT_EQ(st.st_mode & 0777, 0700u) << c.name;
+    if (!c.mode) {
+      EXPECT_EQ(st.st_mode & 0777, 0700u) << c.name;
+    }
   }
   // A table of its own replaces U: like any drive.
   {
