@@ -54,6 +54,7 @@ unsigned DriveTableChanges = 0;  // so that callers can cache what they map
 // U: of the default table is the user's own directory: made when first needed,
 // refused when it is not the user's alone (another owner, writable by others).
 bool UserDrivePending = false;  // mapped by default and not looked at yet
+std::string UserDriveBase;      // the existing directory below which it may be made
 std::string UserDriveRefusal;   // why it is refused; "" when usable
 
 int DriveIndex(char letter) {
@@ -167,21 +168,32 @@ bool FitsDos(const std::string& hostName, std::string& dosName) {
 }
 
 // The user's directory for Quadrant: $XDG_STATE_HOME/quadrant, else
-// $HOME/.local/state/quadrant; "" when neither can be had.
-std::string UserStateDir() {
+// $HOME/.local/state/quadrant; "" when neither can be had. base: the directory that
+// must exist already (the home, or the one holding XDG_STATE_HOME).
+std::string UserStateDir(std::string& base) {
   const char* state = std::getenv("XDG_STATE_HOME");
   // A relative XDG_STATE_HOME is not valid: it is ignored.
-  if (state && state[0] == '/') return std::string(state) + "/quadrant";
+  if (state && state[0] == '/') {
+    base = NormalizeHost(std::string(state) + "/..");
+    return NormalizeHost(std::string(state) + "/quadrant");
+  }
   const char* home = std::getenv("HOME");
-  if (home && home[0] == '/') return std::string(home) + "/.local/state/quadrant";
+  if (home && home[0] == '/') {
+    base = NormalizeHost(home);
+    return NormalizeHost(std::string(home) + "/.local/state/quadrant");
+  }
   return {};
 }
 
-// Makes the directory and the missing ones above it, each for its owner only.
-void MakeUserDirs(const std::string& dir) {
-  for (size_t at = dir.find('/', 1); ; at = dir.find('/', at + 1)) {
+// Makes the directory and the missing ones above it, each for its owner only, but
+// nothing outside base: a user whose home is missing (/nonexistent) gets no home
+// made in its place.
+void MakeUserDirs(const std::string& base, const std::string& dir) {
+  struct stat st;
+  if (stat(base.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) return;
+  if (dir.compare(0, base.size(), base) != 0) return;
+  for (size_t at = dir.find('/', base.size() + 1); ; at = dir.find('/', at + 1)) {
     std::string part = dir.substr(0, at);
-    struct stat st;
     if (lstat(part.c_str(), &st) != 0) (void)mkdir(part.c_str(), 0700);
     if (at == std::string::npos) return;
   }
@@ -189,7 +201,7 @@ void MakeUserDirs(const std::string& dir) {
 
 void CheckUserDrive(const std::string& dir) {
   UserDrivePending = false;
-  MakeUserDirs(dir);
+  MakeUserDirs(UserDriveBase, dir);
   struct stat st;
   if (stat(dir.c_str(), &st) != 0)
     UserDriveRefusal = "U: (" + dir + ") cannot be made: " + std::strerror(errno);
@@ -521,10 +533,12 @@ void InitDrives() {
     if (slash != std::string::npos) SetDrive('C', slash == 0 ? "/" : exe.substr(0, slash));
     const char* home = std::getenv("HOME");
     if (home && *home) SetDrive('H', home);
-    std::string user = UserStateDir();
+    std::string base;
+    std::string user = UserStateDir(base);
     if (!user.empty()) {
       SetDrive('U', user);
       UserDrivePending = true;
+      UserDriveBase = base;
     }
     SetDrive('Z', "/");
   }

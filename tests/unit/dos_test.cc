@@ -288,6 +288,15 @@ TEST_F(DosTest, UserDriveIsMadePrivateAndRefusedWhenShared) {
       EXPECT_EQ(st.st_mode & 0777, 0700u) << c.name;
     }
   }
+  // A home that does not exist is not made: U: is refused instead.
+  {
+    EnvVar drives("QUADRANT_DRIVES", std::nullopt);
+    EnvVar home("HOME", state.Root() + "/missing");
+    EnvVar xdg("XDG_STATE_HOME", std::nullopt);
+    platform::InitDrives();
+    EXPECT_FALSE(platform::DriveRefusal('U').empty());
+  }
+  EXPECT_FALSE(fs::exists(state.Root() + "/missing"));
   // A table of its own replaces U: like any drive.
   {
     EnvVar drives("QUADRANT_DRIVES", "C=" + root);
