@@ -2,13 +2,19 @@
 // program on the headless screen.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <functional>
+
+#include "common/hooks.h"
 #include "common/keycodes.h"
 #include "common/markers.h"
 #include "dialogs/password.h"
 #include "dialogs/state.h"
+#include "menus/menutext.h"
 #include "menus/state.h"
 #include "platform/headless.h"
 #include "platform/process.h"
+#include "screen/windows.h"
 #include "settings/setup.h"
 #include "startup/setup.h"
 #include "support/envvar.h"
@@ -215,6 +221,72 @@ TEST_F(SystemMenu, KeysShowsTheListOnceAndLeavesItAsItIs) {
   EXPECT_EQ(menus::KeysListSelection, 3);
   EXPECT_TRUE(ScreenHas(" Programmable Keys "));
   EXPECT_FALSE(ScreenHas(BarRow));
+}
+
+// The setup menu is another subsystem's; a stand-in changes what a user may change.
+class SetupFromTheSystemMenu : public SystemMenu {
+ protected:
+  void TearDown() override { common::SetupMenuHook = nullptr; }
+  static inline std::function<void(bool&)> Change;
+  void UseSetup(std::function<void(bool&)> change) {
+    Change = std::move(change);
+    common::SetupMenuHook = [](bool& rebuild) { Change(rebuild); };
+  }
+};
+
+TEST_F(SetupFromTheSystemMenu, NewMenuDirectoriesReadTheMenuAndTheKeysAgain) {
+  std::filesystem::create_directory(install.HostPath("other"));
+  install.WriteMenu("other/MAIN.MNU", "type: alpha\ntitle: Other Main\nselection: Elsewhere\n"
+                                      "command: true\n");
+  std::string keys, error;
+  ASSERT_TRUE(menus::TextToMenuFile("key: Alt-C Other cal\nmode: shell\ncommand: cal\n", true,
+                                    keys, error));
+  install.WriteFile("other/QUADRANT.KYS", keys);
+  UseSetup([](bool&) { settings::UserMenuDirs = "C:\\OTHER\\"; });
+  bool reopened = false;
+  hl::PushKeys("/s");
+  hl::PushCall([&] {
+    reopened = menus::MenuTitle == "Other Main" && ScreenHas("A Elsewhere") && ScreenHas(BarRow) &&
+               !menus::KeysLoaded;
+  });
+  hl::PushKeys("k");
+  EXPECT_EQ(RunProgram(), -1);
+  EXPECT_TRUE(reopened) << hl::ScreenText();
+  EXPECT_TRUE(ScreenHas("Alt-C Other cal")) << hl::ScreenText();
+}
+
+TEST_F(SetupFromTheSystemMenu, ANewMainMenuIsShownFromTheOldOne) {
+  install.WriteMenu("TOOLS.MNU", "type: alpha\ntitle: Tools\nselection: Hammer\ncommand: true\n");
+  UseSetup([](bool&) { settings::MainMenu = "TOOLS"; });
+  bool shown = false;
+  hl::PushKeys("/s");
+  hl::PushCall([&] { shown = ScreenHas("A Hammer") && ScreenHas(BarRow); });
+  hl::PushKey(KeyEsc);
+  EXPECT_EQ(RunProgram(), -1);
+  EXPECT_TRUE(shown) << hl::ScreenText();
+  EXPECT_EQ(menus::MenuNames[1], "TOOLS");
+}
+
+TEST_F(SetupFromTheSystemMenu, ARebuiltScreenShowsTheMenuAndTheBarAgain) {
+  struct Case {
+    const char* keys;
+    const char* shown;
+  } cases[] = {{"/s", "A First"}, {"/k/s", "Alt-C Calendar"}};
+  for (const auto& c : cases) {
+    harness::ResetProgram();
+    UseSetup([](bool& rebuild) {
+      rebuild = true;
+      screen::FillBlock(1, 1, 25, 80, " ", 7);  // a screen cleared, as a colour change leaves it
+    });
+    bool rebuilt = false;
+    hl::PushKeys(c.keys);
+    hl::PushCall([&] { rebuilt = ScreenHas(c.shown) && ScreenHas(BarRow); });
+    hl::PushKey(KeyEsc);
+    EXPECT_EQ(RunProgram(), -1) << c.keys;
+    EXPECT_TRUE(rebuilt) << c.keys << "\n" << hl::ScreenText();
+    EXPECT_FALSE(ScreenHas(BarRow)) << c.keys;
+    EXPECT_TRUE(ScreenHas(c.shown)) << c.keys;
+  }
 }
 
 }  // namespace
