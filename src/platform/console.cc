@@ -16,6 +16,7 @@ namespace platform {
 
 namespace headless {
 bool PollKey(std::string& key);
+bool KeyWaiting();
 bool LastKeyPasted();
 void WaitForInput(int timeoutMs);
 int ShiftFlags();
@@ -47,6 +48,8 @@ void ResumeConsole() {
 bool PollKey(std::string& key) {
   return headless::Enabled() ? headless::PollKey(key) : tty::PollKey(key);
 }
+
+bool KeyWaiting() { return headless::Enabled() ? headless::KeyWaiting() : tty::KeyWaiting(); }
 
 bool LastKeyPasted() { return headless::Enabled() ? headless::LastKeyPasted() : tty::LastPasted; }
 
