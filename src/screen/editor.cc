@@ -45,6 +45,7 @@ struct EditCall {
   bool atEnd = false;         // a character was already stored on the last column
   int key = 0;                // the key being acted on
   int move = 0;               // lines the cursor is to move, carried out by the redraw
+  int firstColBefore = 1;     // the first shown column before the key (keys may shift it)
   bool redrawPending = false;  // a redraw of the area gave way to a key
 };
 
@@ -263,7 +264,9 @@ void FollowCursor(const EditCall& c) {
 // move, the area is brought up to date with as little drawing as will do, then the
 // move is made and the cursor shown.
 void RedrawArea(EditCall& c, bool exiting) {
-  int oldFirstCol = Editor.firstCol, oldFirstLine = Editor.firstLine;
+  // A line inserted or deleted has scrolled the area itself: only the move and the
+  // columns count from here.
+  int oldFirstCol = c.firstColBefore, oldFirstLine = Editor.firstLine;
   FollowCursor(c);
   int current = Editor.currentLine;
   int target = c.move + current - Editor.firstLine;
@@ -504,6 +507,7 @@ void EditText(std::string& text, int row, int col, int height, int width, int ma
     else
       DrawLine(c);
   };
+  c.firstColBefore = Editor.firstCol;
   redraw(false);
 
   for (;;) {
@@ -513,6 +517,7 @@ void EditText(std::string& text, int row, int col, int height, int width, int ma
     PasteWanted = true;  // a paste is typed text here
     GetKeyCode(key);
     c.key = key;
+    c.firstColBefore = Editor.firstCol;
     if (IsExitKey(exitKeys, key)) {
       exitKey = key;
       StoreLine(c);
