@@ -1,6 +1,7 @@
 #include "screen/editor.h"
 
 #include <algorithm>
+#include <cstddef>
 #include <cstdlib>
 
 #include "common/keycodes.h"
@@ -123,7 +124,7 @@ void StoreLine(EditCall& c) {
 int LineCount(const EditCall& c) {
   size_t end = c.text.find_last_not_of(c.separator);
   if (end == std::string::npos) return 1;
-  return 1 + static_cast<int>(std::count(c.text.begin(), c.text.begin() + static_cast<long>(end),
+  return 1 + static_cast<int>(std::count(c.text.begin(), c.text.begin() + static_cast<std::ptrdiff_t>(end),
                                          c.separator));
 }
 
