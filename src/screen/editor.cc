@@ -211,7 +211,9 @@ bool LineKey(EditCall& c, int key) {
       c.move = std::max(-c.height, 1 - current);
       return true;
     case KeyCtrlPgDn:
-      c.move = LineCount(c) - current;
+      // A text from elsewhere may hold more lines than allowed: the cursor stays on
+      // the lines the area can show.
+      c.move = std::min(LineCount(c), c.maxLines) - current;
       Editor.cursorCol = 1;
       return true;
     case KeyCtrlPgUp:

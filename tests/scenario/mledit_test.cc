@@ -4,6 +4,7 @@
 // 99 lines of 254 characters, lines separated by "■").
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -205,6 +206,8 @@ TEST_F(MultiLineEditorTest, LineKeys) {
        Lines({"A", "B", "C"}), 3, 1, 0},
       {"Ctrl-PgDn from past the end goes back to it", Lines({"A", "B"}),
        Join({Repeat(KeyDown, 5), {KeyCtrlPgDn}}), Lines({"A", "B"}), 2, 1, 0},
+      {"Ctrl-PgDn on more lines than allowed stops on the last allowed", Numbered(5),
+       {KeyCtrlPgDn, 'x'}, Lines({"L1", "L2", "xL3", "L4", "L5"}), 3, 2, 0, three},
       {"Ctrl-PgUp: line 1, column 1", Lines({"A", "B", "C"}),
        {KeyDown, KeyDown, KeyRight, KeyCtrlPgUp}, Lines({"A", "B", "C"}), 1, 1, 0},
       {"Down keeps the column", Lines({"ABCD", "E"}), {KeyEnd, KeyDown, 'x'},
@@ -382,7 +385,13 @@ TEST_F(MultiLineEditorTest, AreaAlwaysShowsTheText) {
   for (const auto& g : geometries) {
     for (int run = 0; run < 20; ++run) {
       std::string text = Numbered(static_cast<int>(next(static_cast<uint32_t>(g.maxLines))));
+      // Now and then a text no editor wrote: more lines than allowed, a line over
+      // the limit, empty lines at both ends.
+      if (run % 4 == 3)
+        text = Sep + Numbered(2 * g.maxLines) + Sep + std::string(2 * g.maxLen + 7, 'q') + Sep + Sep;
       std::string start = text;
+      int startLines = 1, longest = 0;
+      for (char ch : start) startLines += ch == LineMark;
       auto lineOf = [&text](int n) {
         std::string item;
         int none = 0;
@@ -418,9 +427,20 @@ TEST_F(MultiLineEditorTest, AreaAlwaysShowsTheText) {
       check(true);
       int lines = 1;
       for (char ch : text) lines += ch == LineMark;
-      EXPECT_LE(lines, g.maxLines);
-      std::string line;
-      for (int n = 1; n <= lines; ++n) EXPECT_LE(Len(lineOf(n)), g.maxLen);
+      EXPECT_LE(lines, std::max(g.maxLines, startLines));
+      for (const std::string& line : [&] {
+             std::vector<std::string> all;
+             for (int n = 1; n <= startLines; ++n) {
+               std::string item;
+               int none = 0;
+               std::string copy = start;
+               ScanItem(copy, n, ScanEmptyWhenNone, Sep, item, none);
+               all.push_back(item);
+             }
+             return all;
+           }())
+        longest = std::max(longest, Len(line));
+      for (int n = 1; n <= lines; ++n) EXPECT_LE(Len(lineOf(n)), std::max(g.maxLen, longest));
       EXPECT_TRUE(text.empty() || text.back() != LineMark);
       if (HasFailure()) return;
     }
