@@ -18,6 +18,21 @@ inline const std::string KeysFileName = "QUADRANT.KYS";
 
 // The menu table and the menu path are members of menus::Global (menus/state.h).
 
+// What a load found of a file, so that a save can tell whether someone else has
+// changed the file since (menus::Global's MenuStamp and KeysStamp).
+struct FileStamp {
+  std::string fileName;  // as loaded ("MAIN.MNU", "QUADRANT.KYS"); "" = nothing read
+  bool exists = false;
+  int64_t size = 0;
+  uint64_t checksum = 0;
+};
+uint64_t Checksum(const std::string& bytes);
+FileStamp StampOf(const std::string& fileName, bool exists, const std::string& bytes);
+// Whether the stamp is the one of that file (names compared as DOS does, in any case).
+bool StampNames(const FileStamp& stamp, const std::string& fileName);
+// Same existence, size and checksum.
+bool SameContent(const FileStamp& a, const FileStamp& b);
+
 // One level deeper on the menu path with its name, highlighted selection and
 // password; false, changing nothing, when the path is at its deepest.
 bool PushLevel(const std::string& name, int selection, const std::string& password);

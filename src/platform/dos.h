@@ -58,6 +58,9 @@ int64_t FileSize(const std::string& path);  // -1 when it does not exist
 // crash. The temporary files of earlier saves that were killed before their rename
 // (this user's, older than StaleTempSeconds) are removed from the directory.
 int ReplaceFile(const std::string& path, const std::string& data, bool ownerOnly = false);
+// As ReplaceFile, but a symbolic link standing at path is refused (5), not followed:
+// in a directory others may write, a planted link must not lead the save elsewhere.
+int ReplaceFileNoFollow(const std::string& path, const std::string& data);
 // No save takes this long: a temporary file this old belongs to no running save.
 inline constexpr int StaleTempSeconds = 600;
 // Writes path as a new file renamed into place, readable by its owner only (mode
