@@ -14,10 +14,12 @@
 
 #include <gtest/gtest.h>
 
+#include "common/hooks.h"
 #include "common/keycodes.h"
 #include "dialogs/password.h"
 #include "dialogs/state.h"
 #include "maint/choosemenu.h"
+#include "menus/keys.h"
 #include "menus/menufile.h"
 #include "menus/menutext.h"
 #include "menus/state.h"
@@ -364,6 +366,118 @@ TEST_F(MenuWriteTest, ConflictBringsTheRamCopyUpToDateForTheReload) {
   EXPECT_EQ(menus::MenuTitle, "Theirs");
   EXPECT_EQ(Write("TOOLS.MNU", Tools("")), maint::WriteOk);
   EXPECT_EQ(ReadHost(root + "/r/tools.mnu"), ReadHost(MenuPath("TOOLS.MNU")));
+}
+
+}  // namespace
+
+namespace {
+
+struct PickerCall {
+  std::string pattern, title;
+  bool menuMode = false;
+};
+PickerCall LastPick;
+std::string PickAnswer;  // "" = the user leaves the list
+
+void FakePicker(std::string& result, const std::string& pattern, bool menuMode, int& status,
+                const std::string& title) {
+  LastPick = {pattern, title, menuMode};
+  result = PickAnswer;
+  status = PickAnswer.empty() ? -1 : 0;
+}
+
+class ChooseMenuTest : public MenuWriteTest {
+ protected:
+  void SetUp() override {
+    MenuWriteTest::SetUp();
+    common::FilePicker = nullptr;
+    WriteHost(MenuPath("TOOLS.MNU"), JoinRecord("0Tools"));
+    WriteHost(MenuPath("TEXT.MNU"), JoinRecord("0Text"));
+    menus::PushLevel("MAIN", 1, "");
+  }
+  void TearDown() override { common::FilePicker = nullptr; }
+  int Choose(std::string& name) {
+    int result = 99;
+    maint::ChooseMenu(name, result);
+    return result;
+  }
+};
+
+TEST_F(ChooseMenuTest, NamesThatAreTakenOrRefused) {
+  struct Case {
+    const char* what;
+    std::string name;
+    int level;
+    int result;
+    int message;  // 0: none
+    std::string text;
+  } cases[] = {
+      {"empty", "", 10, 0, 0, ""},
+      {"existing menu", "TOOLS", 1, 0, 0, ""},
+      {"existing menu at level 9", "TOOLS", 9, 0, 0, ""},
+      {"level 10", "TOOLS", 10, -1, 201, "Maximum number of menus reached"},
+      {"pattern without a list to pick from", "T*", 1, -1, 405, "Menu T* is invalid"},
+      {"pattern that matches nothing", "Q*", 1, -1, 406, "Menu Q* has no matches"},
+      {"missing directory", "GONE\\X", 1, -1, 405, "Menu GONE\\X is invalid"},
+      {"new menu, form left", "NEWMENU", 1, -1, 0, ""},
+  };
+  for (const auto& c : cases) {
+    while (menus::MenuLevel < c.level) menus::PushLevel("SUB", 1, "");
+    menus::MenuLevel = c.level;
+    messages.clear();
+    if (c.message) AnswerMessage();
+    std::string name = c.name;
+    EXPECT_EQ(Choose(name), c.result) << c.what;
+    EXPECT_EQ(name, c.name) << c.what;
+    EXPECT_TRUE(platform::headless::ScriptDone()) << c.what;
+    if (c.message) {
+      EXPECT_TRUE(SawMessage(c.message, c.text)) << c.what;
+    }
+  }
+  EXPECT_FALSE(fs::exists(MenuPath("NEWMENU.MNU")));
+}
+
+TEST_F(ChooseMenuTest, PatternOpensThePickerInMenuMode) {
+  common::FilePicker = FakePicker;
+  for (const std::string answer : {"TOOLS", ""}) {
+    PickAnswer = answer;
+    std::string name = "T*";
+    EXPECT_EQ(Choose(name), answer.empty() ? -1 : 0) << answer;
+    EXPECT_EQ(name, answer.empty() ? "T*" : answer);
+    EXPECT_EQ(LastPick.pattern, "C:\\MENUS\\T*.MNU");
+    EXPECT_EQ(LastPick.title, "Choose Menu:");
+    EXPECT_TRUE(LastPick.menuMode);
+  }
+}
+
+TEST_F(ChooseMenuTest, NewMenuIsNotWrittenOverOneMadeMeanwhile) {
+  // What ChooseMenu writes for a new menu: the header alone, refused when the file
+  // has appeared since the name was looked up.
+  menus::FileStamp none = menus::StampOf("NEWMENU.MNU", false, "");
+  const std::string header = maint::MenuFileBytes("NEWMENU.MNU", "", "New", 1, 0, nullptr, nullptr);
+  EXPECT_EQ(header, JoinRecord("1New"));
+  EXPECT_EQ(maint::SaveMenuBytes("NEWMENU.MNU", header, &none), maint::WriteOk);
+  EXPECT_EQ(ReadHost(MenuPath("NEWMENU.MNU")), header);
+  none = menus::StampOf("NEWMENU.MNU", false, "");
+  AnswerMessage();
+  EXPECT_EQ(maint::SaveMenuBytes("NEWMENU.MNU", JoinRecord("2Mine"), &none), maint::WriteConflict);
+  EXPECT_EQ(ReadHost(MenuPath("NEWMENU.MNU")), header);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(MenuWriteTest, KeysFileMadeByTheFirstLoadIsNoConflict) {
+  AnswerMessage();  // 901: no keys file yet, an empty one is made
+  menus::LoadKeys();
+  ASSERT_TRUE(SawMessage(901, "QUADRANT.KYS"));
+  ASSERT_EQ(ReadHost(MenuPath("QUADRANT.KYS")), "");
+  Menu keys;
+  keys.left = {"", KeyLabel(1)};
+  keys.right = {"", "\xF9\xF9\x01x\xF9"};
+  EXPECT_EQ(Write("QUADRANT.KYS", keys), maint::WriteOk);
+  EXPECT_TRUE(platform::headless::ScriptDone());
 }
 
 }  // namespace
