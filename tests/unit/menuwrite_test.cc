@@ -211,6 +211,18 @@ TEST_F(MenuWriteTest, RamCopyIsReplacedOnlyWhereOneExisted) {
   EXPECT_FALSE(fs::exists(root + "/r/other.mnu"));
 }
 
+TEST_F(MenuWriteTest, RamCopyThatCannotBeWrittenAgainIsTakenAway) {
+  // Left as it was, the old copy would be read instead of the menu just saved.
+  settings::RamMenuDir = "R:\\";
+  WriteHost(root + "/elsewhere/victim", "not a menu");
+  fs::create_symlink(root + "/elsewhere/victim", root + "/r/tools.mnu");
+  ASSERT_EQ(Write("TOOLS.MNU", Tools("")), maint::WriteOk);
+  EXPECT_FALSE(fs::exists(fs::symlink_status(root + "/r/tools.mnu")));
+  EXPECT_EQ(ReadHost(root + "/elsewhere/victim"), "not a menu");
+  ASSERT_EQ(Load("TOOLS"), 0);
+  EXPECT_EQ(menus::MenuTitle, "Tools &DATE&");
+}
+
 TEST_F(MenuWriteTest, FailureShowsTheFileAndKeepsTheOldOne) {
   ASSERT_EQ(Write("TOOLS.MNU", Tools("")), maint::WriteOk);
   const std::string old = ReadHost(MenuPath("TOOLS.MNU"));
