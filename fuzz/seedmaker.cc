@@ -290,7 +290,7 @@ void WriterSeeds() {
   std::string lines;
   for (int i = 1; i <= 150; ++i) lines += "echo " + std::to_string(i) + "\n";
   Put("fuzz_receivecommands", "150 lines", "\xFF" + lines);
-  Put("fuzz_receivecommands", "150 lines refused", "\x00" + lines);
+  Put("fuzz_receivecommands", "150 lines refused", std::string(1, '\0') + lines);
   Put("fuzz_receivecommands", "long line", "\x05" + std::string(300, 'x') + "\n" +
                                                std::string(254, 'y') + "   \n" + std::string(255, 'z'));
 }
