@@ -238,11 +238,18 @@ TEST_F(MenuWriteTest, FailureShowsTheFileAndKeepsTheOldOne) {
   Case cases[] = {
       {"read-only directory",
        [&] {
-         // Root ignores modes: the directory stays writable for it.
-         if (geteuid() == 0) return false;
-         return chmod((root + "/c/menus").c_str(), 0555) == 0;
+         if (chmod((root + "/c/menus").c_str(), 0555) != 0) return false;
+         // Root ignores modes: then the save runs as another user.
+         if (geteuid() == 0) return chmod(root.c_str(), 0755) == 0 && seteuid(65534) == 0;
+         return true;
        },
-       [&] { chmod((root + "/c/menus").c_str(), 0755); }},
+       [&] {
+         if (geteuid() != 0 && getuid() == 0) {
+           EXPECT_EQ(seteuid(0), 0);
+         }
+         chmod((root + "/c/menus").c_str(), 0755);
+         chmod(root.c_str(), 0700);
+       }},
       {"disk full (a file size limit stands for it)",
        [&] {
          signal(SIGXFSZ, SIG_IGN);
