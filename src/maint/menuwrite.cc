@@ -14,11 +14,6 @@ namespace maint {
 
 namespace {
 
-std::string WithBackslash(const std::string& dir) {
-  if (dir.empty() || dir.back() == '\\' || dir.back() == ':') return dir;
-  return dir + "\\";
-}
-
 // What stands on disk at path now.
 bool ReadStamp(const std::string& fileName, const std::string& path, menus::FileStamp& stamp,
                std::string& bytes) {
@@ -36,7 +31,7 @@ bool ReadStamp(const std::string& fileName, const std::string& path, menus::File
 // The RAM copy follows the file: written again where it stood (bytes given) and there
 // is room, else taken away, so that no load finds an older menu there.
 void FollowWithRamCopy(const std::string& fileName, const std::string* bytes) {
-  const std::string ramDir = WithBackslash(settings::RamMenuDir);
+  const std::string ramDir = menus::WithBackslash(settings::RamMenuDir);
   if (ramDir.empty()) return;
   const std::string path = ramDir + fileName;
   if (files::FileStatus(path) != 0) return;  // no copy is made where none was
@@ -83,7 +78,7 @@ int SaveMenuBytes(const std::string& fileName, const std::string& bytes, menus::
   std::string dir;
   int status = 0, error = 0;
   files::SearchPathList(settings::UserMenuDirs, fileName, 0, dir, status, error);
-  const std::string path = WithBackslash(dir) + fileName;
+  const std::string path = menus::WithBackslash(dir) + fileName;
   if (status != 0 && status != 2) {
     dialogs::ShowMessage(MessageCannotWrite, "Cannot write " + path);
     return WriteFailed;

@@ -24,11 +24,6 @@ namespace {
 
 constexpr int64_t RamCopyReserve = 3000;
 
-std::string WithBackslash(const std::string& dir) {
-  if (dir.empty() || dir.back() == '\\' || dir.back() == ':') return dir;
-  return dir + "\\";
-}
-
 void SplitAtField(const std::string& record, std::string& left, std::string& right) {
   size_t mark = record.find(FieldMark);
   if (mark == std::string::npos) {
@@ -68,6 +63,11 @@ bool WantRamCopy(const std::string& ramDir, int64_t size) {
 }
 
 }  // namespace
+
+std::string WithBackslash(const std::string& dir) {
+  if (dir.empty() || dir.back() == '\\' || dir.back() == ':') return dir;
+  return dir + "\\";
+}
 
 bool RamCopyFits(int64_t freeBytes, int64_t fileSize, const std::string& ramDir,
                  const std::string& batchDir) {

@@ -44,6 +44,9 @@ void SetPasswordInForce(const std::string& password);
 // result: 0 loaded, -1 not found, 1 password abandoned, 2 unusable name or path.
 void LoadMenuFile(const std::string& name, std::string& candidatePassword, int& result);
 
+// A directory as the start of a path: "\\" added unless it ends in one or in ":".
+std::string WithBackslash(const std::string& dir);
+
 // Whether a RAM copy of a file of fileSize bytes is made with freeBytes free in
 // ramDir: with 3000 bytes to spare, or just fitting when ramDir lies on another
 // drive than batchDir.
