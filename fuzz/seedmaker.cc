@@ -265,6 +265,27 @@ void EnvironmentSeeds() {
   Put("fuzz_scramblekeys", "none", keys(0, "", "", std::string(300, 'x')));
 }
 
+// The shipped help file as built, and damaged forms of it.
+void HelpSeeds(const fs::path& demo) {
+  std::string help = Read(demo / "QUADRANT.HLP");
+  if (help.size() < 100) {
+    std::fprintf(stderr, "seedmaker: the built help file is missing\n");
+    ++Failures;
+    return;
+  }
+  Put("fuzz_helpreader", "shipped.HLP", help);
+  Put("fuzz_helpreader", "cut-in-table.HLP", help.substr(0, 50));
+  Put("fuzz_helpreader", "cut-in-lines.HLP", help.substr(0, help.size() - 200));
+  std::string many;  // every topic announcing 255 lines, one row each
+  for (int t = 1; t <= 22; ++t) many += std::string("\x01\xFF") + static_cast<char>('A' + t);
+  for (int n = 0; n < 700; ++n) many += std::string("\x03\x01\x01x");
+  Put("fuzz_helpreader", "too-many-lines.HLP", many);
+  std::string odd;  // zero titles, records out of the window
+  for (int t = 1; t <= 22; ++t) odd += std::string("\x00\x03", 2);
+  odd += std::string("\x05\x00\x00row0\x04\x85\x17x\x00", 15);
+  Put("fuzz_helpreader", "odd-records.HLP", odd);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -281,6 +302,7 @@ int main(int argc, char** argv) {
   SetupSeeds();
   RestartSeeds();
   EnvironmentSeeds();
+  HelpSeeds(argv[2]);
   if (Failures) return 1;
   std::printf("seedmaker: seeds in %s\n", Out.c_str());
   return 0;

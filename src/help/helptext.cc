@@ -59,20 +59,20 @@ bool ParseRow(const std::string& cp437, std::vector<Cell>& cells, std::string& r
   size_t markStart = 0;
   for (size_t i = 0; i < cp437.size(); ++i) {
     char c = cp437[i];
-    bool doubled = i + 1 < cp437.size() && cp437[i + 1] == c;
-    if ((c == '{' || c == '}') && doubled) {
-      cells.push_back(Cell{c, inMark ? 2 : 1});
+    char next = i + 1 < cp437.size() ? cp437[i + 1] : '\0';
+    if (c == '\\' && (next == '{' || next == '}' || next == '\\')) {
+      cells.push_back(Cell{next, inMark ? 2 : 1});
       ++i;
     } else if (c == '{') {
       if (inMark) {
-        reason = "\"{\" inside braces (a brace itself is \"{{\")";
+        reason = "\"{\" inside braces (a brace itself is \"\\{\")";
         return false;
       }
       inMark = true;
       markStart = cells.size();
     } else if (c == '}') {
       if (!inMark) {
-        reason = "\"}\" without \"{\" (a brace itself is \"}}\")";
+        reason = "\"}\" without \"{\" (a brace itself is \"\\}\")";
         return false;
       }
       if (cells.size() == markStart) {
@@ -136,11 +136,39 @@ void RowRecords(const std::vector<Cell>& cells, int row, std::vector<std::string
   }
 }
 
-void AppendGlyphs(std::string& out, const std::string& cp437, bool marks) {
-  for (unsigned char c : cp437) {
-    if (marks && (c == '{' || c == '}')) out += static_cast<char>(c);
-    common::AppendUtf8(out, c == 0 ? U' ' : common::Cp437Glyph[c]);
+void AppendGlyphs(std::string& out, const std::string& cp437) {
+  for (unsigned char c : cp437) common::AppendUtf8(out, c == 0 ? U' ' : common::Cp437Glyph[c]);
+}
+
+// A row's source: the marks around highlighted runs, a backslash before a brace
+// and before a backslash that a mark or another such character follows.
+std::string RowSource(const std::vector<Cell>& cells, int end) {
+  std::string tokens;  // CP437 characters, marks as '\x01' (start) and '\x02' (end)
+  bool inMark = false;
+  for (int i = 0; i < end; ++i) {
+    bool bright = cells[i].state == 2;
+    if (bright != inMark) tokens += bright ? '\x01' : '\x02';
+    inMark = bright;
+    tokens += cells[i].state == 0 ? ' ' : cells[i].ch;
   }
+  if (inMark) tokens += '\x02';
+  std::string out;
+  for (size_t i = 0; i < tokens.size(); ++i) {
+    char c = tokens[i], next = i + 1 < tokens.size() ? tokens[i + 1] : '\0';
+    if (c == '\x01') {
+      out += '{';
+    } else if (c == '\x02') {
+      out += '}';
+    } else if (c == '{' || c == '}' ||
+               (c == '\\' && (next == '\x01' || next == '\x02' || next == '\\' ||
+                               next == '{' || next == '}'))) {
+      out += '\\';
+      out += c;
+    } else {
+      AppendGlyphs(out, std::string(1, c));
+    }
+  }
+  return out;
 }
 
 }  // namespace
@@ -277,29 +305,20 @@ bool DecompileHelpFile(const std::string& helpFile, std::string& source, std::st
                 ": a record outside the text window";
         return false;
       }
+      // Code 00h shows as a blank.
       for (size_t i = 0; i < text.size(); ++i)
-        rows[row][column - 1 + i] = Cell{text[i], highlight ? 2 : 1};
+        rows[row][column - 1 + i] = Cell{text[i] == '\0' ? ' ' : text[i], highlight ? 2 : 1};
       lastRow = std::max(lastRow, row);
     }
     if (t > 1) source += '\n';
     source += TopicMark + std::to_string(t) + " ";
-    AppendGlyphs(source, tables.Topics[t], false);
+    AppendGlyphs(source, tables.Topics[t]);
     source += '\n';
     for (int r = 1; r <= lastRow; ++r) {
       const std::vector<Cell>& cells = rows[r];
       int end = HelpColumns;
       while (end > 0 && cells[end - 1].state != 2 && cells[end - 1].ch == ' ') --end;
-      std::string line;
-      bool inMark = false;
-      for (int i = 0; i < end; ++i) {
-        bool bright = cells[i].state == 2;
-        if (bright != inMark) {
-          line += bright ? '{' : '}';
-          inMark = bright;
-        }
-        AppendGlyphs(line, std::string(1, cells[i].state == 0 ? ' ' : cells[i].ch), true);
-      }
-      if (inMark) line += '}';
+      std::string line = RowSource(cells, end);
       source += line + '\n';
     }
   }

@@ -4,8 +4,9 @@
 // the lines below it are the topic's rows 1, 2, ... as they stand in the text
 // window: leading blanks place the text, an empty line is an empty row (the empty
 // lines that end a topic only part it from the next). Text in
-// braces, {like this}, is drawn in the highlight colour; "{{" and "}}" stand for a
-// brace itself.
+// braces, {like this}, is drawn in the highlight colour; "\{" and "\}" stand for a
+// brace itself and "\\" for a backslash before a brace or a backslash (any other
+// backslash is itself: C:\MENUS).
 //
 // Refused, with FILE:LINE and the reason: a topic out of order or missing (there
 // are 22), a title that is empty or wider than the topic list (20), more than 22

@@ -172,15 +172,29 @@ TEST(HelpCompiler, LayoutOfRowsAndHighlights) {
   // highlighted run one record over it; empty rows have none.
   std::string bytes;
   std::vector<std::string> errors;
-  ASSERT_TRUE(help::CompileHelpText(Source("  Press {Enter} now\n\n{All}\n{{x}}\n"), "h", bytes,
+  ASSERT_TRUE(help::CompileHelpText(Source("  Press {Enter} now\n\n{All}\n\\{x\\} C:\\M {\\\\}\n"), "h", bytes,
                                     errors));
   help::HelpTables t;
   ASSERT_EQ(help::ParseHelpFile(bytes, t), HelpFileFault::Sound);
-  ASSERT_EQ(t.TopicStart[2] - t.TopicStart[1], 4);
+  ASSERT_EQ(t.TopicStart[2] - t.TopicStart[1], 5);
   EXPECT_EQ(t.Lines[1], Line(3, 1, "Press Enter now"));
   EXPECT_EQ(t.Lines[2], Line(0x80 | 9, 1, "Enter"));
   EXPECT_EQ(t.Lines[3], Line(0x80 | 1, 3, "All"));
-  EXPECT_EQ(t.Lines[4], Line(1, 4, "{x}"));
+  EXPECT_EQ(t.Lines[4], Line(1, 4, "{x} C:\\M"));
+  EXPECT_EQ(t.Lines[5], Line(0x80 | 10, 4, "\\"));
+}
+
+TEST(HelpCompiler, BracesAndBackslashesComeBackAsWritten) {
+  for (const char* row : {"\\{x\\}", "{\\\\}", "{a}\\}", "\\{{b}", "a\\\\\\{", "{\\}}",
+                          "C:\\MENUS\\*.MNU", "  {x} y {z}"}) {
+    SCOPED_TRACE(row);
+    std::string source = Source(std::string(row) + "\n"), bytes, back, error;
+    std::vector<std::string> errors;
+    ASSERT_TRUE(help::CompileHelpText(source, "h", bytes, errors)) << errors[0];
+    ASSERT_TRUE(help::DecompileHelpFile(bytes, back, error)) << error;
+    // Topic 1 as written (the text parts the topics with an empty line).
+    EXPECT_EQ(back.substr(0, back.find("\n\n== 2") + 1), source.substr(0, source.find("== 2")));
+  }
 }
 
 TEST(HelpCompiler, DecompileRefusesADamagedFile) {
