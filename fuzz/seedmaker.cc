@@ -282,7 +282,9 @@ void HelpSeeds(const fs::path& demo) {
   Put("fuzz_helpreader", "too-many-lines.HLP", many);
   std::string odd;  // zero titles, records out of the window
   for (int t = 1; t <= 22; ++t) odd += std::string("\x00\x03", 2);
-  odd += std::string("\x05\x00\x00row0\x04\x85\x17x\x00", 15);
+  odd += std::string("\x05\x00\x00row", 6);           // row 0, column 0
+  odd += std::string("\x03\x85\x17" "x", 4);           // row 23
+  odd += std::string("\x01\x00", 2);                    // no position
   Put("fuzz_helpreader", "odd-records.HLP", odd);
 }
 

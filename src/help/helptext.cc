@@ -143,29 +143,29 @@ void AppendGlyphs(std::string& out, const std::string& cp437) {
 // A row's source: the marks around highlighted runs, a backslash before a brace
 // and before a backslash that a mark or another such character follows.
 std::string RowSource(const std::vector<Cell>& cells, int end) {
-  std::string tokens;  // CP437 characters, marks as '\x01' (start) and '\x02' (end)
+  constexpr int MarkStart = -1, MarkEnd = -2;
+  std::vector<int> tokens;  // CP437 codes and marks
   bool inMark = false;
   for (int i = 0; i < end; ++i) {
     bool bright = cells[i].state == 2;
-    if (bright != inMark) tokens += bright ? '\x01' : '\x02';
+    if (bright != inMark) tokens.push_back(bright ? MarkStart : MarkEnd);
     inMark = bright;
-    tokens += cells[i].state == 0 ? ' ' : cells[i].ch;
+    tokens.push_back(cells[i].state == 0 ? ' ' : static_cast<unsigned char>(cells[i].ch));
   }
-  if (inMark) tokens += '\x02';
+  if (inMark) tokens.push_back(MarkEnd);
   std::string out;
   for (size_t i = 0; i < tokens.size(); ++i) {
-    char c = tokens[i], next = i + 1 < tokens.size() ? tokens[i + 1] : '\0';
-    if (c == '\x01') {
+    int c = tokens[i], next = i + 1 < tokens.size() ? tokens[i + 1] : 0;
+    if (c == MarkStart) {
       out += '{';
-    } else if (c == '\x02') {
+    } else if (c == MarkEnd) {
       out += '}';
     } else if (c == '{' || c == '}' ||
-               (c == '\\' && (next == '\x01' || next == '\x02' || next == '\\' ||
-                               next == '{' || next == '}'))) {
+               (c == '\\' && (next < 0 || next == '\\' || next == '{' || next == '}'))) {
       out += '\\';
-      out += c;
+      out += static_cast<char>(c);
     } else {
-      AppendGlyphs(out, std::string(1, c));
+      AppendGlyphs(out, std::string(1, static_cast<char>(c)));
     }
   }
   return out;
