@@ -60,7 +60,7 @@ bool ParseRow(const std::string& cp437, std::vector<Cell>& cells, std::string& r
   for (size_t i = 0; i < cp437.size(); ++i) {
     char c = cp437[i];
     char next = i + 1 < cp437.size() ? cp437[i + 1] : '\0';
-    if (c == '\\' && (next == '{' || next == '}' || next == '\\')) {
+    if (c == '\\' && (next == '{' || next == '}' || next == '\\' || (i == 0 && next == '='))) {
       cells.push_back(Cell{next, inMark ? 2 : 1});
       ++i;
     } else if (c == '{') {
@@ -154,6 +154,8 @@ std::string RowSource(const std::vector<Cell>& cells, int end) {
   }
   if (inMark) tokens.push_back(MarkEnd);
   std::string out;
+  // A row that would read as a topic line starts with "\=".
+  if (tokens.size() >= 3 && tokens[0] == '=' && tokens[1] == '=' && tokens[2] == ' ') out += '\\';
   for (size_t i = 0; i < tokens.size(); ++i) {
     int c = tokens[i], next = i + 1 < tokens.size() ? tokens[i + 1] : 0;
     if (c == MarkStart) {

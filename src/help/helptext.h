@@ -6,7 +6,7 @@
 // lines that end a topic only part it from the next). Text in
 // braces, {like this}, is drawn in the highlight colour; "\{" and "\}" stand for a
 // brace itself and "\\" for a backslash before a brace or a backslash (any other
-// backslash is itself: C:\MENUS).
+// backslash is itself: C:\MENUS); a row starting "\== " is a row, not a topic.
 //
 // Refused, with FILE:LINE and the reason: a topic out of order or missing (there
 // are 22), a title that is empty or wider than the topic list (20), more than 22

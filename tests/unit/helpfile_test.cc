@@ -186,14 +186,15 @@ TEST(HelpCompiler, LayoutOfRowsAndHighlights) {
 
 TEST(HelpCompiler, BracesAndBackslashesComeBackAsWritten) {
   for (const char* row : {"\\{x\\}", "{\\\\}", "{a}\\}", "\\{{b}", "a\\\\\\{", "{\\}}",
-                          "C:\\MENUS\\*.MNU", "  {x} y {z}"}) {
+                          "C:\\MENUS\\*.MNU", "  {x} y {z}", "\\== 2 not a topic", "=="}) {
     SCOPED_TRACE(row);
     std::string source = Source(std::string(row) + "\n"), bytes, back, error;
     std::vector<std::string> errors;
     ASSERT_TRUE(help::CompileHelpText(source, "h", bytes, errors)) << errors[0];
     ASSERT_TRUE(help::DecompileHelpFile(bytes, back, error)) << error;
     // Topic 1 as written (the text parts the topics with an empty line).
-    EXPECT_EQ(back.substr(0, back.find("\n\n== 2") + 1), source.substr(0, source.find("== 2")));
+    EXPECT_EQ(back.substr(0, back.find("\n\n== 2 Topic") + 1),
+              source.substr(0, source.find("\n== 2 Topic") + 1));
   }
 }
 
