@@ -316,13 +316,16 @@ bool DecompileHelpFile(const std::string& helpFile, std::string& source, std::st
     source += TopicMark + std::to_string(t) + " ";
     AppendGlyphs(source, tables.Topics[t]);
     source += '\n';
+    // Rows left blank at the end are no rows of the text.
+    std::vector<std::string> lines;
     for (int r = 1; r <= lastRow; ++r) {
       const std::vector<Cell>& cells = rows[r];
       int end = HelpColumns;
       while (end > 0 && cells[end - 1].state != 2 && cells[end - 1].ch == ' ') --end;
-      std::string line = RowSource(cells, end);
-      source += line + '\n';
+      lines.push_back(RowSource(cells, end));
     }
+    while (!lines.empty() && lines.back().empty()) lines.pop_back();
+    for (const std::string& line : lines) source += line + '\n';
   }
   return true;
 }
