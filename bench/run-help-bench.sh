@@ -51,7 +51,7 @@ printf 'key: Alt-C Calendar\nmode: shell\ncommand: true\n' >"$install/keys.txt"
 {
   printf -- '-1,3\r\n'
   for i in $(seq 12); do printf '\r\n'; done
-  printf '"Main",1,""\r\nSESSION=FEDCBA9876543210\r\n'
+  printf '"Main",1,""\r\n\r\nSESSION=FEDCBA9876543210\r\n'
 } >"$install/keys.rst.template"
 cat >"$install/reenter.sh" <<'SCRIPT'
 #!/bin/sh
@@ -79,7 +79,7 @@ env -u COLORTERM -u NO_COLOR LC_ALL=C.UTF-8 HOME="$install" QUADRANT_ESC_DELAY=2
   --step "/ Keys to the list" '/k' "Alt-Z" \
   --step "Esc to the menu" '\e' "Item 20" \
   -- "$install/quadrant" \
-  --vs --name "keys list at start" --ready "Alt-Z" --quit '\e' --quit '\e' --quit '\e' --quit y \
+  --vs --name "keys list at start" --ready "Alt-Z" --quit '\e' --quit '\e' --quit y \
   --cwd "$install" --env QUADRANT_SESSION=0123456789AB.FEDCBA9876543210 \
   --step "F1 to the help" '\eOP' "$topic16" \
   --step "Esc to the list" '\e' "Programmable Keys" \
