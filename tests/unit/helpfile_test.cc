@@ -198,6 +198,34 @@ TEST(HelpCompiler, BracesAndBackslashesComeBackAsWritten) {
   }
 }
 
+// Files the compiler does not make but the viewer shows: their text compiles to a
+// file whose text is the same.
+TEST(HelpCompiler, AnyShownFileDecompilesToTextThatCompilesBack) {
+  const struct {
+    const char* name;
+    std::vector<std::string> records;
+  } cases[] = {
+      {"a blank record ends the topic", {Line(1, 1, "x"), Line(1, 2, "   ")}},
+      {"characters 01h and 02h beside a highlight", {Line(1, 1, "a\x01\x02b"), Line(0x82, 1, "\x02")}},
+      {"a row that reads like a topic line", {Line(1, 1, "== 2 Topic")}},
+      {"records over each other", {Line(1, 3, "abcdef"), Line(0x83, 3, "XY"), Line(2, 3, "q")}},
+      {"code 00h", {Line(1, 1, std::string("a\0b", 3))}},
+      {"braces and backslashes", {Line(1, 1, "\\{"), Line(0x83, 1, "}\\"), Line(1, 2, "\\")}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::string text, bytes, again, error;
+    std::vector<std::string> errors;
+    ASSERT_TRUE(help::DecompileHelpFile(HelpBytes(Topics(static_cast<int>(c.records.size())),
+                                                  c.records),
+                                        text, error))
+        << error;
+    ASSERT_TRUE(help::CompileHelpText(text, "h", bytes, errors)) << errors[0] << "\n" << text;
+    ASSERT_TRUE(help::DecompileHelpFile(bytes, again, error)) << error;
+    EXPECT_EQ(again, text);
+  }
+}
+
 TEST(HelpCompiler, DecompileRefusesADamagedFile) {
   std::string bytes, source, error;
   std::vector<std::string> errors;
