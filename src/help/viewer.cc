@@ -70,16 +70,14 @@ void ShowTopic(int topic) {
   BlankRows(nextBlank, HelpRows, normal);
 }
 
+// A file that cannot be read (no permission, a directory of that name) is as good
+// as missing: the message says where the help should be.
 bool LoadHelpFile(std::string& data) {
   std::string path = settings::SystemDir + HelpFileName;
-  if (files::FileStatus(path) != 0) {
-    dialogs::ShowMessage(900, "Could not find help file (" + HelpFileName + ") in " +
-                                  settings::SystemDir);
-    return false;
-  }
-  // A file that vanishes or cannot be read now reads as empty: topics without text.
-  if (platform::ReadWholeFile(path, data) != 0) data.clear();
-  return true;
+  if (files::FileStatus(path) == 0 && platform::ReadWholeFile(path, data) == 0) return true;
+  dialogs::ShowMessage(900, "Could not find help file (" + HelpFileName + ") in " +
+                                settings::SystemDir);
+  return false;
 }
 
 }  // namespace

@@ -348,6 +348,18 @@ TEST_F(Viewer, MissingFileShowsMessage900AndGoesOn) {
   EXPECT_TRUE(hl::ScriptDone());
 }
 
+TEST_F(Viewer, UnreadableFileIsAsMissing) {
+  // A directory where the file should be: it cannot be read as a file.
+  testsupport::WriteHost(drive.Root() + "/QUADRANT.HLP/inside", "x");
+  bool shown = false;
+  hl::PushCall([&] { shown = harness::ScreenHas("Message number 900"); });
+  hl::PushKeys("x");
+  help::HelpViewer();
+  EXPECT_TRUE(shown);
+  EXPECT_FALSE(help::HelpLoaded);
+  EXPECT_EQ(screen::WindowCount, 0);
+}
+
 TEST_F(Viewer, FileIsReadOncePerRun) {
   WriteHelp(HelpFile({{LineRecord(1, 1, "first")}}));
   hl::PushKey(KeyEsc);
