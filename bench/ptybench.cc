@@ -36,11 +36,18 @@ struct Target {
   std::string cwd;
   std::vector<std::string> env;   // NAME=VALUE added to the environment
   std::vector<std::string> argv;
+  // Steps measured after the key presses, in order: keys sent, then the time until
+  // the text appears and the bytes until output settles.
+  struct Step {
+    std::string label, keys, ready;
+  };
+  std::vector<Step> steps;
 };
 
 struct Options {
   int runs = 10;
   int keys = 20;
+  int stepRepeats = 5;
   char keyDirection = 'B';
   std::string press;  // sent whole at each press instead of the cursor key, when set
   double idleSeconds = 10;
@@ -69,6 +76,8 @@ struct Results {
   double idleBytesPerSecond = NAN;
   double idleWakeupsPerSecond = NAN;
   std::string ended;
+  std::vector<std::vector<double>> stepMs;  // per step, one per repeat
+  std::vector<std::vector<long long>> stepBytes;
 };
 
 struct Session {
@@ -143,10 +152,14 @@ void Usage() {
       "                    without it, or if it fails, the program gets SIGTERM\n"
       "  --cwd DIR         working directory\n"
       "  --env NAME=VALUE  extra environment variable (repeatable)\n"
+      "  --step LABEL KEYS TEXT  after the key presses send KEYS and measure the time\n"
+      "                    until TEXT appears and the bytes until output settles;\n"
+      "                    repeatable, the steps run in order --step-repeats times\n"
       "\n"
       "Options (anywhere, for all targets):\n"
       "  --runs N          first-frame repeats, the median is reported (10)\n"
       "  --keys N          cursor-key presses measured (20)\n"
+      "  --step-repeats N  how often the steps run, the median time is reported (5)\n"
       "  --key up|down|left|right   which cursor key (down)\n"
       "  --press KEYS      send these bytes at each press instead (\\e \\r \\xHH ...)\n"
       "  --idle SECONDS    idle measurement length (10)\n"
@@ -228,6 +241,18 @@ bool ParseArgs(int argc, char** argv, Options& options) {
         }
         target.quit.push_back(bytes);
       }
+    } else if (arg == "--step") {
+      if (i + 3 >= argc) {
+        std::fputs("ptybench: --step needs LABEL KEYS TEXT\n", stderr);
+        return false;
+      }
+      Target::Step step{argv[i + 1], "", argv[i + 3]};
+      if (!Unescape(argv[i + 2], step.keys) || step.keys.empty() || step.ready.empty()) {
+        std::fprintf(stderr, "ptybench: bad step %s\n", argv[i + 1]);
+        return false;
+      }
+      target.steps.push_back(step);
+      i += 3;
     } else if (arg == "--key") {
       if (!needValue("--key")) return false;
       std::string value = argv[++i];
@@ -246,13 +271,14 @@ bool ParseArgs(int argc, char** argv, Options& options) {
         return false;
       }
     } else if (arg == "--runs" || arg == "--keys" || arg == "--idle" || arg == "--quiet" ||
-               arg == "--timeout") {
+               arg == "--timeout" || arg == "--step-repeats") {
       if (!needValue(arg.c_str())) return false;
       if (!ParseNumber(argv[++i], number) || number > 1e6) {
         std::fprintf(stderr, "ptybench: bad number for %s: %s\n", arg.c_str(), argv[i]);
         return false;
       }
       if (arg == "--runs") options.runs = std::max(1, static_cast<int>(number));
+      if (arg == "--step-repeats") options.stepRepeats = std::max(1, static_cast<int>(number));
       if (arg == "--keys") options.keys = static_cast<int>(number);
       if (arg == "--idle") options.idleSeconds = number;
       if (arg == "--quiet") options.quietMs = std::max(1, static_cast<int>(number));
@@ -558,6 +584,41 @@ void AlignToMidSecond(Session& session, long long& stray) {
   while (Now() < until && !session.closed) stray += Pump(session, MsUntil(until));
 }
 
+// The target's steps, --step-repeats times. A step whose text is on the screen
+// before its keys are sent cannot be timed; one whose text does not come stops them.
+bool MeasureSteps(Session& session, const Target& target, const Options& options,
+                  Results& results) {
+  results.stepMs.assign(target.steps.size(), {});
+  results.stepBytes.assign(target.steps.size(), {});
+  for (int r = 0; r < options.stepRepeats && !target.steps.empty(); ++r) {
+    for (size_t s = 0; s < target.steps.size(); ++s) {
+      const Target::Step& step = target.steps[s];
+      WaitQuiet(session, options.quietMs, Now(), Now() + 2);
+      if (options.alignKeys) AlignToMidSecond(session, results.strayBytes);
+      if (vt::Contains(session.screen, step.ready)) {
+        results.error = "step " + step.label + ": \"" + step.ready + "\" shows before its keys";
+        return false;
+      }
+      session.ready = step.ready;
+      session.readyAt = -1;
+      long long before = session.bytes;
+      double sent = Now(), limit = sent + options.timeoutSeconds;
+      SendAll(session, step.keys);
+      while (session.readyAt < 0 && Now() < limit && !session.closed) Pump(session, MsUntil(limit));
+      if (session.readyAt < 0) {
+        results.error = "step " + step.label + ": \"" + step.ready + "\" never appeared";
+        if (options.showScreen) std::fprintf(stderr, "%s", vt::Dump(session.screen).c_str());
+        return false;
+      }
+      WaitQuiet(session, options.quietMs, session.readyAt, limit + 5);
+      results.stepMs[s].push_back((session.readyAt - sent) * 1000);
+      results.stepBytes[s].push_back(session.bytes - before);
+    }
+  }
+  session.ready.clear();
+  return true;
+}
+
 void MeasureDetail(const Target& target, const Options& options, Results& results) {
   Session session;
   std::string error;
@@ -597,6 +658,10 @@ void MeasureDetail(const Target& target, const Options& options, Results& result
   if (options.showScreen)
     std::fprintf(stderr, "---- %s after %d keys ----\n%s", target.name.c_str(), options.keys,
                  vt::Dump(session.screen).c_str());
+  if (!MeasureSteps(session, target, options, results)) {
+    results.ended = End(session, target, options);
+    return;
+  }
 
   WaitQuiet(session, options.quietMs, Now(), Now() + 2);
   if (options.idleSeconds <= 0) {
@@ -724,6 +789,33 @@ std::vector<Row> BuildRows(const Options& options, const std::vector<Results>& a
         r.error.empty() ? "-" : r.error,
     };
     for (size_t i = 0; i < rows.size(); ++i) rows[i].values.push_back(values[i]);
+  }
+  // The steps of every target, by label: a target without that step shows "-".
+  std::vector<std::string> labels;
+  for (const auto& t : options.targets)
+    for (const auto& step : t.steps)
+      if (std::find(labels.begin(), labels.end(), step.label) == labels.end())
+        labels.push_back(step.label);
+  for (const auto& label : labels) {
+    Row ms{"step_ms:" + label, "step " + label + ", median (ms)", {}};
+    Row bytes{"step_bytes:" + label, "step " + label + ", mean (bytes)", {}};
+    for (size_t t = 0; t < options.targets.size(); ++t) {
+      std::string msValue = "-", bytesValue = "-";
+      const auto& steps = options.targets[t].steps;
+      for (size_t s = 0; s < steps.size(); ++s) {
+        if (steps[s].label != label || s >= all[t].stepMs.size() || all[t].stepMs[s].empty())
+          continue;
+        msValue = Format(Median(all[t].stepMs[s]), 2);
+        double sum = 0;
+        for (long long b : all[t].stepBytes[s]) sum += static_cast<double>(b);
+        bytesValue = Format(sum / static_cast<double>(all[t].stepBytes[s].size()), 0);
+        break;
+      }
+      ms.values.push_back(msValue);
+      bytes.values.push_back(bytesValue);
+    }
+    rows.insert(rows.end() - 2, ms);
+    rows.insert(rows.end() - 2, bytes);
   }
   return rows;
 }

@@ -297,6 +297,29 @@ void WriterSeeds() {
                                                std::string(254, 'y') + "   \n" + std::string(255, 'z'));
 }
 
+// The shipped help file as built, and damaged forms of it.
+void HelpSeeds(const fs::path& demo) {
+  std::string help = Read(demo / "QUADRANT.HLP");
+  if (help.size() < 100) {
+    std::fprintf(stderr, "seedmaker: the built help file is missing\n");
+    ++Failures;
+    return;
+  }
+  Put("fuzz_helpreader", "shipped.HLP", help);
+  Put("fuzz_helpreader", "cut-in-table.HLP", help.substr(0, 50));
+  Put("fuzz_helpreader", "cut-in-lines.HLP", help.substr(0, help.size() - 200));
+  std::string many;  // every topic announcing 255 lines, one row each
+  for (int t = 1; t <= 22; ++t) many += std::string("\x01\xFF") + static_cast<char>('A' + t);
+  for (int n = 0; n < 700; ++n) many += std::string("\x03\x01\x01x");
+  Put("fuzz_helpreader", "too-many-lines.HLP", many);
+  std::string odd;  // zero titles, records out of the window
+  for (int t = 1; t <= 22; ++t) odd += std::string("\x00\x03", 2);
+  odd += std::string("\x05\x00\x00row", 6);           // row 0, column 0
+  odd += std::string("\x03\x85\x17" "x", 4);           // row 23
+  odd += std::string("\x01\x00", 2);                    // no position
+  Put("fuzz_helpreader", "odd-records.HLP", odd);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -314,6 +337,7 @@ int main(int argc, char** argv) {
   RestartSeeds();
   EnvironmentSeeds();
   WriterSeeds();
+  HelpSeeds(argv[2]);
   if (Failures) return 1;
   std::printf("seedmaker: seeds in %s\n", Out.c_str());
   return 0;

@@ -14,6 +14,7 @@
 #include "exec/restart.h"
 #include "exec/substitute.h"
 #include "exec/state.h"
+#include "help/viewer.h"
 #include "maint/maintain.h"
 #include "menus/keys.h"
 #include "menus/menufile.h"
@@ -164,6 +165,8 @@ void QuitProcedure() {
 [[noreturn]] void MainLoop() {
   using namespace menus;
   for (;;) {
+    // The menus' help, also after a screen that set its own and closed.
+    dialogs::HelpContext = help::MenuHelpTopic;
     ChosenItem = 0;
     if (!KeysListShown && SelectionCount > 0) {
       int cur = LevelSelection[MenuLevel];
@@ -206,6 +209,7 @@ void Run() {
   // 1.
   exec::InstallHooks();
   maint::InstallHooks();
+  help::InstallHooks();
   AltScanCodes.assign(reinterpret_cast<const char*>(common::LetterScanCodes), 26);
   platform::InitDrives();
 

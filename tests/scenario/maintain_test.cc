@@ -135,7 +135,9 @@ TEST_F(Maintain, CopyOntoItsOwnPosition) {
     EXPECT_EQ(Order("MAIN.MNU"), c.order) << c.placement;
     // The system menu is left either way.
     EXPECT_FALSE(ScreenHas("Add  Update")) << c.placement;
-    if (std::string(c.placement) == "r") EXPECT_EQ(install.ReadFile("MAIN.MNU"), before);
+    if (std::string(c.placement) == "r") {
+      EXPECT_EQ(install.ReadFile("MAIN.MNU"), before);
+    }
   }
 }
 
@@ -404,11 +406,13 @@ TEST_F(Room, CheckRoomRefusesWithItsMessage) {
                              std::to_string(c.count);
     EXPECT_EQ(maint::CheckRoom(c.placement, c.idType, c.count, "add"), c.room) << what;
     EXPECT_EQ(shown, c.message) << what;
-    if (c.message == 401)
+    if (c.message == 401) {
       EXPECT_NE(text.find("No room in menu to insert selection. Change menu option type to allow more."),
                 std::string::npos);
-    if (c.message == 402)
+    }
+    if (c.message == 402) {
       EXPECT_NE(text.find("No room in menu to insert a selection - add aborted."), std::string::npos);
+    }
   }
 }
 

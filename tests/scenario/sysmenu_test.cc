@@ -91,7 +91,7 @@ TEST_F(SystemMenu, BarShowsEachDescriptionAndEscRestoresTheScreen) {
   hl::PushCall([&] { afterEsc = hl::ScreenText(); });
   EXPECT_EQ(RunProgram(), -1);
   EXPECT_EQ(help, 5);
-  EXPECT_EQ(dialogs::HelpContext, -1);
+  EXPECT_EQ(dialogs::HelpContext, 1);  // back on the menu's topic
   const char* const expected[] = {
       "Add a selection before or after current selection",
       "Update current selection",

@@ -5,6 +5,7 @@
 
 #include "exec/batch.h"
 #include "exec/state.h"
+#include "help/viewer.h"
 #include "maint/maintain.h"
 #include "menus/menufile.h"
 #include "menus/state.h"
@@ -22,6 +23,7 @@ void ResetScreen() {
   platform::headless::Enable();
   exec::InstallHooks();
   maint::InstallHooks();
+  help::InstallHooks();
   screen::InitWindows();
   std::copy(std::begin(settings::DefaultColours), std::end(settings::DefaultColours),
             settings::Colours);

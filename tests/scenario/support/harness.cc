@@ -13,6 +13,7 @@
 #include "exec/restart.h"
 #include "exec/substitute.h"
 #include "exec/state.h"
+#include "help/state.h"
 #include "maint/state.h"
 #include "menus/keys.h"
 #include "menus/menufile.h"
@@ -93,6 +94,7 @@ void ResetProgram() {
   menus::Global = {};
   exec::Global = {};
   maint::Global = {};
+  help::Global = {};
   screen::InitWindows();
 }
 
