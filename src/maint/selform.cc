@@ -1,7 +1,5 @@
 #include "maint/selform.h"
 
-#include <algorithm>
-
 #include "common/keycodes.h"
 #include "common/markers.h"
 #include "common/text.h"
@@ -14,7 +12,6 @@
 #include "maint/sendrecv.h"
 #include "screen/choice.h"
 #include "screen/editor.h"
-#include "screen/keyboard.h"
 #include "screen/state.h"
 #include "screen/windows.h"
 #include "settings/setup.h"

@@ -252,6 +252,23 @@ TEST_F(SelectionForm, FieldsAreNormalised) {
   }
 }
 
+TEST_F(SelectionForm, InsertOrOverwriteCarriesOnFromTheDescription) {
+  struct Case {
+    int entryMode;
+    bool toggle;  // Ins on the description
+    std::string prompt;
+  } cases[] = {{2, false, "XFiles"}, {2, true, "Xiles"}, {7, false, "Xiles"}, {7, true, "XFiles"}};
+  for (const Case& c : cases) {
+    settings::EntryMode = c.entryMode;
+    Sel s = Existing;
+    if (c.toggle) Press({KeyIns});
+    ToField(4);
+    Press({'X', F3});
+    EXPECT_EQ(Edit(s), 0) << c.entryMode << c.toggle;
+    EXPECT_EQ(s.inputPrompt, c.prompt) << c.entryMode << c.toggle;
+  }
+}
+
 TEST_F(SelectionForm, TrailingEmptyCommandLinesAreDropped) {
   Sel s = Existing;
   s.commands = "DIR" + L + L + L;
