@@ -29,8 +29,8 @@ constexpr int FormHelpTopic = 9;
 constexpr int ChoiceHelpTopic = 10;  // the execution mode and the batch commands
 
 const std::string Labels[FieldCount + 1] = {
-    "",          "Description:",    "Password:",      "Sub-menu:", "Input prompt:",
-    "Initial input:", "Execution mode:", "Batch commands:"};
+    "", "Description:", "Password:", "Sub-menu:", "Input prompt:", "Initial input:",
+    "Execution mode:", "Batch commands:"};
 const std::string ModeTexts[3] = {"", "Exiting temporarily (more memory)", "Shelling (faster)"};
 // A menu name: what DOS allows in a file name; lower case is taken too.
 const std::string SubMenuCharacters =

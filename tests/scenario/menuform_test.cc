@@ -36,7 +36,8 @@ std::string Show(const Props& p) {
 
 std::string At(int row, int col, int len) {
   std::string s;
-  for (int c = col; c < col + len && c <= 80; ++c) s += static_cast<char>(platform::CellAt(row, c).ch);
+  for (int c = col; c < col + len && c <= 80; ++c)
+    s += static_cast<char>(platform::CellAt(row, c).ch);
   return s;
 }
 
