@@ -352,6 +352,25 @@ TEST_F(SelectionForm, SubMenuWithParameterAndCaseChanges) {
   }
 }
 
+TEST_F(SelectionForm, OnlyTheLabelOfTheFieldBeingEditedIsHighlighted) {
+  Sel s = Existing;
+  std::string seen[8];
+  for (int f = 1; f <= 7; ++f) {
+    hl::PushCall([&seen, f] {
+      for (int row = 6; row <= 12; ++row)
+        seen[f] += platform::CellAt(row, 3).attr == 13 ? 'H' : '.';
+    });
+    Press({KeyTab});
+  }
+  Press({F3});
+  EXPECT_EQ(Edit(s), 1);
+  for (int f = 1; f <= 7; ++f) {
+    std::string expected(7, '.');
+    expected[f - 1] = 'H';
+    EXPECT_EQ(seen[f], expected) << f;
+  }
+}
+
 TEST_F(SelectionForm, LayoutAndColours) {
   Sel s = Existing;
   s.inputPrompt = std::string(70, 'p');
