@@ -371,6 +371,65 @@ TEST_F(SelectionForm, OnlyTheLabelOfTheFieldBeingEditedIsHighlighted) {
   }
 }
 
+TEST_F(SelectionForm, ReplacedSubMenuOffersToDeleteTheOldOne) {
+  // The deletion happens at once: abandoning the form afterwards does not bring
+  // the old menu back. Abandoning the question edits the sub-menu again.
+  struct Case {
+    int answer;
+    bool kept;
+  } cases[] = {{'d', false}, {'l', true}, {KeyEsc, true}};
+  for (const Case& c : cases) {
+    const std::string old = drive_.Root() + "/SUBA.MNU";
+    testsupport::WriteHost(old, std::string("\x01\x00" "0", 3));
+    Sel s = Existing;
+    std::string question;
+    int rowAfter = 0;
+    ToField(3);
+    Press({KeyCtrlHome});
+    Type("SUBB");
+    Press({KeyTab});
+    hl::PushCall([&] { question = At(11, 3, 40); });
+    Press({c.answer});
+    hl::PushCall([&] { rowAfter = hl::CursorRow(); });
+    Press({KeyF10});
+    EXPECT_EQ(Edit(s), -1) << c.answer;
+    EXPECT_EQ(Show(s), Show(Existing));
+    EXPECT_NE(question.find("Delete old Sub-Menu SUBA"), std::string::npos) << question;
+    EXPECT_EQ(!testsupport::ReadHost(old).empty(), c.kept) << c.answer;
+    EXPECT_EQ(rowAfter, c.answer == KeyEsc ? 8 : 9) << c.answer;
+  }
+}
+
+TEST_F(SelectionForm, CommandLinesTypedInTheEditor) {
+  // Only the start of the first line and the end of the last are trimmed; empty
+  // lines at the end go.
+  struct Case {
+    const char* what;
+    std::string keys;  // typed on the commands field, "\r" is Enter
+    std::string stored;
+  } cases[] = {
+      {"two lines", "A\rB", "A" + L + "B"},
+      {"blanks around the whole text", "   A\r  B  ", "A" + L + "  B"},
+      {"empty lines at the end", "A\r\r\r", "A"},
+      {"an empty line inside", "A\r\rB", "A" + L + L + "B"},
+  };
+  for (const Case& c : cases) {
+    Sel s = Existing;
+    s.commands = "";
+    Press({KeyUp});  // round to field 7
+    Type(c.keys);
+    std::string indicator;
+    hl::PushCall([&] { indicator = At(12, 60, 19); });
+    Press({F3});
+    EXPECT_EQ(Edit(s), 0) << c.what;
+    EXPECT_EQ(s.commands, c.stored) << c.what;
+    int lines = 1;
+    for (char k : c.keys) lines += k == '\r';
+    EXPECT_EQ(indicator.substr(0, 8), "Line" + (" " + std::to_string(lines) + "   ").substr(0, 4))
+        << c.what;
+  }
+}
+
 TEST_F(SelectionForm, LayoutAndColours) {
   Sel s = Existing;
   s.inputPrompt = std::string(70, 'p');
