@@ -82,14 +82,8 @@ void EditCommands(std::string& commands, int attr, int& key) {
                      CommandsLineLength, CommandsLines, separator, attr, "", BatchExitKeys(),
                      flags, changed, key, IndicatorRow, IndicatorCol);
     if (key != common::KeyCtrlS && key != common::KeyCtrlR) break;
-    std::string before = commands;
     SendReceiveCommands(commands, key);
-    if (commands != before) {
-      // Received text: shown from its start, and edited on from there.
-      screen::Editor.currentLine = screen::Editor.firstLine = 1;
-      screen::Editor.cursorCol = screen::Editor.firstCol = 1;
-      ShowCommands(commands, attr);
-    }
+    // Resuming shows the area again, received text and all.
     flags = CommandsFlags | screen::EditResume;
   }
   commands = common::Trim(commands);
