@@ -82,7 +82,12 @@ void EditCommands(std::string& commands, int attr, int& key) {
                      CommandsLineLength, CommandsLines, separator, attr, "", BatchExitKeys(),
                      flags, changed, key, IndicatorRow, IndicatorCol);
     if (key != common::KeyCtrlS && key != common::KeyCtrlR) break;
+    // The file prompt edits a field of its own: the commands go on where they stopped.
+    const screen::EditorState kept = screen::Editor;
+    const bool overwrite = screen::OverwriteMode;
     SendReceiveCommands(commands, key);
+    screen::Editor = kept;
+    screen::OverwriteMode = overwrite;
     // Resuming shows the area again, received text and all.
     flags = CommandsFlags | screen::EditResume;
   }

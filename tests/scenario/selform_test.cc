@@ -11,6 +11,7 @@
 #include "common/text.h"
 #include "dialogs/state.h"
 #include "maint/state.h"
+#include "menus/state.h"
 #include "platform/dos.h"
 #include "platform/headless.h"
 #include "platform/video.h"
@@ -57,6 +58,13 @@ std::string MessageShown() {
   return RTrim(At(23, 3, 76)) + "|" + RTrim(number);
 }
 
+// Rows 1 to 24: a file prompt brings the status line up to date on row 25.
+std::string Rows() {
+  std::string rows;
+  for (int r = 1; r <= 24; ++r) rows += At(r, 1, 80);
+  return rows;
+}
+
 void Press(std::initializer_list<int> keys) {
   for (int k : keys) hl::PushKey(k);
 }
@@ -85,7 +93,7 @@ class SelectionForm : public testing::Test {
     screen::OpenWindow(1, 1, 24, 80, 7, screen::DoubleBorder, screen::NoShadow,
                        screen::NoExplode, screen::NoSaveUnder);
     screen::WriteInWindow(10, 10, "the menu underneath", 7);
-    underneath_ = hl::ScreenText();
+    underneath_ = Rows();
   }
   // Runs the form on s; every scripted key must be used, and no more asked for.
   int Edit(Sel& s, int addFlag = 0) {
@@ -96,7 +104,7 @@ class SelectionForm : public testing::Test {
     EXPECT_EQ(screen::WindowCount, 1);
     EXPECT_EQ(screen::ChoiceLevelCount, 0);
     EXPECT_EQ(dialogs::HelpContext, 4);
-    EXPECT_EQ(hl::ScreenText(), underneath_);
+    EXPECT_EQ(Rows(), underneath_);
     return result;
   }
   testsupport::TempDrive drive_{"selform"};
@@ -428,6 +436,85 @@ TEST_F(SelectionForm, CommandLinesTypedInTheEditor) {
     EXPECT_EQ(indicator.substr(0, 8), "Line" + (" " + std::to_string(lines) + "   ").substr(0, 4))
         << c.what;
   }
+}
+
+TEST_F(SelectionForm, SubMenuThatCannotBeChosenIsEditedAgain) {
+  // At the deepest level no sub-menu can be added (201); a new menu's properties
+  // form left with F10 creates nothing. Either way the name is edited again.
+  struct Case {
+    const char* what;
+    int level;
+    std::initializer_list<int> answer;
+    std::string message;
+  } cases[] = {{"deepest level", 10, {' '}, "Maximum number of menus reached|201"},
+               {"new menu abandoned", 1, {KeyF10}, ""}};
+  for (const Case& c : cases) {
+    menus::MenuLevel = c.level;
+    Sel s = Existing;
+    std::string message;
+    int rowAfter = 0;
+    ToField(3);
+    Press({KeyCtrlHome});
+    Type("NEWMENU");
+    Press({KeyTab});
+    hl::PushCall([&] { message = MessageShown(); });
+    Press(c.answer);
+    hl::PushCall([&] { rowAfter = hl::CursorRow(); });
+    Press({KeyF10});
+    EXPECT_EQ(Edit(s), -1) << c.what;
+    if (!c.message.empty()) EXPECT_EQ(message, c.message) << c.what;
+    EXPECT_EQ(rowAfter, 8) << c.what;
+    EXPECT_TRUE(testsupport::ReadHost(drive_.Root() + "/newmenu.mnu").empty()) << c.what;
+  }
+  menus::MenuLevel = 0;
+}
+
+TEST_F(SelectionForm, NewSubMenuIsCreatedThroughItsPropertiesForm) {
+  Sel s = Existing;
+  std::string title;
+  ToField(3);
+  Press({KeyCtrlHome});
+  Type("NEWMENU");
+  Press({KeyTab});
+  hl::PushCall([&] { title = At(9, 30, 25); });
+  hl::PushKeys("New one");
+  Press({KeyUp, 'n', F3});  // ID type numeric, accepted
+  Press({'l'});              // the old sub-menu is left
+  // Back in the selection form on the input prompt; the mode list still works.
+  Press({KeyTab, KeyTab, KeyRight, F3});
+  EXPECT_EQ(Edit(s), 0);
+  EXPECT_NE(title.find(" NEWMENU menu "), std::string::npos) << title;
+  EXPECT_EQ(s.subMenu, "NEWMENU");
+  EXPECT_EQ(s.mode, 1);
+  EXPECT_EQ(testsupport::ReadHost(drive_.Root() + "/newmenu.mnu"),
+            std::string("\x08\x00" "2New one", 10));
+}
+
+TEST_F(SelectionForm, CommandsSentAndReceivedFromTheEditor) {
+  // Sending comes back to the editor where it was; receiving replaces the commands
+  // and shows them.
+  testsupport::WriteHost(drive_.Root() + "/IN.BAT", "echo one\r\necho two\r\n");
+  Sel s = Existing;
+  Press({KeyUp, KeyEnd, KeyCtrlS});
+  Type("C:\\OUT.BAT\r");
+  Type("X");
+  Press({F3});
+  EXPECT_EQ(Edit(s), 0);
+  EXPECT_EQ(s.commands, "DIR %1X" + L + "PAUSE");
+  std::string sent = testsupport::ReadHost(drive_.Root() + "/out.bat");  // made in lower case
+  std::erase(sent, '\r');
+  EXPECT_EQ(sent, "DIR %1\nPAUSE\n");
+
+  Sel r = Existing;
+  std::string shown;
+  Press({KeyUp, KeyCtrlR});
+  Type("C:\\IN.BAT\r");
+  Type("y");  // overwrite the commands there are
+  hl::PushCall([&] { shown = RTrim(At(13, 5, 74)) + "|" + RTrim(At(14, 5, 74)); });
+  Press({F3});
+  EXPECT_EQ(Edit(r), 0);
+  EXPECT_EQ(shown, "echo one|echo two");
+  EXPECT_EQ(r.commands, "echo one" + L + "echo two");
 }
 
 TEST_F(SelectionForm, LayoutAndColours) {
