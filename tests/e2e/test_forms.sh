@@ -21,6 +21,7 @@ add_form() {
   system_bar && send_keys Enter && wait_for "Add after current selection" &&
     send_keys Enter && wait_for "$FOOTER"
 }
+answer() { send_text "$1"; send_keys Enter; }
 form_row() { screen_row "$1" | sed "s/^│//"; }  # inside the frame
 
 start_quadrant xterm
@@ -47,6 +48,14 @@ send_text "echo done"
 check "two lines, on rows 13 and 14" wait_until 5 eval \
   'screen_row 13 | grep -qF "ls -l %1" && screen_row 14 | grep -qF "echo done"'
 check "the indicator follows" wait_for "Line 2   Column 10"
+# Ctrl-S sends the commands to a file; the editor goes on where it was.
+send_keys C-s
+check "Ctrl-S asks for the file" wait_for "Enter file to send commands to:"
+answer "sent.bat"
+check "the prompt closes" wait_gone "Enter file to send commands to:"
+send_text "!"
+check "typing goes on at the end of line 2" wait_until 5 eval 'screen_row 14 | grep -qF "echo done!"'
+check "the file holds the two lines" eval '[ "$(tr -d "\r" <"$INSTALL/sent.bat")" = "$(printf "ls -l %%1\necho done")" ]'
 send_keys F3
 check "F3 closes the form" wait_gone "$FOOTER"
 check "the new selection shows after the first" wait_for "B Listing"
@@ -56,7 +65,7 @@ input:  *.txt
 prompt: Which files?
 mode: shell
 command: ls -l %1
-command: echo done"
+command: echo done!"
 check "the menu file holds what was typed" eval '[ "$(menu_text | sed -n "/^selection: Listing/,\$p")" = "$expected" ]'
 
 # A selection with neither commands nor sub-menu is refused with message 404.
