@@ -1,9 +1,109 @@
 #include "maint/menuform.h"
 
+#include <algorithm>
+
+#include "common/keycodes.h"
+#include "common/text.h"
+#include "dialogs/message.h"
+#include "dialogs/state.h"
+#include "maint/formfields.h"
+#include "screen/choice.h"
+#include "screen/editor.h"
+#include "screen/state.h"
+#include "screen/windows.h"
+#include "settings/setup.h"
+
 namespace maint {
 
-void EditMenuProperties(const std::string&, std::string&, int&, std::string&, int& result, int) {
-  result = -1;
+namespace {
+
+constexpr int FieldCount = 3;
+constexpr int PropertiesHelpTopic = 15;
+constexpr int FieldRows[FieldCount + 1] = {0, 1, 3, 5};
+const std::string Labels[FieldCount + 1] = {"", "Title:", "Password:", "ID type:"};
+const std::string IdTypeTexts[4] = {"", "Alpha-numeric", "First character", "Numeric"};
+
+// A type read from a damaged header is shown as the nearest one, and kept unless chosen.
+int IdTypeEntry(int idType) { return std::clamp(idType, 0, 2) + 1; }
+
+}  // namespace
+
+void EditMenuProperties(const std::string& menuName, std::string& password, int& idType,
+                        std::string& title, int& result, int newMenu) {
+  using settings::Colours;
+  const int colour = Colours[settings::MenuUpdateWindow];
+  const int highlight = Colours[settings::MenuUpdateTitle];
+  const int savedTopic = dialogs::HelpContext;
+  dialogs::HelpContext = PropertiesHelpTopic;
+
+  std::string newTitle = title, newPassword = password;
+  int newIdType = idType;
+
+  screen::OpenWindow(9, 3, 8, 76, colour, screen::SingleBorder, screen::NoShadow,
+                     screen::NoExplode, screen::SaveUnder);
+  const int formWindow = screen::CurrentWindow;
+  screen::WriteTitle(screen::TitleTopCentre, " " + menuName + " menu ", highlight);
+  screen::WriteTitle(screen::TitleBottomCentre, FormFooter, colour);
+  for (int f = 1; f <= FieldCount; ++f)
+    screen::WriteInWindow(FieldRows[f], 2, Labels[f], colour);
+  screen::WriteInWindow(3, 12, std::string(newPassword.size(), '-'), colour);
+
+  screen::OpenWindow(14, 13, 1, 57, colour, screen::NoBorder, screen::NoShadow,
+                     screen::NoExplode, screen::NoSaveUnder);
+  const int idWindow = screen::CurrentWindow;
+  screen::ChoiceLevelPush(Colours[settings::MenuUpdateId], Colours[settings::MenuUpdateDescription],
+                          Colours[settings::MenuUpdateBar]);
+  screen::ChoiceListInit(IdTypeEntry(newIdType), IdTypeTexts, 3, 15, 1, -5);
+
+  const std::string exitKeys = FormExitKeys();
+  int flags = screen::EditKeepOnFirstKey | screen::EditCursorHome | settings::EntryMode;
+  int field = 1, key = 0;
+  do {
+    screen::CurrentWindow = formWindow;
+    screen::WriteInWindow(FieldRows[field], 2, Labels[field], highlight);
+    int edited = 0;
+    if (field == 1) {
+      screen::EditField(74, 65, "", 1, 9, colour, exitKeys, flags, newTitle, edited, key);
+      flags |= screen::EditKeepMode;
+    } else if (field == 2) {
+      screen::EditField(8, 9, "", 3, 12, colour, exitKeys, flags | screen::EditConcealed,
+                        newPassword, edited, key);
+    } else {
+      int position = IdTypeEntry(newIdType);
+      bool picked = false;
+      RunFormChoice(idWindow, IdTypeTexts, position, picked, key);
+      if (picked) newIdType = position - 1;
+    }
+    screen::CurrentWindow = formWindow;
+    screen::WriteInWindow(FieldRows[field], 2, Labels[field], colour);
+    key = FoldFormKey(key);
+    NextFormField(key, field, FieldCount);
+  } while (!EndsForm(key));
+
+  if (key == common::KeyF10) {
+    result = -1;
+  } else {
+    newTitle = common::Trim(newTitle);
+    newPassword = common::UCase(common::RTrim(newPassword));
+    bool changed = newTitle != title || newPassword != password || newIdType != idType ||
+                   newMenu != 0;
+    if (changed) {
+      result = 0;
+      if (key == common::KeyEsc && dialogs::AskConfirm("Save menu") != "Y") result = -1;
+      if (result == 0) {
+        title = newTitle;
+        password = newPassword;
+        idType = newIdType;
+      }
+    } else {
+      result = key == common::KeyEsc ? -1 : 1;
+    }
+  }
+
+  screen::CloseWindow();  // the ID-type window
+  screen::CloseWindow();
+  screen::ChoiceLevelPop();
+  dialogs::HelpContext = savedTopic;
 }
 
 }  // namespace maint

@@ -1,17 +1,281 @@
 #include "maint/selform.h"
 
+#include "common/keycodes.h"
+#include "common/markers.h"
+#include "common/text.h"
+#include "dialogs/message.h"
+#include "dialogs/password.h"
+#include "dialogs/state.h"
+#include "maint/choosemenu.h"
+#include "maint/formfields.h"
+#include "maint/maintain.h"
+#include "maint/sendrecv.h"
+#include "screen/choice.h"
+#include "screen/editor.h"
+#include "screen/state.h"
+#include "screen/windows.h"
+#include "settings/setup.h"
+
 namespace maint {
 
-std::string PackSelection(const std::string&, const std::string&, const std::string&, int,
-                          const std::string&, const std::string&) {
-  return "";
+namespace {
+
+using common::KeyEsc;
+using common::KeyF10;
+
+constexpr int FormTop = 5;
+constexpr int FieldCount = 7;
+constexpr int FormHelpTopic = 9;
+constexpr int ChoiceHelpTopic = 10;  // the execution mode and the batch commands
+
+const std::string Labels[FieldCount + 1] = {
+    "", "Description:", "Password:", "Sub-menu:", "Input prompt:", "Initial input:",
+    "Execution mode:", "Batch commands:"};
+const std::string ModeTexts[3] = {"", "Exiting temporarily (more memory)", "Shelling (faster)"};
+// A menu name: what DOS allows in a file name; lower case is taken too.
+const std::string SubMenuCharacters =
+    "ABCDEFGHIJKLMNOPQRSTUVWXYZ1234567890$&#%'()-@^{}~`! ";
+
+// The batch-command area: below the label row, the Line/Column indicator on it.
+constexpr int CommandsRow = FormTop + 8;
+constexpr int CommandsCol = 5;
+constexpr int CommandsHeight = 11;
+constexpr int CommandsWidth = 74;
+constexpr int CommandsLineLength = 254;
+constexpr int CommandsLines = 99;
+constexpr int IndicatorRow = 12;
+constexpr int IndicatorCol = 60;
+constexpr int CommandsFlags = screen::EditKeepOnFirstKey | screen::EditPastEnd |
+                              screen::EditKeepMode | screen::EditCursorHome;
+
+std::string BatchExitKeys() {
+  using common::KeyString;
+  return KeyString(KeyEsc) + KeyString(common::KeyTab) + KeyString(common::KeyCtrlR) +
+         KeyString(common::KeyCtrlS) + KeyString(common::KeyShiftTab) + KeyString(KeyF10) +
+         KeyString(AcceptKey);
 }
 
-bool HasParameterMarker(const std::string&) { return false; }
+// Only bit 1 (shell) is shown; the other bits of a mode read from a file stay.
+int ModeEntry(int mode) { return (mode & 1) + 1; }
 
-void EditSelection(std::string&, std::string&, std::string&, std::string&, int&, std::string&,
-                   std::string&, int& result, int) {
-  result = -1;
+// The values being edited, apart from the caller's until accepted.
+struct Working {
+  std::string password, description, initialInput, inputPrompt, batchCommands, subMenu;
+  int mode = 0;
+};
+
+void ShowCommands(std::string& commands, int attr) {
+  int changed = 0, key = 0;
+  screen::EditText(commands, CommandsRow, CommandsCol, CommandsHeight, CommandsWidth,
+                   CommandsLineLength, CommandsLines, std::string(1, common::LineMark), attr, "",
+                   "", screen::EditDisplayOnly, changed, key, 0, 0);
+}
+
+// The batch commands, with sending and receiving in between; on leaving, the
+// indicator is cleared from the label row.
+void EditCommands(std::string& commands, int attr, int& key) {
+  const std::string separator(1, common::LineMark);
+  int flags = CommandsFlags;
+  for (;;) {
+    int changed = 0;
+    screen::EditText(commands, CommandsRow, CommandsCol, CommandsHeight, CommandsWidth,
+                     CommandsLineLength, CommandsLines, separator, attr, "", BatchExitKeys(),
+                     flags, changed, key, IndicatorRow, IndicatorCol);
+    if (key != common::KeyCtrlS && key != common::KeyCtrlR) break;
+    // The file prompt edits a field of its own: the commands go on where they stopped.
+    const screen::EditorState kept = screen::Editor;
+    const bool overwrite = screen::OverwriteMode;
+    SendReceiveCommands(commands, key);
+    screen::Editor = kept;
+    screen::OverwriteMode = overwrite;
+    // Resuming shows the area again, received text and all.
+    flags = CommandsFlags | screen::EditResume;
+  }
+  commands = common::Trim(commands);
+  screen::WriteInWindow(7, 59, common::Spaces(19), attr);
+}
+
+void DropTrailingLineMarks(std::string& commands) {
+  while (!commands.empty() && commands.back() == common::LineMark) commands.pop_back();
+}
+
+bool DiffersFrom(const Working& w, const std::string& password, const std::string& description,
+                 const std::string& initialInput, const std::string& inputPrompt, int mode,
+                 const std::string& batchCommands, const std::string& subMenu) {
+  return w.password != password || w.description != description ||
+         w.initialInput != initialInput || w.inputPrompt != inputPrompt || w.mode != mode ||
+         w.batchCommands != batchCommands || w.subMenu != subMenu;
+}
+
+}  // namespace
+
+std::string PackSelection(const std::string& password, const std::string& initialInput,
+                          const std::string& inputPrompt, int mode,
+                          const std::string& batchCommands, const std::string& subMenu) {
+  const std::string mark(1, common::FieldMark);
+  std::string modeChar = batchCommands.empty() ? "" : std::string(1, static_cast<char>(mode));
+  std::string plain =
+      initialInput + mark + inputPrompt + mark + modeChar + batchCommands + mark + subMenu;
+  if (password.empty()) return plain;
+  return common::ProtectedMark +
+         dialogs::Scramble(dialogs::SelectionKey, password + common::PasswordEnd + plain);
+}
+
+bool HasParameterMarker(const std::string& name) {
+  int percents = 0;
+  for (int i = 1; i <= common::Len(name); ++i) {
+    unsigned char c = common::CharAt(name, i);
+    if (c == '%' && ++percents >= 2) return true;
+    unsigned char next = common::CharAt(name, i + 1);
+    if ((c == '%' || c == '&') && next >= '0' && next <= '9') return true;
+  }
+  return false;
+}
+
+void EditSelection(std::string& password, std::string& description, std::string& initialInput,
+                   std::string& inputPrompt, int& mode, std::string& batchCommands,
+                   std::string& subMenu, int& result, int /*addFlag*/) {
+  using settings::Colours;
+  const int colour = Colours[settings::SelectionUpdateWindow];
+  const int highlight = Colours[settings::SelectionUpdateTitle];
+  const int savedTopic = dialogs::HelpContext;
+  dialogs::HelpContext = FormHelpTopic;
+
+  Working w{password, description, initialInput, inputPrompt, batchCommands, subMenu, mode};
+
+  screen::OpenWindow(FormTop, 1, 20, 80, colour, screen::SingleBorder, screen::NoShadow,
+                     screen::NoExplode, screen::SaveUnder);
+  const int formWindow = screen::CurrentWindow;
+  screen::WriteTitle(screen::TitleBottomCentre, FormFooter, colour);
+  for (int f = 1; f <= FieldCount; ++f) screen::WriteInWindow(f, 2, Labels[f], colour);
+  screen::WriteInWindow(2, 12, std::string(w.password.size(), '-'), colour);
+  screen::WriteInWindow(3, 12, w.subMenu, colour);
+  screen::WriteInWindow(4, 16, common::Left(w.inputPrompt, 63), colour);
+  screen::WriteInWindow(5, 17, common::Left(w.initialInput, 62), colour);
+
+  screen::OpenWindow(FormTop + 6, 19, 1, 52, colour, screen::NoBorder, screen::NoShadow,
+                     screen::NoExplode, screen::NoSaveUnder);
+  const int modeWindow = screen::CurrentWindow;
+  screen::ChoiceLevelPush(Colours[settings::SelectionUpdateId],
+                          Colours[settings::SelectionUpdateDescription],
+                          Colours[settings::SelectionUpdateBar]);
+  screen::ChoiceListInit(ModeEntry(w.mode), ModeTexts, 2, 32, 1, -4);
+  ShowCommands(w.batchCommands, colour);
+
+  const std::string exitKeys = FormExitKeys();
+  int flags = screen::EditKeepOnFirstKey | screen::EditCursorHome | settings::EntryMode;
+  int field = 1, key = 0;
+  bool changed = false;
+  // The leave check: on Esc, unchanged or not to be saved means abandon (F10).
+  auto leaveCheck = [&] {
+    DropTrailingLineMarks(w.batchCommands);
+    changed = DiffersFrom(w, password, description, initialInput, inputPrompt, mode,
+                          batchCommands, subMenu);
+    if (key != KeyEsc) return;
+    if (!changed || dialogs::AskConfirm("Save selection") != "Y") key = KeyF10;
+  };
+
+  for (;;) {
+    screen::CurrentWindow = formWindow;
+    screen::WriteInWindow(field, 2, Labels[field], highlight);
+    int edited = 0;
+    switch (field) {
+      case 1:
+        screen::EditField(73, 64, "", 1, 15, colour, exitKeys, flags, w.description, edited, key);
+        w.description = common::Trim(w.description);
+        flags |= screen::EditKeepMode;  // the mode last chosen carries on
+        break;
+      case 2:
+        screen::EditField(8, 9, "", 2, 12, colour, exitKeys, flags | screen::EditConcealed,
+                          w.password, edited, key);
+        w.password = common::UCase(common::RTrim(w.password));
+        break;
+      case 3:
+        screen::EditField(8, 9, SubMenuCharacters, 3, 12, colour, exitKeys, flags, w.subMenu,
+                          edited, key);
+        break;
+      case 4:
+        screen::EditField(74, 63, "", 4, 16, colour, exitKeys, flags, w.inputPrompt, edited,
+                          key);
+        w.inputPrompt = common::Trim(w.inputPrompt);
+        break;
+      case 5:
+        screen::EditField(76, 62, "", 5, 17, colour, exitKeys, flags, w.initialInput, edited,
+                          key);
+        if (common::Trim(w.initialInput).empty()) w.initialInput.clear();
+        break;
+      case 6: {
+        dialogs::HelpContext = ChoiceHelpTopic;
+        int position = ModeEntry(w.mode);
+        bool picked = false;
+        RunFormChoice(modeWindow, ModeTexts, position, picked, key);
+        if (picked) w.mode = (w.mode & ~1) | (position - 1);
+        dialogs::HelpContext = FormHelpTopic;
+        break;
+      }
+      default:
+        dialogs::HelpContext = ChoiceHelpTopic;
+        EditCommands(w.batchCommands, colour, key);
+        dialogs::HelpContext = FormHelpTopic;
+        break;
+    }
+    screen::CurrentWindow = formWindow;
+    screen::WriteInWindow(field, 2, Labels[field], colour);
+
+    if (field == 1 && key != KeyF10 && w.description.empty()) {
+      leaveCheck();
+      if (key != KeyF10) {
+        dialogs::ShowMessage(403, "Description is a required field - please fill in.");
+        continue;
+      }
+    }
+    if (field == 3 && key != KeyF10 && key != KeyEsc) {
+      if (!HasParameterMarker(w.subMenu)) {
+        int chosen = 0;
+        ChooseMenu(w.subMenu, chosen);
+        if (chosen != 0) continue;
+      }
+      screen::CurrentWindow = formWindow;
+      screen::WriteInWindow(3, 12, w.subMenu + common::Spaces(8), colour);
+      if (common::UCase(w.subMenu) != common::UCase(subMenu) && !HasParameterMarker(subMenu)) {
+        int answer = 0;
+        DeleteSelectionDialog(3, answer, subMenu);
+        if (answer == 0) continue;
+      }
+    }
+
+    key = FoldFormKey(key);
+    NextFormField(key, field, FieldCount);
+    if (!EndsForm(key)) continue;
+
+    leaveCheck();
+    if (key == KeyF10) {
+      result = -1;
+      break;
+    }
+    if (!changed) {
+      result = 1;
+      break;
+    }
+    if (w.batchCommands.empty() && w.subMenu.empty()) {
+      dialogs::ShowMessage(404, "Batch commands and/or Sub-menu must be filled in.");
+      continue;
+    }
+    password = w.password;
+    description = w.description;
+    initialInput = w.initialInput;
+    inputPrompt = w.inputPrompt;
+    mode = w.mode;
+    batchCommands = w.batchCommands;
+    subMenu = w.subMenu;
+    result = 0;
+    break;
+  }
+
+  screen::CloseWindow();  // the mode window
+  screen::CloseWindow();
+  screen::ChoiceLevelPop();
+  dialogs::HelpContext = savedTopic;
 }
 
 }  // namespace maint
