@@ -10,6 +10,7 @@
 #include "menus/menutext.h"
 #include "menus/state.h"
 #include "platform/headless.h"
+#include "screen/windows.h"
 #include "settings/setup.h"
 #include "support/harness.h"
 #include "support/state.h"
@@ -350,6 +351,25 @@ TEST_F(Maintain, LocatingIsAbandonedWithF10) {
   EXPECT_TRUE(ScreenHas(" Sub "));  // the user stays where the walk led
 }
 
+// A password given up on the way abandons the walk, even when "/" follows.
+TEST_F(Maintain, PasswordGivenUpWhileLocatingAbandons) {
+  install.WriteMenu("MAIN.MNU", FiveMenu + std::string("selection: Locked\npassword: PW\n"
+                                                       "submenu: SUB\n"));
+  install.WriteMenu("SUB.MNU", "type: alpha\ntitle: Sub\nselection: S1\ncommand: true\n");
+  const std::string before = install.ReadFile("MAIN.MNU");
+  bool asked = false, bar = false;
+  hl::PushKeys("/cf");
+  hl::PushCall([&] { asked = ScreenHas("Enter password for selection"); });
+  hl::PushKey(KeyEsc);
+  hl::PushKeys("/");
+  hl::PushCall([&] { bar = ScreenHas("Add  Update") && !ScreenHas("After     Before"); });
+  hl::PushKey(KeyEsc);
+  EXPECT_EQ(RunProgram(), -1);
+  EXPECT_TRUE(asked);
+  EXPECT_TRUE(bar) << hl::ScreenText();
+  EXPECT_EQ(install.ReadFile("MAIN.MNU"), before);
+}
+
 // A save that fails leaves the menu on the screen as its file has it.
 TEST_F(Maintain, FailedSaveChangesNothingShown) {
   hl::PushKeys("/d");
@@ -365,7 +385,7 @@ TEST_F(Maintain, FailedSaveChangesNothingShown) {
   EXPECT_TRUE(harness::BarOn("A One"));
 }
 
-class Room : public ::testing::Test {
+class Pieces : public ::testing::Test {
  protected:
   void SetUp() override {
     testsupport::ResetScreen();
@@ -373,7 +393,7 @@ class Room : public ::testing::Test {
   }
 };
 
-TEST_F(Room, CheckRoomRefusesWithItsMessage) {
+TEST_F(Pieces, CheckRoomRefusesWithItsMessage) {
   struct Case {
     int placement, idType, count;
     bool keys;
@@ -410,6 +430,29 @@ TEST_F(Room, CheckRoomRefusesWithItsMessage) {
     if (c.message == 402)
       EXPECT_NE(text.find("No room in menu to insert a selection - add aborted."), std::string::npos);
   }
+}
+
+TEST_F(Pieces, AnEmptyMenuTakesAfterWithoutAQuestion) {
+  menus::SelectionCount = 0;
+  menus::KeysListShown = false;
+  int placement = -1;
+  maint::ChoosePlacement("Add", placement, 2);
+  EXPECT_EQ(placement, maint::PlaceAfter);
+  EXPECT_TRUE(hl::ScriptDone());
+  EXPECT_FALSE(ScreenHas("After"));
+
+  // The keys list is never empty: it asks.
+  testsupport::ResetScreen();
+  screen::OpenWindow(1, 1, 4, 80, 7, screen::SingleBorder, screen::NoShadow, screen::NoExplode,
+                     screen::SaveUnder);
+  menus::KeysListShown = true;
+  std::string row;
+  hl::PushCall([&] { row = harness::Row(2) + harness::Row(3); });
+  hl::PushKeys("b");
+  maint::ChoosePlacement("Copy", placement, 3);
+  EXPECT_EQ(placement, maint::PlaceBefore);
+  EXPECT_NE(row.find("After     Before     Replace"), std::string::npos) << row;
+  EXPECT_NE(row.find("Copy after current selection"), std::string::npos) << row;
 }
 
 }  // namespace
