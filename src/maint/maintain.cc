@@ -333,9 +333,13 @@ void CopyOrTransfer(int command, int& stay, bool& changed, Snapshot& before,
     stay = -1;
     ChoosePlacement(placementVerb, placement, 3);
     if (placement == PlaceAbandoned) return;
-    // The keys list shown over the source menu counts as that menu.
+    // The keys list shown over the source menu counts as that menu. A transfer
+    // within one menu needs no room; one onto a key still needs Replace, so that a
+    // key is never overwritten without its password being asked.
     const bool sameMenu = !source.isKey && source.menuName == MenuNames[Level()];
-    if (!(transfer && sameMenu) && !CheckRoom(placement, IdType, SelectionCount, verb)) continue;
+    if (!(transfer && sameMenu && !KeysListShown) &&
+        !CheckRoom(placement, IdType, SelectionCount, verb))
+      continue;
     if (source.isKey && KeysListShown && KeysListSelection == source.position) {
       stay = 0;
       return;

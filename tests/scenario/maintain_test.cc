@@ -277,6 +277,27 @@ TEST_F(Maintain, CopyIntoTheKeysNeedsReplace) {
   EXPECT_TRUE(ScreenHas("Alt-B One"));
 }
 
+// A protected key is only ever replaced after its password was given.
+TEST_F(Maintain, TransferOntoAKeyNeedsReplaceAndItsPassword) {
+  install.WriteMenu("QUADRANT.KYS", "key: Alt-A Guarded\npassword: KP\nmode: shell\n"
+                                    "command: guarded\n");
+  const std::string keysBefore = install.ReadFile("QUADRANT.KYS");
+  bool asked = false;
+  hl::PushKeys("/t");
+  hl::PushKey(AltKey('A'));
+  hl::PushKeys("/a");
+  ExpectMessage(452, "Cannot insert into programmable keys - transfer aborted.");
+  hl::PushKeys("/r");
+  hl::PushCall([&] { asked = ScreenHas("Enter password for selection"); });
+  hl::PushKey(KeyEsc);  // back to locating
+  hl::PushKey(KeyF10);
+  hl::PushKey(KeyEsc);
+  EXPECT_EQ(RunProgram(), -1);
+  EXPECT_TRUE(asked);
+  EXPECT_EQ(install.ReadFile("QUADRANT.KYS"), keysBefore);
+  EXPECT_EQ(Order("MAIN.MNU"), "One,Two,Three,Four,Five");
+}
+
 TEST_F(Maintain, TransferAKeyIntoAMenuAndBack) {
   install.WriteMenu("QUADRANT.KYS", "key: Alt-C Calendar\nmode: shell\ncommand: cal\n");
   // Alt-C to the menu, after One.
