@@ -16,6 +16,7 @@ namespace platform {
 
 namespace headless {
 bool PollKey(std::string& key);
+bool KeyWaiting();
 bool LastKeyPasted();
 MouseEvent LastMouse();
 void WaitForInput(int timeoutMs);
@@ -52,6 +53,8 @@ bool PollKey(std::string& key) {
 MouseEvent LastMouseEvent() {
   return headless::Enabled() ? headless::LastMouse() : tty::LastMouse;
 }
+
+bool KeyWaiting() { return headless::Enabled() ? headless::KeyWaiting() : tty::KeyWaiting(); }
 
 bool LastKeyPasted() { return headless::Enabled() ? headless::LastKeyPasted() : tty::LastPasted; }
 

@@ -17,6 +17,8 @@ void ResumeConsole();
 
 // A key string if one is ready (one character, or 0 + scan code), without waiting.
 bool PollKey(std::string& key);
+// True when PollKey would give a key now: a key typed ahead. Never waits.
+bool KeyWaiting();
 // True when the key PollKey gave last came from a paste: text for a field, never
 // a key that chooses or answers.
 bool LastKeyPasted();

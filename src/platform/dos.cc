@@ -956,16 +956,19 @@ bool ReplaceForbidden(const std::string& path) {
   return access(dir.c_str(), W_OK | X_OK) != 0 && (errno == EACCES || errno == EPERM);
 }
 
-int ReplaceFile(const std::string& path, const std::string& data, bool ownerOnly) {
+namespace {
+int Replace(const std::string& path, const std::string& data, bool ownerOnly, bool followLink) {
   EnsureDrives();
   std::string target;
   int status = HostPath(path, target, true);
   if (status != Ok) return status;
-  // A linked file stays linked: the file it points to is the one replaced.
   char real[PATH_MAX];
   struct stat st;
-  if (lstat(target.c_str(), &st) == 0 && S_ISLNK(st.st_mode) && realpath(target.c_str(), real))
-    target = real;
+  if (lstat(target.c_str(), &st) == 0 && S_ISLNK(st.st_mode)) {
+    if (!followLink) return AccessDenied;
+    // A linked file stays linked: the file it points to is the one replaced.
+    if (realpath(target.c_str(), real)) target = real;
+  }
   mode_t mode = 0644;
   bool existed = false;
   if (stat(target.c_str(), &st) == 0) {
@@ -983,8 +986,11 @@ int ReplaceFile(const std::string& path, const std::string& data, bool ownerOnly
   if (fd < 0) return status;
   // The replacement keeps the old file's owner where we may give it (as root); the
   // mode goes on after the owner, since changing the owner may clear set-id bits.
-  if (status == Ok && existed && (st.st_uid != geteuid() || st.st_gid != getegid()))
-    (void)fchown(fd, st.st_uid, st.st_gid);
+  // Without the right to give the owner, the group (a shared administrators' group)
+  // is still kept where we belong to it.
+  if (status == Ok && existed && (st.st_uid != geteuid() || st.st_gid != getegid()) &&
+      fchown(fd, st.st_uid, st.st_gid) != 0)
+    (void)fchown(fd, static_cast<uid_t>(-1), st.st_gid);
   if (status == Ok && fchmod(fd, mode) != 0) status = ErrnoToDos(errno);
   if (status == Ok && fsync(fd) != 0) status = ErrnoToDos(errno);
   if (close(fd) != 0 && status == Ok) status = ErrnoToDos(errno);
@@ -999,6 +1005,15 @@ int ReplaceFile(const std::string& path, const std::string& data, bool ownerOnly
     close(dfd);
   }
   return Ok;
+}
+}  // namespace
+
+int ReplaceFile(const std::string& path, const std::string& data, bool ownerOnly) {
+  return Replace(path, data, ownerOnly, true);
+}
+
+int ReplaceFileNoFollow(const std::string& path, const std::string& data) {
+  return Replace(path, data, false, false);
 }
 
 int WritePrivateFile(const std::string& path, const std::string& data) {

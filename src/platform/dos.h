@@ -67,6 +67,9 @@ int ReplaceFile(const std::string& path, const std::string& data, bool ownerOnly
 // (its directory may not be written): a shared program file that only its
 // administrators may change. A read-only file system is no such case.
 bool ReplaceForbidden(const std::string& path);
+// As ReplaceFile, but a symbolic link standing at path is refused (5), not followed:
+// in a directory others may write, a planted link must not lead the save elsewhere.
+int ReplaceFileNoFollow(const std::string& path, const std::string& data);
 // No save takes this long: a temporary file this old belongs to no running save.
 inline constexpr int StaleTempSeconds = 600;
 // Writes path as a new file renamed into place, readable by its owner only (mode

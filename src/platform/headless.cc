@@ -140,6 +140,12 @@ bool PollKey(std::string& key) {
   return true;
 }
 
+// A check or a pause ahead means the user looks at the screen first: no key waits.
+bool KeyWaiting() {
+  const auto& s = M().script;
+  return !s.empty() && !s.front().key.empty();
+}
+
 bool LastKeyPasted() { return M().lastPasted; }
 
 MouseEvent LastMouse() { return M().lastMouse; }

@@ -15,6 +15,7 @@ void Stop();
 void Suspend();
 void Resume();
 bool PollKey(std::string& key);
+bool KeyWaiting();
 void WaitForInput(int timeoutMs);
 int ShiftFlags();
 void RingBell();

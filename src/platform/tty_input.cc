@@ -99,6 +99,15 @@ bool PollKey(std::string& key) {
   return false;
 }
 
+bool KeyWaiting() {
+  if (!Active) return false;
+  if (Keys.keys.empty()) {
+    PollOnce(0);
+    ExpireDecoder(Keys, NowMs());
+  }
+  return !Keys.keys.empty();
+}
+
 void WaitForInput(int timeoutMs) {
   if (!Active) {
     // The terminal is not ours: no keys come, but the wait must still be a wait.

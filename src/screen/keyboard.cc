@@ -78,6 +78,8 @@ void WaitKey(std::string& key) {
   }
 }
 
+bool KeyWaiting() { return !PendingKeys.empty() || platform::KeyWaiting(); }
+
 void GetKeyCode(int& code) {
   std::string key;
   WaitKey(key);

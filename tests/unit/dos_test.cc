@@ -4,6 +4,7 @@
 #include "platform/process.h"
 
 #include <fcntl.h>
+#include <grp.h>
 #include <stdlib.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -562,6 +563,37 @@ TEST_F(DosTest, ReplaceFileKeepsTheOwner) {
   EXPECT_EQ(st.st_mode & 07777, 0755u);
 }
 
+TEST_F(DosTest, ReplaceFileKeepsTheSharedGroupWhereTheOwnerCannotBeGiven) {
+  // An administrator who is not the file's owner but belongs to its group.
+  if (geteuid() != 0) GTEST_SKIP() << "the test takes another user's identity";
+  const uid_t owner = 65534, admin = 65533;
+  const gid_t shared = 65532;
+  std::string path = root + "/MENUS/MAIN.MNU";
+  ASSERT_EQ(chown(path.c_str(), owner, shared), 0);
+  chmod(path.c_str(), 0664);
+  chmod((root + "/MENUS").c_str(), 0777);
+  chmod(root.c_str(), 0755);
+  gid_t saved[64];
+  int savedCount = getgroups(64, saved);
+  ASSERT_GE(savedCount, 0);
+  ASSERT_EQ(setgroups(1, &shared), 0);
+  ASSERT_EQ(setegid(admin), 0);
+  ASSERT_EQ(seteuid(admin), 0);
+  int status = platform::ReplaceFile("C:\\MENUS\\MAIN.MNU", "new");
+  ASSERT_EQ(seteuid(0), 0);
+  ASSERT_EQ(setegid(0), 0);
+  ASSERT_EQ(setgroups(static_cast<size_t>(savedCount), saved), 0);
+  chmod((root + "/MENUS").c_str(), 0755);
+  chmod(root.c_str(), 0700);
+  ASSERT_EQ(status, 0);
+  struct stat st;
+  ASSERT_EQ(stat(path.c_str(), &st), 0);
+  EXPECT_EQ(st.st_uid, admin);
+  EXPECT_EQ(st.st_gid, shared);
+  EXPECT_EQ(st.st_mode & 07777, 0664u);
+  EXPECT_EQ(ReadHost(path), "new");
+}
+
 TEST_F(DosTest, ReplaceFileFailureLeavesTheOldFile) {
   if (geteuid() == 0) GTEST_SKIP() << "root writes into read-only directories";
   chmod((root + "/MENUS").c_str(), 0555);
@@ -575,6 +607,16 @@ TEST_F(DosTest, ReplaceFileThroughALinkReplacesItsTarget) {
   ASSERT_EQ(platform::ReplaceFile("C:\\MENUS\\LINK.MNU", "via link"), 0);
   EXPECT_TRUE(fs::is_symlink(root + "/MENUS/LINK.MNU"));
   EXPECT_EQ(ReadHost(root + "/readme.txt"), "via link");
+}
+
+TEST_F(DosTest, ReplaceFileNoFollowRefusesALink) {
+  ASSERT_EQ(symlink((root + "/readme.txt").c_str(), (root + "/MENUS/LINK.MNU").c_str()), 0);
+  const std::string before = ReadHost(root + "/readme.txt");
+  EXPECT_EQ(platform::ReplaceFileNoFollow("C:\\MENUS\\LINK.MNU", "via link"), 5);
+  EXPECT_TRUE(fs::is_symlink(root + "/MENUS/LINK.MNU"));
+  EXPECT_EQ(ReadHost(root + "/readme.txt"), before);
+  ASSERT_EQ(platform::ReplaceFileNoFollow("C:\\MENUS\\MAIN.MNU", "plain"), 0);
+  EXPECT_EQ(ReadHost(root + "/MENUS/MAIN.MNU"), "plain");
 }
 
 TEST_F(DosTest, ReplaceFileForSecretsIsOwnerOnly) {
