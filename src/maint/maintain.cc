@@ -187,8 +187,12 @@ void SaveChanges(const Snapshot& before, SourceWrite source) {
       break;
     case SourceWrite::OtherMenu: {
       const SourceSelection& s = TransferSource;
-      written = WriteMenuFile(s.menuName + ".MNU", s.password, s.title, s.idType, s.count,
-                              s.descriptions, s.commands);
+      const std::string fileName = s.menuName + ".MNU";
+      menus::FileStamp stamp = s.stamp;
+      written = SaveMenuBytes(fileName,
+                              MenuFileBytes(fileName, s.password, s.title, s.idType, s.count,
+                                            s.descriptions, s.commands),
+                              StampNames(stamp, fileName) ? &stamp : nullptr);
       if (written != WriteOk) {
         for (int l = 1; l <= Level(); ++l)
           if (l != Level()) LevelSelection[l] = before.levelSelection[l];
@@ -313,6 +317,7 @@ void CopyOrTransfer(int command, int& stay, bool& changed, Snapshot& before,
       std::copy(SelectionDescriptions, SelectionDescriptions + MaxSelections + 1,
                 source.descriptions);
       std::copy(SelectionCommands, SelectionCommands + MaxSelections + 1, source.commands);
+      source.stamp = MenuStamp;
     }
   }
 

@@ -406,6 +406,40 @@ TEST_F(Maintain, FailedSaveChangesNothingShown) {
   EXPECT_TRUE(harness::BarOn("A One"));
 }
 
+// Another administrator changed the menu meanwhile: nothing of theirs is lost, the
+// menu is read again, and the edit can be made again on what is there now.
+TEST_F(Maintain, AMenuChangedOnDiskIsReadAgainNotOverwritten) {
+  const std::string theirs = FiveMenu + std::string("selection: Six\ncommand: true\n");
+  hl::PushKeys("/d");
+  hl::PushCall([&] { install.WriteMenu("MAIN.MNU", theirs); });
+  hl::PushKeys("d");
+  ExpectMessage(421, "Changed on disk, reading it again: C:\\Main.MNU");
+  bool reread = false;
+  hl::PushCall([&] { reread = ScreenHas("F Six") && ScreenHas("A One"); });
+  hl::PushKeys("/dd");  // the edit made again
+  EXPECT_EQ(RunProgram(), -1);
+  EXPECT_TRUE(reread) << hl::ScreenText();
+  EXPECT_EQ(Order("MAIN.MNU"), "Two,Three,Four,Five,Six");
+}
+
+TEST_F(Maintain, ATransferKeepsTheSourceWhenItsMenuChangedMeanwhile) {
+  install.WriteMenu("MAIN.MNU", "type: alpha\ntitle: A\nselection: Move me\ncommand: true\n"
+                                "selection: Open B\nsubmenu: B\n");
+  install.WriteMenu("B.MNU", "type: numeric\ntitle: Menu B\nselection: Bee\ncommand: true\n");
+  const std::string theirs = "type: alpha\ntitle: A\nselection: Move me\ncommand: true\n"
+                             "selection: Open B\nsubmenu: B\nselection: Theirs\ncommand: true\n";
+  hl::PushKeys("/t");
+  hl::PushKey(KeyDown);
+  hl::PushKey(KeyEnter);  // into B
+  hl::PushCall([&] { install.WriteMenu("MAIN.MNU", theirs); });
+  hl::PushKeys("/a");
+  ExpectMessage(421, "Changed on disk, reading it again: C:\\Main.MNU");
+  EXPECT_EQ(RunProgram(), -1);
+  EXPECT_EQ(Order("B.MNU"), "Bee,Move me");
+  // Copied rather than moved: the other change stays and nothing is lost.
+  EXPECT_EQ(Order("MAIN.MNU"), "Move me,Open B,Theirs");
+}
+
 class Pieces : public ::testing::Test {
  protected:
   void SetUp() override {
