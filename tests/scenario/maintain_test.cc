@@ -440,6 +440,19 @@ TEST_F(Maintain, ATransferKeepsTheSourceWhenItsMenuChangedMeanwhile) {
   EXPECT_EQ(Order("MAIN.MNU"), "Move me,Open B,Theirs");
 }
 
+TEST_F(Maintain, KeysChangedOnDiskAreReadAgain) {
+  const std::string theirs = KeysBytes("key: Alt-Z Zebra\nmode: shell\ncommand: zebra\n");
+  hl::PushKeys("/c");
+  hl::PushKey(AltKey('B'));
+  hl::PushCall([&] { install.WriteFile("QUADRANT.KYS", theirs); });
+  hl::PushKeys("/r");
+  ExpectMessage(421, "Changed on disk, reading it again: C:\\QUADRANT.KYS");
+  EXPECT_EQ(RunProgram(), -1);
+  EXPECT_EQ(install.ReadFile("QUADRANT.KYS"), theirs);
+  EXPECT_TRUE(ScreenHas("Alt-Z Zebra")) << hl::ScreenText();
+  EXPECT_FALSE(ScreenHas("Alt-B One"));
+}
+
 class Pieces : public ::testing::Test {
  protected:
   void SetUp() override {
