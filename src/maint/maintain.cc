@@ -187,8 +187,12 @@ void SaveChanges(const Snapshot& before, SourceWrite source) {
       break;
     case SourceWrite::OtherMenu: {
       const SourceSelection& s = TransferSource;
-      written = WriteMenuFile(s.menuName + ".MNU", s.password, s.title, s.idType, s.count,
-                              s.descriptions, s.commands);
+      const std::string fileName = s.menuName + ".MNU";
+      menus::FileStamp stamp = s.stamp;
+      written = SaveMenuBytes(fileName,
+                              MenuFileBytes(fileName, s.password, s.title, s.idType, s.count,
+                                            s.descriptions, s.commands),
+                              StampNames(stamp, fileName) ? &stamp : nullptr);
       if (written != WriteOk) {
         for (int l = 1; l <= Level(); ++l)
           if (l != Level()) LevelSelection[l] = before.levelSelection[l];
@@ -313,6 +317,7 @@ void CopyOrTransfer(int command, int& stay, bool& changed, Snapshot& before,
       std::copy(SelectionDescriptions, SelectionDescriptions + MaxSelections + 1,
                 source.descriptions);
       std::copy(SelectionCommands, SelectionCommands + MaxSelections + 1, source.commands);
+      source.stamp = MenuStamp;
     }
   }
 
@@ -333,9 +338,13 @@ void CopyOrTransfer(int command, int& stay, bool& changed, Snapshot& before,
     stay = -1;
     ChoosePlacement(placementVerb, placement, 3);
     if (placement == PlaceAbandoned) return;
-    // The keys list shown over the source menu counts as that menu.
+    // The keys list shown over the source menu counts as that menu. A transfer
+    // within one menu needs no room; one onto a key still needs Replace, so that a
+    // key is never overwritten without its password being asked.
     const bool sameMenu = !source.isKey && source.menuName == MenuNames[Level()];
-    if (!(transfer && sameMenu) && !CheckRoom(placement, IdType, SelectionCount, verb)) continue;
+    if (!(transfer && sameMenu && !KeysListShown) &&
+        !CheckRoom(placement, IdType, SelectionCount, verb))
+      continue;
     if (source.isKey && KeysListShown && KeysListSelection == source.position) {
       stay = 0;
       return;

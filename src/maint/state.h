@@ -29,6 +29,7 @@ struct SourceSelection {
   int count = 0;
   std::string descriptions[menus::MaxSelections + 1];
   std::string commands[menus::MaxSelections + 1];
+  menus::FileStamp stamp;  // what its load read, so that its save sees a change since
 };
 
 struct Globals {

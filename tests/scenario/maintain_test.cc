@@ -10,6 +10,7 @@
 #include "menus/menutext.h"
 #include "menus/state.h"
 #include "platform/headless.h"
+#include "screen/windows.h"
 #include "settings/setup.h"
 #include "support/harness.h"
 #include "support/state.h"
@@ -278,6 +279,27 @@ TEST_F(Maintain, CopyIntoTheKeysNeedsReplace) {
   EXPECT_TRUE(ScreenHas("Alt-B One"));
 }
 
+// A protected key is only ever replaced after its password was given.
+TEST_F(Maintain, TransferOntoAKeyNeedsReplaceAndItsPassword) {
+  install.WriteMenu("QUADRANT.KYS", "key: Alt-A Guarded\npassword: KP\nmode: shell\n"
+                                    "command: guarded\n");
+  const std::string keysBefore = install.ReadFile("QUADRANT.KYS");
+  bool asked = false;
+  hl::PushKeys("/t");
+  hl::PushKey(AltKey('A'));
+  hl::PushKeys("/a");
+  ExpectMessage(452, "Cannot insert into programmable keys - transfer aborted.");
+  hl::PushKeys("/r");
+  hl::PushCall([&] { asked = ScreenHas("Enter password for selection"); });
+  hl::PushKey(KeyEsc);  // back to locating
+  hl::PushKey(KeyF10);
+  hl::PushKey(KeyEsc);
+  EXPECT_EQ(RunProgram(), -1);
+  EXPECT_TRUE(asked);
+  EXPECT_EQ(install.ReadFile("QUADRANT.KYS"), keysBefore);
+  EXPECT_EQ(Order("MAIN.MNU"), "One,Two,Three,Four,Five");
+}
+
 TEST_F(Maintain, TransferAKeyIntoAMenuAndBack) {
   install.WriteMenu("QUADRANT.KYS", "key: Alt-C Calendar\nmode: shell\ncommand: cal\n");
   // Alt-C to the menu, after One.
@@ -352,6 +374,25 @@ TEST_F(Maintain, LocatingIsAbandonedWithF10) {
   EXPECT_TRUE(ScreenHas(" Sub "));  // the user stays where the walk led
 }
 
+// A password given up on the way abandons the walk, even when "/" follows.
+TEST_F(Maintain, PasswordGivenUpWhileLocatingAbandons) {
+  install.WriteMenu("MAIN.MNU", FiveMenu + std::string("selection: Locked\npassword: PW\n"
+                                                       "submenu: SUB\n"));
+  install.WriteMenu("SUB.MNU", "type: alpha\ntitle: Sub\nselection: S1\ncommand: true\n");
+  const std::string before = install.ReadFile("MAIN.MNU");
+  bool asked = false, bar = false;
+  hl::PushKeys("/cf");
+  hl::PushCall([&] { asked = ScreenHas("Enter password for selection"); });
+  hl::PushKey(KeyEsc);
+  hl::PushKeys("/");
+  hl::PushCall([&] { bar = ScreenHas("Add  Update") && !ScreenHas("After     Before"); });
+  hl::PushKey(KeyEsc);
+  EXPECT_EQ(RunProgram(), -1);
+  EXPECT_TRUE(asked);
+  EXPECT_TRUE(bar) << hl::ScreenText();
+  EXPECT_EQ(install.ReadFile("MAIN.MNU"), before);
+}
+
 // A save that fails leaves the menu on the screen as its file has it.
 TEST_F(Maintain, FailedSaveChangesNothingShown) {
   hl::PushKeys("/d");
@@ -367,7 +408,54 @@ TEST_F(Maintain, FailedSaveChangesNothingShown) {
   EXPECT_TRUE(harness::BarOn("A One"));
 }
 
-class Room : public ::testing::Test {
+// Another administrator changed the menu meanwhile: nothing of theirs is lost, the
+// menu is read again, and the edit can be made again on what is there now.
+TEST_F(Maintain, AMenuChangedOnDiskIsReadAgainNotOverwritten) {
+  const std::string theirs = FiveMenu + std::string("selection: Six\ncommand: true\n");
+  hl::PushKeys("/d");
+  hl::PushCall([&] { install.WriteMenu("MAIN.MNU", theirs); });
+  hl::PushKeys("d");
+  ExpectMessage(421, "Changed on disk, reading it again: C:\\Main.MNU");
+  bool reread = false;
+  hl::PushCall([&] { reread = ScreenHas("F Six") && ScreenHas("A One"); });
+  hl::PushKeys("/dd");  // the edit made again
+  EXPECT_EQ(RunProgram(), -1);
+  EXPECT_TRUE(reread) << hl::ScreenText();
+  EXPECT_EQ(Order("MAIN.MNU"), "Two,Three,Four,Five,Six");
+}
+
+TEST_F(Maintain, ATransferKeepsTheSourceWhenItsMenuChangedMeanwhile) {
+  install.WriteMenu("MAIN.MNU", "type: alpha\ntitle: A\nselection: Move me\ncommand: true\n"
+                                "selection: Open B\nsubmenu: B\n");
+  install.WriteMenu("B.MNU", "type: numeric\ntitle: Menu B\nselection: Bee\ncommand: true\n");
+  const std::string theirs = "type: alpha\ntitle: A\nselection: Move me\ncommand: true\n"
+                             "selection: Open B\nsubmenu: B\nselection: Theirs\ncommand: true\n";
+  hl::PushKeys("/t");
+  hl::PushKey(KeyDown);
+  hl::PushKey(KeyEnter);  // into B
+  hl::PushCall([&] { install.WriteMenu("MAIN.MNU", theirs); });
+  hl::PushKeys("/a");
+  ExpectMessage(421, "Changed on disk, reading it again: C:\\Main.MNU");
+  EXPECT_EQ(RunProgram(), -1);
+  EXPECT_EQ(Order("B.MNU"), "Bee,Move me");
+  // Copied rather than moved: the other change stays and nothing is lost.
+  EXPECT_EQ(Order("MAIN.MNU"), "Move me,Open B,Theirs");
+}
+
+TEST_F(Maintain, KeysChangedOnDiskAreReadAgain) {
+  const std::string theirs = KeysBytes("key: Alt-Z Zebra\nmode: shell\ncommand: zebra\n");
+  hl::PushKeys("/c");
+  hl::PushKey(AltKey('B'));
+  hl::PushCall([&] { install.WriteFile("QUADRANT.KYS", theirs); });
+  hl::PushKeys("/r");
+  ExpectMessage(421, "Changed on disk, reading it again: C:\\QUADRANT.KYS");
+  EXPECT_EQ(RunProgram(), -1);
+  EXPECT_EQ(install.ReadFile("QUADRANT.KYS"), theirs);
+  EXPECT_TRUE(ScreenHas("Alt-Z Zebra")) << hl::ScreenText();
+  EXPECT_FALSE(ScreenHas("Alt-B One"));
+}
+
+class Pieces : public ::testing::Test {
  protected:
   void SetUp() override {
     testsupport::ResetScreen();
@@ -375,7 +463,7 @@ class Room : public ::testing::Test {
   }
 };
 
-TEST_F(Room, CheckRoomRefusesWithItsMessage) {
+TEST_F(Pieces, CheckRoomRefusesWithItsMessage) {
   struct Case {
     int placement, idType, count;
     bool keys;
@@ -414,6 +502,29 @@ TEST_F(Room, CheckRoomRefusesWithItsMessage) {
       EXPECT_NE(text.find("No room in menu to insert a selection - add aborted."), std::string::npos);
     }
   }
+}
+
+TEST_F(Pieces, AnEmptyMenuTakesAfterWithoutAQuestion) {
+  menus::SelectionCount = 0;
+  menus::KeysListShown = false;
+  int placement = -1;
+  maint::ChoosePlacement("Add", placement, 2);
+  EXPECT_EQ(placement, maint::PlaceAfter);
+  EXPECT_TRUE(hl::ScriptDone());
+  EXPECT_FALSE(ScreenHas("After"));
+
+  // The keys list is never empty: it asks.
+  testsupport::ResetScreen();
+  screen::OpenWindow(1, 1, 4, 80, 7, screen::SingleBorder, screen::NoShadow, screen::NoExplode,
+                     screen::SaveUnder);
+  menus::KeysListShown = true;
+  std::string row;
+  hl::PushCall([&] { row = harness::Row(2) + harness::Row(3); });
+  hl::PushKeys("b");
+  maint::ChoosePlacement("Copy", placement, 3);
+  EXPECT_EQ(placement, maint::PlaceBefore);
+  EXPECT_NE(row.find("After     Before     Replace"), std::string::npos) << row;
+  EXPECT_NE(row.find("Copy after current selection"), std::string::npos) << row;
 }
 
 }  // namespace

@@ -194,15 +194,28 @@ TEST_F(SystemMenu, EscAtTheRunPromptGoesBackToTheBar) {
 }
 
 TEST_F(SystemMenu, ExitStartsAShellThatComesBack) {
-  hl::PushKeys("/e");
-  EXPECT_EQ(RunProgram(), 0);
-  EXPECT_NE(Batch().find("\necho \"Type 'exit' when you want to return to Quadrant\"\n"
-                         "\"${SHELL:-/bin/sh}\"\n"),
-            std::string::npos)
-      << Batch();
-  ASSERT_EQ(Calls().size(), 1u);
-  EXPECT_TRUE(Calls()[0].replacing);
-  EXPECT_TRUE(install.Exists(harness::SessionFile("rst")));
+  testsupport::EnvVar prompt("PROMPT", "$p$g");
+  struct Case {
+    const char* processor;
+    std::string lines;
+  } cases[] = {
+      {"/bin/sh",
+       "\necho \"Type 'exit' when you want to return to Quadrant\"\n\"${SHELL:-/bin/sh}\"\n"},
+      {"COMMAND.COM",
+       "@ECHO OFF\r\nSET PROMPT=[Quadrant]$p$g\r\nECHO Type 'exit' when you want to return to "
+       "Quadrant\r\nCOMMAND\r\nSET PROMPT=$p$g\r\n@ECHO OFF\r\n"},
+  };
+  for (const auto& c : cases) {
+    comspec.Set(c.processor);
+    harness::ResetProgram();
+    platform::HeadlessProcessCalls().clear();
+    hl::PushKeys("/e");
+    EXPECT_EQ(RunProgram(), 0) << c.processor;
+    EXPECT_NE(Batch().find(c.lines), std::string::npos) << c.processor << "\n" << Batch();
+    ASSERT_EQ(Calls().size(), 1u) << c.processor;
+    EXPECT_TRUE(Calls()[0].replacing);
+    EXPECT_TRUE(install.Exists(harness::SessionFile("rst"))) << c.processor;
+  }
 }
 
 TEST_F(SystemMenu, KeysShowsTheListOnceAndLeavesItAsItIs) {
