@@ -462,7 +462,9 @@ TEST_F(SelectionForm, SubMenuThatCannotBeChosenIsEditedAgain) {
     hl::PushCall([&] { rowAfter = hl::CursorRow(); });
     Press({KeyF10});
     EXPECT_EQ(Edit(s), -1) << c.what;
-    if (!c.message.empty()) EXPECT_EQ(message, c.message) << c.what;
+    if (!c.message.empty()) {
+      EXPECT_EQ(message, c.message) << c.what;
+    }
     EXPECT_EQ(rowAfter, 8) << c.what;
     EXPECT_TRUE(testsupport::ReadHost(drive_.Root() + "/newmenu.mnu").empty()) << c.what;
   }

@@ -445,6 +445,10 @@ TEST_F(ChooseMenuTest, NamesThatAreTakenOrRefused) {
     menus::MenuLevel = c.level;
     messages.clear();
     if (c.message) AnswerMessage();
+    if (c.name == "NEWMENU") {  // Esc leaves the form, N declines to save the new menu
+      platform::headless::PushKey(common::KeyEsc);
+      platform::headless::PushKeys("N");
+    }
     std::string name = c.name;
     EXPECT_EQ(Choose(name), c.result) << c.what;
     EXPECT_EQ(name, c.name) << c.what;
