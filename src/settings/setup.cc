@@ -112,7 +112,10 @@ bool FindSetupBlock(const std::string& file, int distance, int& recordOffset) {
   return true;
 }
 
-void TakeSetupRecord(const std::string& image, bool& fresh) {
+namespace {
+
+// Every field straight from a whole record, blanks and all.
+void TakeFields(const std::string& image, bool withCreator) {
   const Field* fields = Fields();
   std::string record = TextField(image, SetupRecordLength);
   int at = 0;
@@ -120,7 +123,7 @@ void TakeSetupRecord(const std::string& image, bool& fresh) {
     std::string piece = record.substr(at, fields[i].width);
     if (fields[i].number)
       *fields[i].number = DecodeNumber(piece);
-    else
+    else if (i != CreatorPasswordField || withCreator)
       *fields[i].text = piece;
     at += fields[i].width;
   }
@@ -128,6 +131,12 @@ void TakeSetupRecord(const std::string& image, bool& fresh) {
   for (std::string* text : {&MainMenu, &TempFileName, &SystemDir, &RamMenuDir, &UserMenuDirs,
                             &BatchDir, &CommandsDir})
     *text = RTrim(*text);
+}
+
+}  // namespace
+
+void TakeSetupRecord(const std::string& image, bool& fresh) {
+  TakeFields(image, true);
   fresh = common::CharAt(BatchDir, 1) == '*';
   if (fresh) {
     SystemPassword.clear();
@@ -155,6 +164,8 @@ void ParseSetupRecord(const std::string& text) {
     at += width;
   }
 }
+
+void RestoreSetupRecord(const std::string& record) { TakeFields(record, false); }
 
 std::string BuildSetupRecord() {
   const Field* fields = Fields();

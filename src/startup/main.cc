@@ -29,6 +29,7 @@
 #include "common/scanner.h"
 #include "screen/windows.h"
 #include "screen/state.h"
+#include "setupui/setupmenu.h"
 #include "startup/dirs.h"
 #include "startup/setup.h"
 
@@ -179,6 +180,8 @@ void Run() {
   // 1.
   exec::InstallHooks();
   maint::InstallHooks();
+  setupui::InstallHooks();
+  InstallHooks();
   AltScanCodes.assign(reinterpret_cast<const char*>(common::LetterScanCodes), 26);
   platform::InitDrives();
 

@@ -13,6 +13,7 @@
 #include "screen/windows.h"
 #include "screen/state.h"
 #include "settings/setup.h"
+#include "setupui/setupmenu.h"
 #include "startup/main.h"
 #include "startup/setup.h"
 
@@ -22,6 +23,8 @@ void ResetScreen() {
   platform::headless::Enable();
   exec::InstallHooks();
   maint::InstallHooks();
+  setupui::InstallHooks();
+  startup::InstallHooks();
   screen::InitWindows();
   std::copy(std::begin(settings::DefaultColours), std::end(settings::DefaultColours),
             settings::Colours);

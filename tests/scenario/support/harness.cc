@@ -26,6 +26,7 @@
 #include "screen/windows.h"
 #include "screen/state.h"
 #include "settings/setup.h"
+#include "setupui/state.h"
 #include "startup/dirs.h"
 #include "files/fileutil.h"
 #include "startup/main.h"
@@ -93,6 +94,7 @@ void ResetProgram() {
   menus::Global = {};
   exec::Global = {};
   maint::Global = {};
+  setupui::Global = {};
   screen::InitWindows();
 }
 
