@@ -112,10 +112,7 @@ bool FindSetupBlock(const std::string& file, int distance, int& recordOffset) {
   return true;
 }
 
-namespace {
-
-// Every field straight from a whole record, blanks and all.
-void TakeFields(const std::string& image, bool withCreator) {
+void TakeSetupRecord(const std::string& image, bool& fresh) {
   const Field* fields = Fields();
   std::string record = TextField(image, SetupRecordLength);
   int at = 0;
@@ -123,7 +120,7 @@ void TakeFields(const std::string& image, bool withCreator) {
     std::string piece = record.substr(at, fields[i].width);
     if (fields[i].number)
       *fields[i].number = DecodeNumber(piece);
-    else if (i != CreatorPasswordField || withCreator)
+    else
       *fields[i].text = piece;
     at += fields[i].width;
   }
@@ -131,12 +128,6 @@ void TakeFields(const std::string& image, bool withCreator) {
   for (std::string* text : {&MainMenu, &TempFileName, &SystemDir, &RamMenuDir, &UserMenuDirs,
                             &BatchDir, &CommandsDir})
     *text = RTrim(*text);
-}
-
-}  // namespace
-
-void TakeSetupRecord(const std::string& image, bool& fresh) {
-  TakeFields(image, true);
   fresh = common::CharAt(BatchDir, 1) == '*';
   if (fresh) {
     SystemPassword.clear();
@@ -164,8 +155,6 @@ void ParseSetupRecord(const std::string& text) {
     at += width;
   }
 }
-
-void RestoreSetupRecord(const std::string& record) { TakeFields(record, false); }
 
 std::string BuildSetupRecord() {
   const Field* fields = Fields();

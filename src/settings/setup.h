@@ -53,10 +53,6 @@ void TakeSetupRecord(const std::string& image, bool& fresh);
 // password is never taken.
 void ParseSetupRecord(const std::string& text);
 std::string BuildSetupRecord();
-// Puts back every field of a record that BuildSetupRecord made, an empty one too
-// (ParseSetupRecord would keep the value an empty piece stands for), so that
-// unsaved changes are undone whole; the creator password is not taken either.
-void RestoreSetupRecord(const std::string& record);
 
 // Every mutable global of the subsystem in one struct, so that a new process or a
 // test starts them all afresh with one assignment (settings::Global = {}); the names

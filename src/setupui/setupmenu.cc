@@ -217,7 +217,7 @@ void SetupMenu(bool& discarded) {
     if (AskConfirm("Save setup changes") == "Y") {
       if (common::SaveSetupHook) common::SaveSetupHook();
     } else {
-      RestoreSetupRecord(before);
+      ParseSetupRecord(before);
       discarded = true;
     }
   }
