@@ -185,6 +185,27 @@ test_truecolor_chart() {
   check "truecolor: quits" quit_quadrant
 }
 
+# Under NO_COLOR the chart's attributes go to the terminal as the monochrome adapter
+# shows them: black on black blank, black on grey reverse.
+test_monochrome_chart() {
+  install_quadrant
+  make_saved "$INSTALL/quadrant"
+  E2E_ENV="NO_COLOR=1" start_quadrant xterm
+  check "monochrome: the menu" wait_for "Quadrant Demo"
+  check "monochrome: Setup" open_setup
+  send_keys c
+  check "monochrome: the categories" wait_for "Warning message window"
+  send_keys w
+  check "monochrome: the chart" wait_for "Select Color (number) from chart above for Warning message window"
+  check "monochrome: 0 is black on black" test "$(screen_chars 13 9 12)" = "    "
+  check "monochrome: 16 shows" test "$(screen_chars 14 9 12)" = "  16"
+  check "monochrome: 112 in reverse" test "$(cell_attr 20 12)" = 112
+  send_keys Escape
+  check "monochrome: the chart closes" wait_gone "Color Chart"
+  check "monochrome: nothing changed, nothing asked" leave_setup_unchanged
+  check "monochrome: quits" quit_quadrant
+}
+
 # Esc from the category list and the setup bar when nothing changed: no question.
 leave_setup_unchanged() {
   send_keys Escape
@@ -284,6 +305,7 @@ test_screen_save() {
 test_colours y
 test_colours n
 test_truecolor_chart
+test_monochrome_chart
 test_passwords
 test_screen_save
 finish
