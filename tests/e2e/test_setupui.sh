@@ -287,18 +287,20 @@ test_screen_save() {
   send_keys s
   check "saver: the question" wait_for "Enter new number of seconds or 0 to disable Screen save"
   send_text 3
-  send_keys Enter
-  check "saver: the question closes" wait_gone "Enter new number of seconds"
-  check "saver: saved" leave_setup y
-  check "saver: the delay is in the record" test "$(field "$INSTALL/quadrant" ScreenSave)" = 3
+  check "saver: typed" wait_for "│ 3 "
+  # Enter is the last key: the program reads it after this moment and waits from then.
   local start blank
   start=$(date +%s%N)
+  send_keys Enter
+  check "saver: the question closes" wait_gone "Enter new number of seconds"
   check "saver: the screen goes blank" wait_until 15 not screen_has "F1=Help"
   blank=$(date +%s%N)
-  check "saver: not before the delay" test $(((blank - start) / 1000000)) -ge 2500
-  check "saver: nothing of the menu shows" not screen_has "Quadrant Demo"
+  check "saver: not before the delay" test $(((blank - start) / 1000000)) -ge 2950
+  check "saver: nothing of the setup shows" not screen_has "RamCopy="
   send_keys Space
-  check "saver: a key brings the menu back" wait_for "Quadrant Demo"
+  check "saver: a key brings the screen back" wait_for "RamCopy="
+  check "saver: saved" leave_setup y
+  check "saver: the delay is in the record" test "$(field "$INSTALL/quadrant" ScreenSave)" = 3
   check "saver: quits" quit_quadrant
 }
 
