@@ -42,6 +42,7 @@ struct Options {
   int runs = 10;
   int keys = 20;
   char keyDirection = 'B';
+  std::string press;  // sent whole at each press instead of the cursor key, when set
   double idleSeconds = 10;
   int quietMs = 100;
   double timeoutSeconds = 10;
@@ -147,6 +148,7 @@ void Usage() {
       "  --runs N          first-frame repeats, the median is reported (10)\n"
       "  --keys N          cursor-key presses measured (20)\n"
       "  --key up|down|left|right   which cursor key (down)\n"
+      "  --press KEYS      send these bytes at each press instead (\\e \\r \\xHH ...)\n"
       "  --idle SECONDS    idle measurement length (10)\n"
       "  --quiet MS        output is settled after this long without a byte (100)\n"
       "  --timeout SECONDS limit for a first frame (10)\n"
@@ -235,6 +237,12 @@ bool ParseArgs(int argc, char** argv, Options& options) {
       else if (value == "left") options.keyDirection = 'D';
       else {
         std::fprintf(stderr, "ptybench: unknown key %s\n", value.c_str());
+        return false;
+      }
+    } else if (arg == "--press") {
+      if (!needValue("--press")) return false;
+      if (!Unescape(argv[++i], options.press) || options.press.empty()) {
+        std::fprintf(stderr, "ptybench: bad key string %s\n", argv[i]);
         return false;
       }
     } else if (arg == "--runs" || arg == "--keys" || arg == "--idle" || arg == "--quiet" ||
@@ -574,7 +582,10 @@ void MeasureDetail(const Target& target, const Options& options, Results& result
     if (options.alignKeys) AlignToMidSecond(session, results.strayBytes);
     long long before = session.bytes;
     double sent = Now();
-    SendAll(session, vt::CursorKey(session.screen, options.keyDirection));
+    if (options.press.empty())
+      SendAll(session, vt::CursorKey(session.screen, options.keyDirection));
+    else
+      SendAll(session, options.press);
     WaitQuiet(session, options.quietMs, sent, sent + 5);
     results.keyBytes.push_back(session.bytes - before);
   }

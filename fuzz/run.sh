@@ -10,9 +10,9 @@ here=$(cd "$(dirname "$0")" && pwd)
 extra=()
 case $name in
   fuzz_shellquote) max_len=4096 extra=(-dict="$here/fuzz_shellquote.dict") ;;  # a 255-byte line and its choices
-  fuzz_menureader | fuzz_protected) max_len=262144 ;;  # a 65535-byte record and 100+ records
+  fuzz_menureader | fuzz_protected | fuzz_menuwrite) max_len=262144 ;;  # a 65535-byte record and 100+ records
   fuzz_restart | fuzz_drives | fuzz_pathlist | fuzz_commandline) max_len=131072 ;;
-  fuzz_utf8) max_len=65536 ;;
+  fuzz_utf8 | fuzz_receivecommands) max_len=65536 ;;  # 100 lines and a line past 254
   fuzz_keydecoder | fuzz_tempname) max_len=16384 ;;
   fuzz_comspec | fuzz_trailer) max_len=8192 ;;
   fuzz_setuprecord | fuzz_personalsetup | fuzz_scramblekeys) max_len=4096 ;;

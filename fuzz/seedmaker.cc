@@ -170,6 +170,8 @@ void KeySeeds() {
   Put("fuzz_keydecoder", "paste",
       chunks({{0, "\x1b[200~" + std::string(5000, 'p') + "\r\n\x1b[201~"}}));
   Put("fuzz_keydecoder", "utf8", chunks({{0, "\xc3\xa4\xe2\x95\x94\xf0\x9f\x98\x80\x7f\x08\r"}}));
+  Put("fuzz_keydecoder", "mouse",
+      chunks({{0, "\x1b[<0;12;5M\x1b[<0;12;5m\x1b[<64;1;1M"}, {3, "\x1b[<65;80;2"}, {0, "5M"}}));
 }
 
 void SetupSeeds() {
@@ -265,6 +267,36 @@ void EnvironmentSeeds() {
   Put("fuzz_scramblekeys", "none", keys(0, "", "", std::string(300, 'x')));
 }
 
+// The writer's targets: a menu or keys file as its parts (flags byte, then parts split
+// at 1Eh), and received commands texts (answers byte, then the text).
+void WriterSeeds() {
+  const std::string cut = "\x1E";
+  Put("fuzz_menuwrite", "plain", "\x04" + cut + "Tools &DATE&" + cut + "List" + cut +
+                                     L("\xF9" "Directory\xF9\x01ls %0\xFE" "echo done\xF9") + cut +
+                                     "Sub only" + cut + "\xF9\xF9\xF9SUB");
+  Put("fuzz_menuwrite", "protected", "\x02" "PW" + cut + "Secret" + cut + "Hidden" + cut +
+                                         L("\xF9\xF9\x01" "echo hidden\xF9"));
+  Put("fuzz_menuwrite", "header only", std::string("\x00", 1) + cut + "Empty");
+  Put("fuzz_menuwrite", "keys", "\x01" + cut + cut + " Calendar" + cut +
+                                    L("\xF9\xF9\x01" "cal\xF9") + cut + cut + cut + cut +
+                                    L("\xF9\xF9\x00" "exit\xF9"));
+  std::string many = "\x04" + cut + "Many";
+  for (int i = 1; i <= 100; ++i)
+    many += cut + "Item " + std::to_string(i) + cut + L("\xF9\xF9\x00" "echo ") + std::to_string(i);
+  Put("fuzz_menuwrite", "many", many);
+
+  Put("fuzz_receivecommands", "crlf", "\xFF" "echo one\r\necho two  \r\n\r\ncd \\\r\n");
+  Put("fuzz_receivecommands", "lf", "\xFF" "ls -l\nprintf '%s\\n' \"$1\"\n");
+  Put("fuzz_receivecommands", "cr and no end", "\xFF" "one\rtwo\r\nthree");
+  Put("fuzz_receivecommands", "not utf-8", "\xFF" "dir \x82\x94\xFE\xF9\xAF\r\n\xC3\xA9t\xC3\xA9 \xE2\x99\xAA\n");
+  std::string lines;
+  for (int i = 1; i <= 150; ++i) lines += "echo " + std::to_string(i) + "\n";
+  Put("fuzz_receivecommands", "150 lines", "\xFF" + lines);
+  Put("fuzz_receivecommands", "150 lines refused", std::string(1, '\0') + lines);
+  Put("fuzz_receivecommands", "long line", "\x05" + std::string(300, 'x') + "\n" +
+                                               std::string(254, 'y') + "   \n" + std::string(255, 'z'));
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -281,6 +313,7 @@ int main(int argc, char** argv) {
   SetupSeeds();
   RestartSeeds();
   EnvironmentSeeds();
+  WriterSeeds();
   if (Failures) return 1;
   std::printf("seedmaker: seeds in %s\n", Out.c_str());
   return 0;

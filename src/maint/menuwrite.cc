@@ -1,26 +1,65 @@
 #include "maint/menuwrite.h"
 
 #include "common/markers.h"
+#include "common/text.h"
+#include "dialogs/message.h"
 #include "dialogs/password.h"
 #include "dialogs/state.h"
 #include "files/fileutil.h"
-#include "menus/menufile.h"
+#include "menus/state.h"
 #include "platform/dos.h"
 #include "settings/setup.h"
 
 namespace maint {
 
-// The plain form: the records of the menu file's layout, written over the old file.
-int WriteMenuFile(const std::string& fileName, const std::string& password,
-                  const std::string& title, int idType, int count, const std::string left[],
-                  const std::string right[]) {
-  std::string dir;
-  int status = 0, error = 0;
-  files::SearchPathList(settings::UserMenuDirs, fileName, 0, dir, status, error);
-  bool keys = fileName == menus::KeysFileName;
+namespace {
+
+// What stands on disk at path now.
+bool ReadStamp(const std::string& fileName, const std::string& path, menus::FileStamp& stamp,
+               std::string& bytes) {
+  bytes.clear();
+  int status = platform::ReadWholeFile(path, bytes);
+  if (status == 2) {
+    stamp = menus::StampOf(fileName, false, "");
+    return true;
+  }
+  if (status != 0) return false;
+  stamp = menus::StampOf(fileName, true, bytes);
+  return true;
+}
+
+// The RAM copy follows the file: written again where it stood (bytes given) and there
+// is room, else taken away, so that no load finds an older menu there.
+void FollowWithRamCopy(const std::string& fileName, const std::string* bytes) {
+  const std::string ramDir = menus::WithBackslash(settings::RamMenuDir);
+  if (ramDir.empty()) return;
+  const std::string path = ramDir + fileName;
+  if (files::FileStatus(path) != 0) return;  // no copy is made where none was
+  std::string old;
+  if (bytes && platform::ReadWholeFile(path, old) == 0 && old == *bytes) return;
+  int64_t length = bytes ? static_cast<int64_t>(bytes->size()) : 0;
+  if (bytes && RamCopyRefits(files::FreeSpace(path), static_cast<int64_t>(old.size()), length) &&
+      platform::ReplaceFileNoFollow(path, *bytes) == 0)
+    return;
+  if (platform::DeleteFile(path) != 0 && files::FileStatus(path) == 0)
+    dialogs::ShowMessage(MessageCannotWrite, "Cannot write " + path);
+}
+
+}  // namespace
+
+bool RamCopyRefits(int64_t freeBytes, int64_t oldBytes, int64_t length) {
+  if (freeBytes < 0) return false;  // invalid drive
+  return freeBytes + (oldBytes > 0 ? oldBytes : 0) >= length;
+}
+
+std::string MenuFileBytes(const std::string& fileName, const std::string& password,
+                          const std::string& title, int idType, int count,
+                          const std::string left[], const std::string right[]) {
+  const bool keys = fileName == menus::KeysFileName;
   std::string data;
   if (!keys) {
-    std::string header = std::to_string(idType).substr(std::to_string(idType).size() - 1) + title;
+    const std::string digits = std::to_string(idType);
+    std::string header = digits.substr(digits.size() - 1) + title;
     if (!password.empty())
       header = std::string(1, common::ProtectedMark) +
                dialogs::Scramble(dialogs::MenuKey, password + common::PasswordEnd + header);
@@ -32,7 +71,54 @@ int WriteMenuFile(const std::string& fileName, const std::string& password,
     if (!password.empty()) record = dialogs::Scramble(dialogs::MenuKey, record);
     data += menus::JoinRecord(record);
   }
-  return platform::ReplaceFile(dir + fileName, data) == 0 ? WriteOk : WriteFailed;
+  return data;
+}
+
+int SaveMenuBytes(const std::string& fileName, const std::string& bytes, menus::FileStamp* stamp) {
+  std::string dir;
+  int status = 0, error = 0;
+  files::SearchPathList(settings::UserMenuDirs, fileName, 0, dir, status, error);
+  const std::string path = menus::WithBackslash(dir) + fileName;
+  if (status != 0 && status != 2) {
+    dialogs::ShowMessage(MessageCannotWrite, "Cannot write " + path);
+    return WriteFailed;
+  }
+  if (stamp) {
+    menus::FileStamp onDisk;
+    std::string current;
+    if (!ReadStamp(fileName, path, onDisk, current)) {
+      dialogs::ShowMessage(MessageCannotWrite, "Cannot write " + path);
+      return WriteFailed;
+    }
+    if (!menus::SameContent(*stamp, onDisk)) {
+      // The reload that follows must find the newer menu, not an old RAM copy.
+      FollowWithRamCopy(fileName, onDisk.exists ? &current : nullptr);
+      dialogs::ShowMessage(MessageChangedOnDisk, "Changed on disk, reading it again: " + path);
+      return WriteConflict;
+    }
+  }
+  if (platform::ReplaceFileNoFollow(path, bytes) != 0) {
+    dialogs::ShowMessage(MessageCannotWrite, "Cannot write " + path);
+    return WriteFailed;
+  }
+  if (stamp) *stamp = menus::StampOf(stamp->fileName.empty() ? fileName : stamp->fileName, true,
+                                     bytes);
+  FollowWithRamCopy(fileName, &bytes);
+  return WriteOk;
+}
+
+int WriteMenuFile(const std::string& fileName, const std::string& password,
+                  const std::string& title, int idType, int count, const std::string left[],
+                  const std::string right[]) {
+  menus::FileStamp* stamp = nullptr;
+  if (fileName == menus::KeysFileName) {
+    if (menus::StampNames(menus::KeysStamp, fileName)) stamp = &menus::KeysStamp;
+  } else if (menus::StampNames(menus::MenuStamp, fileName)) {
+    stamp = &menus::MenuStamp;
+  }
+  return SaveMenuBytes(fileName,
+                       MenuFileBytes(fileName, password, title, idType, count, left, right),
+                       stamp);
 }
 
 }  // namespace maint

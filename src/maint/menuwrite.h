@@ -1,6 +1,9 @@
 // The one writer of menu files and the keys file.
 #pragma once
+#include <cstdint>
 #include <string>
+
+#include "menus/menufile.h"
 
 namespace maint {
 
@@ -12,9 +15,26 @@ inline constexpr int WriteConflict = 2;  // the file changed on disk since it wa
                                          // the caller reads it again
 
 // fileName: a menu name + ".MNU", or exactly "QUADRANT.KYS"; left and right are
-// indexed 1..count.
+// indexed 1..count. The file is checked against what the last load of it read
+// (menus::MenuStamp or KeysStamp, when that stamp names this file).
 int WriteMenuFile(const std::string& fileName, const std::string& password,
                   const std::string& title, int idType, int count, const std::string left[],
                   const std::string right[]);
+
+// The records WriteMenuFile writes, in the menu file's layout.
+std::string MenuFileBytes(const std::string& fileName, const std::string& password,
+                          const std::string& title, int idType, int count,
+                          const std::string left[], const std::string right[]);
+// Puts bytes in place as fileName along UserMenuDirs, and into its RAM copy where one
+// exists. stamp (may be null): what was read of the file; a file on disk that differs
+// from it is not replaced (WriteConflict). After a write it describes the new file.
+int SaveMenuBytes(const std::string& fileName, const std::string& bytes, menus::FileStamp* stamp);
+// Whether a RAM copy of oldBytes is written again as length bytes with freeBytes free
+// (the old copy's room counts: the new one takes its place).
+bool RamCopyRefits(int64_t freeBytes, int64_t oldBytes, int64_t length);
+
+// Message numbers of the writer.
+inline constexpr int MessageCannotWrite = 420;
+inline constexpr int MessageChangedOnDisk = 421;
 
 }  // namespace maint

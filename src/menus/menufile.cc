@@ -24,11 +24,6 @@ namespace {
 
 constexpr int64_t RamCopyReserve = 3000;
 
-std::string WithBackslash(const std::string& dir) {
-  if (dir.empty() || dir.back() == '\\' || dir.back() == ':') return dir;
-  return dir + "\\";
-}
-
 void SplitAtField(const std::string& record, std::string& left, std::string& right) {
   size_t mark = record.find(FieldMark);
   if (mark == std::string::npos) {
@@ -69,6 +64,11 @@ bool WantRamCopy(const std::string& ramDir, int64_t size) {
 
 }  // namespace
 
+std::string WithBackslash(const std::string& dir) {
+  if (dir.empty() || dir.back() == '\\' || dir.back() == ':') return dir;
+  return dir + "\\";
+}
+
 bool RamCopyFits(int64_t freeBytes, int64_t fileSize, const std::string& ramDir,
                  const std::string& batchDir) {
   if (freeBytes < 0) return false;  // invalid drive
@@ -107,6 +107,36 @@ std::string JoinRecord(const std::string& text) {
   return out;
 }
 
+uint64_t Checksum(const std::string& bytes) {
+  // FNV-1a, 64 bits.
+  uint64_t hash = 14695981039346656037ULL;
+  for (unsigned char c : bytes) {
+    hash ^= c;
+    hash *= 1099511628211ULL;
+  }
+  return hash;
+}
+
+FileStamp StampOf(const std::string& fileName, bool exists, const std::string& bytes) {
+  FileStamp stamp;
+  stamp.fileName = fileName;
+  stamp.exists = exists;
+  if (exists) {
+    stamp.size = static_cast<int64_t>(bytes.size());
+    stamp.checksum = Checksum(bytes);
+  }
+  return stamp;
+}
+
+bool StampNames(const FileStamp& stamp, const std::string& fileName) {
+  return !stamp.fileName.empty() && common::UCase(stamp.fileName) == common::UCase(fileName);
+}
+
+bool SameContent(const FileStamp& a, const FileStamp& b) {
+  if (a.exists != b.exists) return false;
+  return !a.exists || (a.size == b.size && a.checksum == b.checksum);
+}
+
 void LoadMenuFile(const std::string& name, std::string& candidatePassword, int& result) {
   result = 0;
   const bool keysFile = name == KeysFileName;
@@ -125,6 +155,8 @@ void LoadMenuFile(const std::string& name, std::string& candidatePassword, int& 
     files::SearchPathList(settings::UserMenuDirs, fileName, 0, foundDir, status, error);
     if (status == 2) {
       result = -1;
+      // The caller shows an empty menu of this name; saving it creates the file.
+      (keysFile ? KeysStamp : MenuStamp) = StampOf(fileName, false, "");
       return;
     }
     if (status != 0) {
@@ -206,7 +238,8 @@ void LoadMenuFile(const std::string& name, std::string& candidatePassword, int& 
     IdType = (idType >= 0 && idType <= 2) ? idType : 0;
     MenuTitle = header.empty() ? std::string() : header.substr(1);
   }
-  if (copying) platform::ReplaceFile(ramDir + fileName, copy);
+  (keysFile ? KeysStamp : MenuStamp) = StampOf(fileName, true, data);
+  if (copying) platform::ReplaceFileNoFollow(ramDir + fileName, copy);
 }
 
 bool PushLevel(const std::string& name, int selection, const std::string& password) {

@@ -18,6 +18,21 @@ inline const std::string KeysFileName = "QUADRANT.KYS";
 
 // The menu table and the menu path are members of menus::Global (menus/state.h).
 
+// What a load found of a file, so that a save can tell whether someone else has
+// changed the file since (menus::Global's MenuStamp and KeysStamp).
+struct FileStamp {
+  std::string fileName;  // as loaded ("MAIN.MNU", "QUADRANT.KYS"); "" = nothing read
+  bool exists = false;
+  int64_t size = 0;
+  uint64_t checksum = 0;
+};
+uint64_t Checksum(const std::string& bytes);
+FileStamp StampOf(const std::string& fileName, bool exists, const std::string& bytes);
+// Whether the stamp is the one of that file (names compared as DOS does, in any case).
+bool StampNames(const FileStamp& stamp, const std::string& fileName);
+// Same existence, size and checksum.
+bool SameContent(const FileStamp& a, const FileStamp& b);
+
 // One level deeper on the menu path with its name, highlighted selection and
 // password; false, changing nothing, when the path is at its deepest.
 bool PushLevel(const std::string& name, int selection, const std::string& password);
@@ -28,6 +43,9 @@ void SetPasswordInForce(const std::string& password);
 
 // result: 0 loaded, -1 not found, 1 password abandoned, 2 unusable name or path.
 void LoadMenuFile(const std::string& name, std::string& candidatePassword, int& result);
+
+// A directory as the start of a path: "\\" added unless it ends in one or in ":".
+std::string WithBackslash(const std::string& dir);
 
 // Whether a RAM copy of a file of fileSize bytes is made with freeBytes free in
 // ramDir: with 3000 bytes to spare, or just fitting when ramDir lies on another

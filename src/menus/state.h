@@ -32,6 +32,9 @@ struct Globals {
   // that is entered; the level a selection opens gets it. Emptied after each run.
   std::string PasswordInForce;
   bool MenuShown = false;
+  // What the last load of the current menu and of the keys file read.
+  FileStamp MenuStamp;
+  FileStamp KeysStamp;
 };
 inline Globals Global;
 
@@ -54,5 +57,7 @@ inline int (&LevelSelection)[MaxLevels + 1] = Global.LevelSelection;
 inline std::string (&LevelPassword)[MaxLevels + 1] = Global.LevelPassword;
 inline std::string& PasswordInForce = Global.PasswordInForce;
 inline bool& MenuShown = Global.MenuShown;
+inline FileStamp& MenuStamp = Global.MenuStamp;
+inline FileStamp& KeysStamp = Global.KeysStamp;
 
 }  // namespace menus

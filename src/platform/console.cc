@@ -16,7 +16,9 @@ namespace platform {
 
 namespace headless {
 bool PollKey(std::string& key);
+bool KeyWaiting();
 bool LastKeyPasted();
+MouseEvent LastMouse();
 void WaitForInput(int timeoutMs);
 int ShiftFlags();
 void RingBell();
@@ -47,6 +49,12 @@ void ResumeConsole() {
 bool PollKey(std::string& key) {
   return headless::Enabled() ? headless::PollKey(key) : tty::PollKey(key);
 }
+
+MouseEvent LastMouseEvent() {
+  return headless::Enabled() ? headless::LastMouse() : tty::LastMouse;
+}
+
+bool KeyWaiting() { return headless::Enabled() ? headless::KeyWaiting() : tty::KeyWaiting(); }
 
 bool LastKeyPasted() { return headless::Enabled() ? headless::LastKeyPasted() : tty::LastPasted; }
 

@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <string>
 
+#include "platform/console.h"
 #include "platform/keydecoder.h"
 #include "platform/render.h"
 #include "platform/video.h"
@@ -14,6 +15,7 @@ void Stop();
 void Suspend();
 void Resume();
 bool PollKey(std::string& key);
+bool KeyWaiting();
 void WaitForInput(int timeoutMs);
 int ShiftFlags();
 void RingBell();
@@ -31,6 +33,7 @@ inline int TermRows = ScreenRows, TermCols = ScreenCols;
 inline RenderState Screen;
 inline KeyDecoder Keys;
 inline bool LastPasted = false;  // the key PollKey gave last came from a paste
+inline MouseEvent LastMouse;     // the event of the last mouse key PollKey gave
 
 // Writes all of bytes to the terminal (gives up when the terminal is gone).
 void WriteOut(const std::string& bytes);

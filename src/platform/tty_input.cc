@@ -84,7 +84,10 @@ bool PollKey(std::string& key) {
     PlayChirp();
   }
   bool pasted = false;
-  while (TakeKey(Keys, key, pasted)) {
+  for (;;) {
+    MouseEvent mouse = Keys.keys.empty() ? MouseEvent{} : Keys.keys.front().mouse;
+    if (!TakeKey(Keys, key, pasted)) break;
+    if (mouse.action != MouseAction::None) LastMouse = mouse;
     if (!ScreenHidden()) {
       EscWhileHidden = false;
       LastPasted = pasted;
@@ -94,6 +97,15 @@ bool PollKey(std::string& key) {
   }
   key.clear();
   return false;
+}
+
+bool KeyWaiting() {
+  if (!Active) return false;
+  if (Keys.keys.empty()) {
+    PollOnce(0);
+    ExpireDecoder(Keys, NowMs());
+  }
+  return !Keys.keys.empty();
 }
 
 void WaitForInput(int timeoutMs) {

@@ -1,6 +1,8 @@
 #include "screen/editor.h"
 
 #include <algorithm>
+#include <cstddef>
+#include <cstdlib>
 
 #include "common/keycodes.h"
 #include "common/markers.h"
@@ -42,6 +44,10 @@ struct EditCall {
   std::string lastIndicator;  // Line/Column text last written
   bool firstKey = false;      // the next printable key may empty the line first
   bool atEnd = false;         // a character was already stored on the last column
+  int key = 0;                // the key being acted on
+  int move = 0;               // lines the cursor is to move, carried out by the redraw
+  int firstColBefore = 1;     // the first shown column before the key (keys may shift it)
+  bool redrawPending = false;  // a redraw of the area gave way to a key
 };
 
 bool MultiLine(const EditCall& c) { return c.maxLines > 1; }
@@ -76,17 +82,23 @@ bool MayType(const EditCall& c, unsigned char ch) {
 
 // --- Lines -----------------------------------------------------------------------
 // A one-line field edits the whole text. A multi-line text is edited one line at a
-// time, the lines being the items between separators; so far only the line under
-// the cursor is worked on: the keys that move between lines, insert and delete them,
-// the vertical scrolling and the full redraw of the area join here.
+// time, the lines being the items between separators; the line under the cursor is
+// in the buffer and goes back into the text when the cursor leaves it.
 
+std::string Visible(const std::string& line, int from, int width) {
+  std::string shown = Mid(line, from, width);
+  shown.resize(static_cast<size_t>(std::max(width, 0)), ' ');
+  return shown;
+}
+
+// Fetching past the end appends empty lines; they go again at the end of the edit.
 void LoadLine(EditCall& c) {
   if (!MultiLine(c)) {
     c.line = c.text;
   } else {
     int none = 0;
-    common::ScanItem(c.text, Editor.currentLine, common::ScanEmptyWhenNone | common::ScanGrow, SeparatorText(c), c.line,
-             none);
+    common::ScanItem(c.text, Editor.currentLine, common::ScanEmptyWhenNone | common::ScanGrow,
+                     SeparatorText(c), c.line, none);
   }
   c.lineAsLoaded = c.line;
 }
@@ -100,16 +112,137 @@ void StoreLine(EditCall& c) {
   if (trimmed == c.lineAsLoaded) return;
   std::string item;
   int none = 0;
-  common::ScanItem(c.text, Editor.currentLine, common::ScanEmptyWhenNone | common::ScanGrow, SeparatorText(c), item,
-           none);
+  common::ScanItem(c.text, Editor.currentLine, common::ScanEmptyWhenNone | common::ScanGrow,
+                   SeparatorText(c), item, none);
   item = trimmed;
-  common::ScanItem(c.text, common::ScanCurrent, common::ScanStore | common::ScanGrow, SeparatorText(c), item, none);
+  common::ScanItem(c.text, common::ScanCurrent, common::ScanStore | common::ScanGrow,
+                   SeparatorText(c), item, none);
   c.lineAsLoaded = trimmed;
 }
 
-// Up, Down, PgUp, PgDn, Ctrl-PgUp, Ctrl-PgDn, Enter, Ctrl-A, Ctrl-D and Del on an
-// empty line of a multi-line text. Refused until the line model is in.
-bool LineKey(EditCall& /*c*/, int /*key*/) { return false; }
+// Lines of the text, trailing empty ones not counted; an empty text has one.
+int LineCount(const EditCall& c) {
+  size_t end = c.text.find_last_not_of(c.separator);
+  if (end == std::string::npos) return 1;
+  return 1 + static_cast<int>(std::count(c.text.begin(), c.text.begin() + static_cast<std::ptrdiff_t>(end),
+                                         c.separator));
+}
+
+int RowOf(const EditCall& c, int line) { return c.row + line - Editor.firstLine; }
+int AreaBottom(const EditCall& c) { return c.row + c.height - 1; }
+int AreaRight(const EditCall& c) { return c.col + c.width - 1; }
+
+// One line of the area, padded to the width, from the first shown column.
+void DrawRow(const EditCall& c, int line, const std::string& content) {
+  if (c.width <= 0) return;
+  std::string shown = Visible(content, Editor.firstCol, c.width);
+  PutBlock(RowOf(c, line), c.col, 1, c.width, shown,
+           std::string(shown.size(), static_cast<char>(c.attr)));
+}
+
+// A line as the text holds it, for showing only: the text does not grow.
+std::string LineAt(EditCall& c, int line) {
+  std::string item;
+  int none = 0;
+  common::ScanItem(c.text, line, common::ScanEmptyWhenNone, SeparatorText(c), item, none);
+  return item;
+}
+
+// An empty line above the current one, or below it (the cursor goes there).
+void InsertLine(EditCall& c, bool below) {
+  std::string sep = SeparatorText(c);
+  std::string item = below ? RTrim(c.line) + sep : sep + RTrim(c.line);
+  std::string current;
+  int none = 0;
+  common::ScanItem(c.text, Editor.currentLine, common::ScanEmptyWhenNone | common::ScanGrow, sep,
+                   current, none);
+  common::ScanItem(c.text, common::ScanCurrent, common::ScanStore | common::ScanGrow, sep, item,
+                   none);
+  int emptyRow = RowOf(c, Editor.currentLine) + (below ? 1 : 0);
+  if (emptyRow > AreaBottom(c)) {
+    ScrollBlock(0, c.row, AreaBottom(c), c.col, AreaRight(c), c.attr);
+    ++Editor.firstLine;
+  } else {
+    ScrollBlock(1, emptyRow, AreaBottom(c), c.col, AreaRight(c), c.attr);
+  }
+  if (below) ++Editor.currentLine;
+  LoadLine(c);
+  Editor.cursorCol = Editor.firstCol;
+  c.lastShown.clear();
+}
+
+// The current line goes; the lines below move up and the bottom row gets the next one.
+void DeleteLine(EditCall& c) {
+  std::string sep = SeparatorText(c), item;
+  int none = 0;
+  common::ScanItem(c.text, Editor.currentLine, common::ScanEmptyWhenNone | common::ScanGrow, sep,
+                   item, none);
+  common::ScanItem(c.text, common::ScanCurrent, common::ScanDelete | common::ScanGrow, sep, item,
+                   none);
+  ScrollBlock(0, RowOf(c, Editor.currentLine), AreaBottom(c), c.col, AreaRight(c), c.attr);
+  int bottomLine = Editor.firstLine + c.height - 1;
+  DrawRow(c, bottomLine, LineAt(c, bottomLine));
+  LoadLine(c);
+  Editor.cursorCol = Editor.firstCol;
+  c.lastShown.clear();
+}
+
+// Up, Down, PgUp, PgDn, Ctrl-PgUp, Ctrl-PgDn, Enter, Ctrl-A, Ctrl-D and Del on a
+// blank line of a multi-line text; false when the key has nothing to do. Moves
+// only note how far; the redraw carries them out.
+bool LineKey(EditCall& c, int key) {
+  using namespace common;
+  int current = Editor.currentLine;
+  switch (key) {
+    case KeyUp:
+      if (current <= 1) return false;
+      c.move = -1;
+      return true;
+    case KeyDown:
+      if (current >= c.maxLines) return false;
+      c.move = 1;
+      return true;
+    case KeyPgDn:
+      if (current >= c.maxLines) return false;
+      c.move = std::min(c.height, c.maxLines - current);
+      return true;
+    case KeyPgUp:
+      if (current <= 1) return false;
+      c.move = std::max(-c.height, 1 - current);
+      return true;
+    case KeyCtrlPgDn:
+      // A text from elsewhere may hold more lines than allowed: the cursor stays on
+      // the lines the area can show.
+      c.move = std::min(LineCount(c), c.maxLines) - current;
+      Editor.cursorCol = 1;
+      return true;
+    case KeyCtrlPgUp:
+      c.move = 1 - current;
+      Editor.cursorCol = 1;
+      return true;
+    case KeyEnter:
+      if (current >= c.maxLines) return false;
+      if (OverwriteMode || current >= LineCount(c)) {
+        c.move = 1;
+        Editor.cursorCol = Editor.firstCol;
+        return true;
+      }
+      // Insert mode never splits the line: it opens an empty one below.
+      if (LineCount(c) >= c.maxLines) return false;
+      InsertLine(c, true);
+      return true;
+    case KeyCtrlA:
+      if (current >= c.maxLines || LineCount(c) >= c.maxLines) return false;
+      InsertLine(c, false);
+      return true;
+    case KeyCtrlD:
+    case KeyDel:
+      DeleteLine(c);
+      return true;
+    default:
+      return false;
+  }
+}
 
 std::string Pad4(int n) { return Left(" " + std::to_string(n) + "    ", 4); }
 
@@ -121,32 +254,104 @@ void ShowLineColumn(EditCall& c) {
   c.lastIndicator = s;
 }
 
-// ---------------------------------------------------------------------------------
-
-std::string Visible(const std::string& line, int from, int width) {
-  std::string shown = Mid(line, from, width);
-  shown.resize(static_cast<size_t>(width), ' ');
-  return shown;
-}
-
-// The visible part of the line (written only when it changed), then the cursor.
-void DrawLine(EditCall& c) {
+// The first shown column follows the cursor.
+void FollowCursor(const EditCall& c) {
   int& cursor = Editor.cursorCol;
   int& first = Editor.firstCol;
   if (cursor - first >= c.width) first = cursor - c.width + 1;
   if (cursor < first) first = cursor;
   if (first < 1) first = 1;
-  int screenRow = c.row + Editor.currentLine - Editor.firstLine;
+}
+
+// After every key of a multi-line text: the view follows the cursor and the pending
+// move, the area is brought up to date with as little drawing as will do, then the
+// move is made and the cursor shown.
+void RedrawArea(EditCall& c, bool exiting) {
+  // A line inserted or deleted has scrolled the area itself: only the move and the
+  // columns count from here.
+  int oldFirstCol = c.firstColBefore, oldFirstLine = Editor.firstLine;
+  FollowCursor(c);
+  int current = Editor.currentLine;
+  int target = c.move + current - Editor.firstLine;
+  if (target >= c.height) {
+    int wanted = Editor.firstLine + c.move;
+    Editor.firstLine = std::max(1, std::min(wanted, c.maxLines - c.height + 1));
+    bool stillShown = current >= Editor.firstLine && current < Editor.firstLine + c.height;
+    if (Editor.firstLine != wanted && stillShown && c.key == common::KeyPgDn) c.move = 0;
+  } else if (target < 0) {
+    int wanted = Editor.firstLine + c.move;
+    Editor.firstLine = std::max(1, wanted);
+    bool stillShown = current >= Editor.firstLine && current < Editor.firstLine + c.height;
+    if (Editor.firstLine != wanted && stillShown && c.key == common::KeyPgUp) c.move = 0;
+  }
+  // The lines are drawn from the text: the line being left goes into it first.
+  if (c.move != 0) StoreLine(c);
+
+  int shift = Editor.firstLine - oldFirstLine;
+  bool sideways = Editor.firstCol != oldFirstCol;
+  if ((shift == 1 || shift == -1) && !sideways && Editor.drawn && !c.redrawPending) {
+    ScrollBlock(shift > 0 ? 0 : 1, c.row, AreaBottom(c), c.col, AreaRight(c), c.attr);
+    int line = shift > 0 ? Editor.firstLine + c.height - 1 : Editor.firstLine;
+    DrawRow(c, line, LineAt(c, line));
+    c.lastShown.clear();
+  } else if (shift != 0 || sideways || !Editor.drawn || c.redrawPending) {
+    // Typing at the right edge shifts the view by one column a key: such a redraw
+    // gives way to the next key and is finished after it.
+    bool mayStop = shift == 0 && std::abs(Editor.firstCol - oldFirstCol) == 1 && !exiting;
+    int drawnFirst = 0;
+    if (c.move == 0 && Editor.drawn) {
+      DrawRow(c, current, c.line);  // its edits are not in the text yet
+      drawnFirst = current;
+    }
+    c.redrawPending = false;
+    std::string sep = SeparatorText(c), item;
+    int none = 0;
+    for (int k = 0; k < c.height; ++k) {
+      int line = Editor.firstLine + k;
+      if (k == 0)
+        common::ScanItem(c.text, line, common::ScanEmptyWhenNone, sep, item, none);
+      else
+        common::ScanItem(c.text, common::ScanNext, common::ScanEmptyWhenNone, sep, item, none);
+      if (line == drawnFirst) continue;
+      if (mayStop && (drawnFirst != 0 || k > 0) && KeyWaiting()) {
+        c.redrawPending = true;
+        break;
+      }
+      DrawRow(c, line, none ? std::string() : item);
+    }
+    Editor.drawn = true;
+    c.lastShown.clear();
+    if (drawnFirst != 0) c.lastShown = Visible(c.line, Editor.firstCol, c.width);
+  }
+
+  if (c.move != 0) {
+    Editor.currentLine += c.move;
+    c.move = 0;
+    LoadLine(c);
+  }
+  // The row under the cursor always shows the buffer.
+  std::string shown = Visible(c.line, Editor.firstCol, c.width);
+  if (c.width > 0 && shown != c.lastShown) {
+    DrawRow(c, Editor.currentLine, c.line);
+    c.lastShown = shown;
+  }
+  ShowEditCursor(RowOf(c, Editor.currentLine), c.col + Editor.cursorCol - Editor.firstCol);
+}
+
+// ---------------------------------------------------------------------------------
+
+// A one-line field: the visible part (written only when it changed), then the cursor.
+void DrawLine(EditCall& c) {
+  FollowCursor(c);
   if (c.width > 0) {
-    bool masked = !MultiLine(c) && (c.flags & EditConcealed);
-    std::string shown = Visible(masked ? std::string(c.line.size(), '-') : c.line, first, c.width);
+    std::string line = (c.flags & EditConcealed) ? std::string(c.line.size(), '-') : c.line;
+    std::string shown = Visible(line, Editor.firstCol, c.width);
     if (shown != c.lastShown) {
-      PutBlock(screenRow, c.col, 1, c.width, shown, std::string(shown.size(), static_cast<char>(c.attr)));
+      PutBlock(c.row, c.col, 1, c.width, shown, std::string(shown.size(), static_cast<char>(c.attr)));
       c.lastShown = shown;
     }
   }
-  Editor.drawn = true;
-  ShowEditCursor(screenRow, c.col + cursor - first);
+  ShowEditCursor(c.row, c.col + Editor.cursorCol - Editor.firstCol);
 }
 
 // A display-only call shows the value from its start and leaves the edit state alone.
@@ -261,6 +466,7 @@ void EditText(std::string& text, int row, int col, int height, int width, int ma
   EditCall c(text, row, col, height, width, maxLen, maxLines,
              separator.empty() ? '\0' : separator[0], attr, allowed, flags, statusRow,
              statusCol);
+  if (c.height < 1) c.height = 1;
   screen::EditorActive = true;
   exitKey = 0;
   if (flags == EditDisplayOnly) {
@@ -292,10 +498,20 @@ void EditText(std::string& text, int row, int col, int height, int width, int ma
     if (Editor.firstLine > Editor.currentLine) Editor.firstLine = Editor.currentLine;
     if (Editor.currentLine - Editor.firstLine >= std::max(1, height))
       Editor.firstLine = Editor.currentLine - std::max(1, height) + 1;
+    // The caller may have replaced the text (commands received): the whole area
+    // is shown again from the view it had.
+    Editor.drawn = false;
     LoadLine(c);
   }
   c.atEnd = Editor.cursorCol <= maxLen;
-  DrawLine(c);
+  auto redraw = [&c](bool exiting) {
+    if (MultiLine(c))
+      RedrawArea(c, exiting);
+    else
+      DrawLine(c);
+  };
+  c.firstColBefore = Editor.firstCol;
+  redraw(false);
 
   for (;;) {
     if (Editor.cursorCol < c.maxCol) c.atEnd = false;
@@ -303,17 +519,19 @@ void EditText(std::string& text, int row, int col, int height, int width, int ma
     int key = 0;
     PasteWanted = true;  // a paste is typed text here
     GetKeyCode(key);
+    c.key = key;
+    c.firstColBefore = Editor.firstCol;
     if (IsExitKey(exitKeys, key)) {
       exitKey = key;
       StoreLine(c);
-      DrawLine(c);
+      redraw(true);
       break;
     }
     if (Dispatch(c, key))
       c.firstKey = false;
     else
       Chirp();
-    DrawLine(c);
+    redraw(false);
   }
 
   while (!text.empty() && text.back() == c.separator) text.pop_back();

@@ -13,6 +13,8 @@ struct CursorState {
 void SetPendingKeys(const std::string& keys);
 void QueueKeys(const std::string& keys);
 void WaitKey(std::string& key);
+// A key is there to be read: a queued one or one typed ahead. Never waits.
+bool KeyWaiting();
 void GetKeyCode(int& code);
 void PlaceCursor(int row, int col, int visible, int startLine, int endLine);
 void ShowEditCursor(int row, int col);
