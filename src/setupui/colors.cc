@@ -1,5 +1,7 @@
 #include "setupui/colors.h"
 
+#include <array>
+
 #include "common/text.h"
 #include "dialogs/prompt.h"
 #include "dialogs/status.h"
@@ -50,10 +52,14 @@ const Category Categories[CategoryCount + 1] = {
 
 constexpr int BottomLineCategory = 8;
 
+// The category texts as the choice list takes them, 1-based.
 const std::string* CategoryItems() {
-  static std::string items[CategoryCount + 1];
-  for (int n = 1; n <= CategoryCount; ++n) items[n] = Categories[n].text;
-  return items;
+  static const auto items = [] {
+    std::array<std::string, CategoryCount + 1> texts;
+    for (int n = 1; n <= CategoryCount; ++n) texts[n] = Categories[n].text;
+    return texts;
+  }();
+  return items.data();
 }
 
 void OpenCategoryList(int item) {
