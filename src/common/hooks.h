@@ -41,5 +41,8 @@ inline void (*MaintainSelectionsHook)(int command, int& stay) = nullptr;
 // Set by setupui: the setup menu; rebuild true when the whole screen must be built
 // again. Not set: nothing changes.
 inline void (*SetupMenuHook)(bool& rebuild) = nullptr;
+// Set by startup (startup::InstallHooks): saves the setup record into the program
+// file and the setup file; a failure is told by the save. Not set: nothing is saved.
+inline void (*SaveSetupHook)() = nullptr;
 
 }  // namespace common

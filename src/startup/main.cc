@@ -30,6 +30,7 @@
 #include "common/scanner.h"
 #include "screen/windows.h"
 #include "screen/state.h"
+#include "setupui/setupmenu.h"
 #include "startup/dirs.h"
 #include "startup/setup.h"
 
@@ -210,6 +211,8 @@ void Run() {
   exec::InstallHooks();
   maint::InstallHooks();
   help::InstallHooks();
+  setupui::InstallHooks();
+  InstallHooks();
   AltScanCodes.assign(reinterpret_cast<const char*>(common::LetterScanCodes), 26);
   platform::InitDrives();
 

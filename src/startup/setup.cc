@@ -1,6 +1,7 @@
 #include "startup/setup.h"
 
 #include "settings/setup.h"
+#include "common/hooks.h"
 #include "common/text.h"
 #include "dialogs/message.h"
 #include "dialogs/password.h"
@@ -32,6 +33,8 @@ void SetScrambleKeys() {
 }
 
 }  // namespace
+
+void InstallHooks() { common::SaveSetupHook = SaveSetup; }
 
 bool ReadProgramRecord(std::string& record) {
   std::string path = platform::ProgramFile();

@@ -5,6 +5,9 @@
 
 namespace startup {
 
+// Sets the hooks through which the layers below reach this one (common/hooks.h).
+void InstallHooks();
+
 // The record carried by the running program's file; false when it has none.
 bool ReadProgramRecord(std::string& record);
 

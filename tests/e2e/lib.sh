@@ -205,6 +205,17 @@ screen_chars() {  # row from to
     perl -CS -ne "if (\$. == $1) { chomp; print substr(\$_ . ' ' x 80, $2 - 1, $3 - $2 + 1), qq(\\n) }"
 }
 
+# Row and 1-based column of the first place a text stands on the screen (UTF-8
+# characters counted).
+place_of() {  # text
+  local row line prefix
+  row=$(screen_text | grep -nF -- "$1" | head -1 | cut -d: -f1)
+  [ -n "$row" ] || return 1
+  line=$(screen_row "$row")
+  prefix=${line%%"$1"*}
+  echo "$row $(($(printf '%s' "$prefix" | LC_ALL=C tr -d '\200-\277' | wc -c) + 1))"
+}
+
 # The highlight bar: "row column text" of every run of cells in the bar colour.
 bar_runs() { tmux -S "$SOCKET" capture-pane -t "$SESSION" -p -e -N | perl -CS -e "$CELLS_PL" bar; }
 # The text under the bar (empty when no bar shows, several lines when it is broken).

@@ -28,17 +28,6 @@ dismiss() {  # message number: a key takes it away
   wait_gone "Message number $1"
 }
 
-# Row and 1-based column of the first place a text stands on the screen (UTF-8
-# characters counted).
-place_of() {  # text
-  local row line prefix
-  row=$(screen_text | grep -nF -- "$1" | head -1 | cut -d: -f1)
-  [ -n "$row" ] || return 1
-  line=$(screen_row "$row")
-  prefix=${line%%"$1"*}
-  echo "$row $(($(printf '%s' "$prefix" | LC_ALL=C tr -d '\200-\277' | wc -c) + 1))"
-}
-
 # The colours of a cell as the terminal holds them, "fg;bg" in SGR numbers; the
 # escapes of capture-pane carry their state from cell to cell and row to row.
 cell_colours() {  # row column

@@ -236,16 +236,9 @@ TEST_F(SystemMenu, KeysShowsTheListOnceAndLeavesItAsItIs) {
   EXPECT_FALSE(ScreenHas(BarRow));
 }
 
-// The setup menu is another subsystem's; a stand-in changes what a user may change.
-class SetupFromTheSystemMenu : public SystemMenu {
- protected:
-  void TearDown() override { common::SetupMenuHook = nullptr; }
-  static inline std::function<void(bool&)> Change;
-  void UseSetup(std::function<void(bool&)> change) {
-    Change = std::move(change);
-    common::SetupMenuHook = [](bool& rebuild) { Change(rebuild); };
-  }
-};
+// Through the setup editor's own keys: what it changed decides what the system menu
+// reads and draws again.
+using SetupFromTheSystemMenu = SystemMenu;
 
 TEST_F(SetupFromTheSystemMenu, NewMenuDirectoriesReadTheMenuAndTheKeysAgain) {
   std::filesystem::create_directory(install.HostPath("other"));
@@ -255,9 +248,12 @@ TEST_F(SetupFromTheSystemMenu, NewMenuDirectoriesReadTheMenuAndTheKeysAgain) {
   ASSERT_TRUE(menus::TextToMenuFile("key: Alt-C Other cal\nmode: shell\ncommand: cal\n", true,
                                     keys, error));
   install.WriteFile("other/QUADRANT.KYS", keys);
-  UseSetup([](bool&) { settings::UserMenuDirs = "C:\\OTHER\\"; });
   bool reopened = false;
-  hl::PushKeys("/s");
+  // Directories, User menus and keys: the new list; out of the list and the bar; saved.
+  hl::PushKeys("/sduC:\\OTHER\\\r");
+  hl::PushKey(KeyEsc);
+  hl::PushKey(KeyEsc);
+  hl::PushKeys("y");
   hl::PushCall([&] {
     reopened = menus::MenuTitle == "Other Main" && ScreenHas("A Elsewhere") && ScreenHas(BarRow) &&
                !menus::KeysLoaded;
@@ -270,9 +266,10 @@ TEST_F(SetupFromTheSystemMenu, NewMenuDirectoriesReadTheMenuAndTheKeysAgain) {
 
 TEST_F(SetupFromTheSystemMenu, ANewMainMenuIsShownFromTheOldOne) {
   install.WriteMenu("TOOLS.MNU", "type: alpha\ntitle: Tools\nselection: Hammer\ncommand: true\n");
-  UseSetup([](bool&) { settings::MainMenu = "TOOLS"; });
   bool shown = false;
-  hl::PushKeys("/s");
+  hl::PushKeys("/smTOOLS\r");
+  hl::PushKey(KeyEsc);
+  hl::PushKeys("y");
   hl::PushCall([&] { shown = ScreenHas("A Hammer") && ScreenHas(BarRow); });
   hl::PushKey(KeyEsc);
   EXPECT_EQ(RunProgram(), -1);
@@ -287,18 +284,19 @@ TEST_F(SetupFromTheSystemMenu, ARebuiltScreenShowsTheMenuAndTheBarAgain) {
   } cases[] = {{"/s", "A First"}, {"/k/s", "Alt-C Calendar"}};
   for (const auto& c : cases) {
     harness::ResetProgram();
-    UseSetup([](bool& rebuild) {
-      rebuild = true;
-      screen::FillBlock(1, 1, 25, 80, " ", 7);  // a screen cleared, as a colour change leaves it
-    });
     bool rebuilt = false;
+    // A colour of the menus tried out, then not kept: the screen is built again.
     hl::PushKeys(c.keys);
+    hl::PushKeys("cuw30\r");
+    for (int i = 0; i < 3; ++i) hl::PushKey(KeyEsc);
+    hl::PushKeys("n");
     hl::PushCall([&] { rebuilt = ScreenHas(c.shown) && ScreenHas(BarRow); });
     hl::PushKey(KeyEsc);
     EXPECT_EQ(RunProgram(), -1) << c.keys;
     EXPECT_TRUE(rebuilt) << c.keys << "\n" << hl::ScreenText();
     EXPECT_FALSE(ScreenHas(BarRow)) << c.keys;
     EXPECT_TRUE(ScreenHas(c.shown)) << c.keys;
+    EXPECT_EQ(harness::Attr(12, 1), settings::Colours[settings::UserWindow]) << c.keys;
   }
 }
 

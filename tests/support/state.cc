@@ -14,6 +14,7 @@
 #include "screen/windows.h"
 #include "screen/state.h"
 #include "settings/setup.h"
+#include "setupui/setupmenu.h"
 #include "startup/main.h"
 #include "startup/setup.h"
 
@@ -24,6 +25,8 @@ void ResetScreen() {
   exec::InstallHooks();
   maint::InstallHooks();
   help::InstallHooks();
+  setupui::InstallHooks();
+  startup::InstallHooks();
   screen::InitWindows();
   std::copy(std::begin(settings::DefaultColours), std::end(settings::DefaultColours),
             settings::Colours);

@@ -27,6 +27,7 @@
 #include "screen/windows.h"
 #include "screen/state.h"
 #include "settings/setup.h"
+#include "setupui/state.h"
 #include "startup/dirs.h"
 #include "files/fileutil.h"
 #include "startup/main.h"
@@ -95,6 +96,7 @@ void ResetProgram() {
   exec::Global = {};
   maint::Global = {};
   help::Global = {};
+  setupui::Global = {};
   screen::InitWindows();
 }
 

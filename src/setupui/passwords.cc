@@ -1,0 +1,80 @@
+#include "setupui/passwords.h"
+
+#include "common/markers.h"
+#include "common/text.h"
+#include "dialogs/password.h"
+#include "dialogs/prompt.h"
+#include "dialogs/state.h"
+#include "screen/choice.h"
+#include "screen/state.h"
+#include "settings/setup.h"
+
+namespace setupui {
+
+using namespace settings;
+
+namespace {
+
+const char* const Entries[PasswordEntryCount + 1] = {"", "Creator", "Entry", "Quitting", "System"};
+const char* const Descriptions[PasswordEntryCount + 1] = {
+    "",
+    "Creator password will always satisfy a prompt for any password",
+    "Entry password - protects entry to Quadrant",
+    "Quitting password - protects quitting Quadrant",
+    "System password - protects system windows/menu access"};
+
+std::string* Value(int n) {
+  switch (n) {
+    case 1: return &CreatorPassword;
+    case 2: return &EntryPassword;
+    case 3: return &QuitPassword;
+    case 4: return &SystemPassword;
+    default: return nullptr;
+  }
+}
+
+}  // namespace
+
+std::string PasswordEntryText(int n) {
+  return n >= 1 && n <= PasswordEntryCount ? Entries[n] : "";
+}
+
+void PasswordsMenu() {
+  for (int n = 1; n <= PasswordEntryCount; ++n) {
+    screen::MenuBar[n] = Entries[n];
+    screen::MenuBar[PasswordEntryCount + n] = Descriptions[n];
+  }
+  screen::ChoiceMenuBegin("Passwords", PasswordEntryCount, 7, 5, 1);
+  for (;;) {
+    int choice = 0;
+    screen::ChoiceMenuRun(choice, PasswordEntryCount, screen::MenuBar);
+    if (choice == 0) break;
+    ChangePassword(*Value(choice), Entries[choice]);
+  }
+  screen::ChoiceLevelPop();
+}
+
+void ChangePassword(std::string& password, const std::string& name) {
+  // Only passes the old-password check; the plain password is never kept.
+  std::string current;
+  bool aborted = false;
+  if (common::CharAt(CreatorPassword, 1) == static_cast<unsigned char>(common::ProtectedMark)) {
+    std::string stored = password;
+    dialogs::PasswordPrompt("Please enter old " + name + " password", stored, current, 0,
+                            aborted);
+    if (aborted) return;
+  }
+  std::string entry;
+  dialogs::PromptField(entry, "Entry new " + name + " password",
+                       dialogs::FieldUpper | dialogs::FieldConcealed, dialogs::PasswordLength,
+                       aborted);
+  if (aborted) return;
+  entry = common::Trim(entry);
+  if (entry.empty())
+    password.clear();
+  else
+    password = common::ProtectedMark +
+               dialogs::Scramble(dialogs::SelectionKey, entry + common::PasswordEnd);
+}
+
+}  // namespace setupui
