@@ -19,6 +19,8 @@
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
+#include <memory>
+#include <unordered_set>
 #include <vector>
 
 #include "common/cp437.h"
@@ -349,11 +351,24 @@ struct FindEntry {
   std::string name;
 };
 
-// Recent searches; the transfer area names one by its generation.
+// Recent searches; the transfer area names one by its generation. A search reads
+// its directory a batch at a time, so that the first names of a huge host
+// directory come without reading the rest; a directory that fits one batch is
+// reported in name order.
 constexpr int SearchSlots = 16;
+constexpr size_t FindBatch = 1024;
+struct DirCloser {
+  void operator()(DIR* d) const { closedir(d); }
+};
 struct Search {
   uint32_t generation = 0;
-  std::vector<FindEntry> entries;
+  std::vector<FindEntry> entries;  // the batch being handed out
+  uint32_t batchStart = 0;         // the number of entries handed out before it
+  std::unique_ptr<DIR, DirCloser> dir;  // null once the directory is read to its end
+  std::string hostDir, tmpl;
+  int attributes = 0;
+  bool severalBatches = false;
+  std::unordered_set<std::string> seen;  // DOS names of the earlier batches
 };
 Search Searches[SearchSlots];
 uint32_t NextGeneration = 1;
@@ -443,6 +458,76 @@ void FillDta(std::string& dta, const FindEntry& e) {
   PutLe(dta, 26, e.size, 4);
   for (int i = 30; i < DtaLength; ++i) dta[i] = 0;
   for (size_t i = 0; i < e.name.size() && i < 12; ++i) dta[30 + i] = e.name[i];
+}
+
+// The host entry a DOS name opens (MatchName's choice): the upper-case spelling,
+// then the lower-case one, then the first other spelling in byte order. A search
+// reports that entry, so that a name it shows opens the entry it described.
+const std::string* Preferred(const std::string& dosName,
+                             const std::vector<std::string>& spellings) {
+  std::string upper = common::Cp437ToUtf8(dosName);
+  std::string lower = common::Cp437ToUtf8(common::LCase(dosName));
+  const std::string* best = nullptr;
+  for (const std::string& h : spellings) {
+    if (h == upper) return &h;
+    if (h == lower) best = &h;
+    else if (!best || (*best != lower && h < *best)) best = &h;
+  }
+  return best;
+}
+
+// The next batch of a search: up to FindBatch new DOS names read from its
+// directory, sorted, each once. At the end of the directory it is closed.
+void ReadBatchOnce(Search& s, std::vector<FindEntry>& out) {
+  std::vector<std::pair<std::string, std::string>> names;  // DOS name, host name
+  bool more = false;
+  while (dirent* e = readdir(s.dir.get())) {
+    std::string hostName = e->d_name;
+    std::string dosName;
+    if (!FitsDos(hostName, dosName)) continue;  // also hides dot-files
+    if (!TemplateMatches(s.tmpl, FcbForm(dosName))) continue;
+    if (s.seen.count(dosName)) continue;
+    names.emplace_back(dosName, hostName);
+    if (names.size() >= FindBatch) {
+      more = true;
+      break;
+    }
+  }
+  if (more) s.severalBatches = true;
+  else s.dir.reset();
+  std::sort(names.begin(), names.end());
+  std::string prefix = s.hostDir == "/" ? "" : s.hostDir;
+  struct stat st;
+  std::vector<std::string> spellings;
+  for (size_t i = 0; i < names.size();) {
+    // Host names that differ only in case show as one DOS name.
+    const std::string& dosName = names[i].first;
+    spellings.clear();
+    size_t j = i;
+    for (; j < names.size() && names[j].first == dosName; ++j) spellings.push_back(names[j].second);
+    i = j;
+    std::string host = *Preferred(dosName, spellings);
+    if (s.severalBatches) {
+      // A spelling the path lookup prefers may stand in another batch.
+      std::string upper = common::Cp437ToUtf8(dosName);
+      std::string lower = common::Cp437ToUtf8(common::LCase(dosName));
+      if (host != upper && lstat((prefix + "/" + upper).c_str(), &st) == 0)
+        host = upper;
+      else if (host != upper && host != lower && lstat((prefix + "/" + lower).c_str(), &st) == 0)
+        host = lower;
+      s.seen.insert(dosName);
+    }
+    if (stat((prefix + "/" + host).c_str(), &st) != 0) continue;
+    if (S_ISDIR(st.st_mode) && !(s.attributes & 0x10)) continue;
+    out.push_back(EntryOf(dosName, st));
+  }
+}
+
+// A batch whose names were all left out is no end of the search.
+void ReadBatch(Search& s, std::vector<FindEntry>& out) {
+  size_t before = out.size();
+  do ReadBatchOnce(s, out);
+  while (out.size() == before && s.dir);
 }
 
 }  // namespace
@@ -598,32 +683,27 @@ int FindFirstFile(const std::string& patternIn, int attributes, std::string& dta
       found.push_back(EntryOf("..", st));
   }
 
-  DIR* d = opendir(dir.c_str());
-  if (!d) return ErrnoToDos(errno) == FileNotFound ? PathNotFound : ErrnoToDos(errno);
-  std::vector<std::pair<std::string, std::string>> names;  // DOS name, host name
-  while (dirent* e = readdir(d)) {
-    std::string hostName = e->d_name;
-    std::string dosName;
-    if (!FitsDos(hostName, dosName)) continue;  // also hides dot-files
-    if (!TemplateMatches(tmpl, FcbForm(dosName))) continue;
-    names.emplace_back(dosName, hostName);
+  int fd = open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  DIR* d = fd < 0 ? nullptr : fdopendir(fd);
+  if (!d) {
+    int e = errno;
+    if (fd >= 0) close(fd);
+    return ErrnoToDos(e) == FileNotFound ? PathNotFound : ErrnoToDos(e);
   }
-  closedir(d);
-  std::sort(names.begin(), names.end());
-  std::string prefix = dir == "/" ? "" : dir;
-  for (size_t i = 0; i < names.size(); ++i) {
-    // Two host names that differ only in case show as one DOS name.
-    if (i && names[i].first == names[i - 1].first) continue;
-    if (stat((prefix + "/" + names[i].second).c_str(), &st) != 0) continue;
-    if (S_ISDIR(st.st_mode) && !(attributes & 0x10)) continue;
-    found.push_back(EntryOf(names[i].first, st));
-  }
-  if (found.empty()) return NoMoreFiles;
-
   uint32_t generation = NextGeneration++;
   if (NextGeneration == 0) NextGeneration = 1;
   Search& s = Searches[generation % SearchSlots];
+  s = Search{};
   s.generation = generation;
+  s.dir.reset(d);
+  s.hostDir = dir;
+  s.tmpl = tmpl;
+  s.attributes = attributes;
+  ReadBatch(s, found);
+  if (found.empty()) {
+    s = Search{};
+    return NoMoreFiles;
+  }
   s.entries = std::move(found);
 
   dta[0] = static_cast<char>(DriveIndex(r.letter));
@@ -640,9 +720,17 @@ int FindNextFile(std::string& dta) {
   uint32_t generation = GetLe(dta, 13, 4);
   uint32_t index = GetLe(dta, 17, 4);
   Search& s = Searches[generation % SearchSlots];
-  if (generation == 0 || s.generation != generation || index >= s.entries.size())
-    return NoMoreFiles;
-  FillDta(dta, s.entries[index]);
+  if (generation == 0 || s.generation != generation || index < s.batchStart) return NoMoreFiles;
+  size_t at = index - s.batchStart;
+  if (at == s.entries.size() && s.dir) {
+    std::vector<FindEntry> next;
+    ReadBatch(s, next);
+    s.batchStart = index;
+    s.entries = std::move(next);
+    at = 0;
+  }
+  if (at >= s.entries.size()) return NoMoreFiles;
+  FillDta(dta, s.entries[at]);
   PutLe(dta, 17, index + 1, 4);
   return Ok;
 }

@@ -20,6 +20,7 @@
 #include "menus/navigation.h"
 #include "menus/state.h"
 #include "menus/sysmenu.h"
+#include "picker/picker.h"
 #include "platform/console.h"
 #include "platform/dos.h"
 #include "platform/process.h"
@@ -179,6 +180,7 @@ void Run() {
   // 1.
   exec::InstallHooks();
   maint::InstallHooks();
+  picker::InstallHooks();
   AltScanCodes.assign(reinterpret_cast<const char*>(common::LetterScanCodes), 26);
   platform::InitDrives();
 

@@ -8,6 +8,7 @@
 #include "maint/maintain.h"
 #include "menus/menufile.h"
 #include "menus/state.h"
+#include "picker/picker.h"
 #include "platform/headless.h"
 #include "platform/process.h"
 #include "screen/windows.h"
@@ -22,6 +23,7 @@ void ResetScreen() {
   platform::headless::Enable();
   exec::InstallHooks();
   maint::InstallHooks();
+  picker::InstallHooks();
   screen::InitWindows();
   std::copy(std::begin(settings::DefaultColours), std::end(settings::DefaultColours),
             settings::Colours);

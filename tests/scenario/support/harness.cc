@@ -19,6 +19,7 @@
 #include "menus/menutext.h"
 #include "menus/navigation.h"
 #include "menus/state.h"
+#include "picker/state.h"
 #include "platform/process.h"
 #include "screen/choice.h"
 #include "screen/editor.h"
@@ -93,6 +94,7 @@ void ResetProgram() {
   menus::Global = {};
   exec::Global = {};
   maint::Global = {};
+  picker::Global = {};
   screen::InitWindows();
 }
 
