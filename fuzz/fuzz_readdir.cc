@@ -110,7 +110,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (size < 2) return 0;
   const int options = data[0], limitByte = data[1];
   const int attributes = (options & 1) ? picker::DirectoryAttribute : 0;
-  const bool dropExtension = options & 2;
+  // As the picker asks: menu names are files.
+  const bool dropExtension = (options & 2) && attributes == 0;
   const int where = (options >> 2) & 3;
   const PatternModel& model = Patterns[(options >> 4) & 7];
   const int limit = limitByte < 200 ? 1 + limitByte % 40 : limitByte < 230 ? 500 : 1000;
@@ -171,7 +172,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     FUZZ_REQUIRE(!n.empty() && n.size() <= 12 && n != ".");
     FUZZ_REQUIRE(n.find_first_of("abcdefghijklmnopqrstuvwxyz*?\\/ ") == std::string::npos);
     if (dropExtension) {
-      FUZZ_REQUIRE(n == ".." || n.find('.') == std::string::npos);
+      FUZZ_REQUIRE(n.find('.') == std::string::npos);
       continue;
     }
     FUZZ_REQUIRE(listed.insert(n).second);  // one DOS name, one entry
