@@ -150,8 +150,17 @@ bool HasBadChar(const std::string& name) {
 
 // A host name DOS can see: converts to CP437 without loss and fits 8.3.
 bool FitsDos(const std::string& hostName, std::string& dosName) {
+  // Printable ASCII is the same in CP437: most names need no conversion.
+  bool plain = true;
+  for (unsigned char c : hostName)
+    if (c <= 0x20 || c >= 0x7F) {
+      plain = false;
+      break;
+    }
   bool lossless = true;
-  std::string cp = common::Utf8ToCp437(hostName, &lossless);
+  std::string converted;
+  if (!plain) converted = common::Utf8ToCp437(hostName, &lossless);
+  const std::string& cp = plain ? hostName : converted;
   if (!lossless || cp.empty() || cp[0] == '.') return false;
   size_t dot = cp.find('.');
   std::string base = cp.substr(0, dot);
@@ -179,6 +188,8 @@ bool MatchName(const std::string& dir, const std::string& dosComponent, std::str
       return true;
     }
   }
+  // No name a search shows holds a wildcard: a pattern needs no look at the rest.
+  if (HasWildcard(dosComponent)) return false;
   DIR* d = opendir(dir.c_str());
   if (!d) return false;
   std::string want = common::UCase(dosComponent);
@@ -352,9 +363,9 @@ struct FindEntry {
 };
 
 // Recent searches; the transfer area names one by its generation. A search reads
-// its directory a batch at a time, so that the first names of a huge host
-// directory come without reading the rest; a directory that fits one batch is
-// reported in name order.
+// its directory a batch at a time and looks at an entry only as it hands it out,
+// so that the first names of a huge host directory come without reading the rest;
+// a directory that fits one batch is reported in name order.
 constexpr int SearchSlots = 16;
 constexpr size_t FindBatch = 1024;
 struct DirCloser {
@@ -362,13 +373,17 @@ struct DirCloser {
 };
 struct Search {
   uint32_t generation = 0;
-  std::vector<FindEntry> entries;  // the batch being handed out
-  uint32_t batchStart = 0;         // the number of entries handed out before it
-  std::unique_ptr<DIR, DirCloser> dir;  // null once the directory is read to its end
-  std::string hostDir, tmpl;
+  std::vector<FindEntry> fixed;  // "." and "..", handed out first
+  size_t fixedNext = 0;
+  std::vector<std::pair<std::string, std::string>> batch;  // DOS name, host name; sorted
+  size_t batchNext = 0;
+  uint32_t delivered = 0;  // the transfer area holds the same count
+  std::unique_ptr<DIR, DirCloser> dir;  // open while the search lasts
+  bool readToEnd = false;
+  std::string tmpl;
   int attributes = 0;
   bool severalBatches = false;
-  std::unordered_set<std::string> seen;  // DOS names of the earlier batches
+  std::unordered_set<std::string> seen;  // DOS names of the batches read
 };
 Search Searches[SearchSlots];
 uint32_t NextGeneration = 1;
@@ -465,6 +480,7 @@ void FillDta(std::string& dta, const FindEntry& e) {
 // reports that entry, so that a name it shows opens the entry it described.
 const std::string* Preferred(const std::string& dosName,
                              const std::vector<std::string>& spellings) {
+  if (spellings.size() == 1) return &spellings[0];
   std::string upper = common::Cp437ToUtf8(dosName);
   std::string lower = common::Cp437ToUtf8(common::LCase(dosName));
   const std::string* best = nullptr;
@@ -477,8 +493,8 @@ const std::string* Preferred(const std::string& dosName,
 }
 
 // The next batch of a search: up to FindBatch new DOS names read from its
-// directory, sorted, each once. At the end of the directory it is closed.
-void ReadBatchOnce(Search& s, std::vector<FindEntry>& out) {
+// directory, sorted, each once.
+void ReadBatch(Search& s) {
   std::vector<std::pair<std::string, std::string>> names;  // DOS name, host name
   bool more = false;
   while (dirent* e = readdir(s.dir.get())) {
@@ -494,10 +510,10 @@ void ReadBatchOnce(Search& s, std::vector<FindEntry>& out) {
     }
   }
   if (more) s.severalBatches = true;
-  else s.dir.reset();
+  else s.readToEnd = true;
   std::sort(names.begin(), names.end());
-  std::string prefix = s.hostDir == "/" ? "" : s.hostDir;
-  struct stat st;
+  s.batch.clear();
+  s.batchNext = 0;
   std::vector<std::string> spellings;
   for (size_t i = 0; i < names.size();) {
     // Host names that differ only in case show as one DOS name.
@@ -505,29 +521,43 @@ void ReadBatchOnce(Search& s, std::vector<FindEntry>& out) {
     spellings.clear();
     size_t j = i;
     for (; j < names.size() && names[j].first == dosName; ++j) spellings.push_back(names[j].second);
+    s.batch.emplace_back(dosName, *Preferred(dosName, spellings));
+    if (s.severalBatches) s.seen.insert(dosName);
     i = j;
-    std::string host = *Preferred(dosName, spellings);
-    if (s.severalBatches) {
-      // A spelling the path lookup prefers may stand in another batch.
-      std::string upper = common::Cp437ToUtf8(dosName);
-      std::string lower = common::Cp437ToUtf8(common::LCase(dosName));
-      if (host != upper && lstat((prefix + "/" + upper).c_str(), &st) == 0)
-        host = upper;
-      else if (host != upper && host != lower && lstat((prefix + "/" + lower).c_str(), &st) == 0)
-        host = lower;
-      s.seen.insert(dosName);
-    }
-    if (stat((prefix + "/" + host).c_str(), &st) != 0) continue;
-    if (S_ISDIR(st.st_mode) && !(s.attributes & 0x10)) continue;
-    out.push_back(EntryOf(dosName, st));
   }
 }
 
-// A batch whose names were all left out is no end of the search.
-void ReadBatch(Search& s, std::vector<FindEntry>& out) {
-  size_t before = out.size();
-  do ReadBatchOnce(s, out);
-  while (out.size() == before && s.dir);
+// The search's next entry, false at its end.
+bool NextEntry(Search& s, FindEntry& out) {
+  if (s.fixedNext < s.fixed.size()) {
+    out = s.fixed[s.fixedNext++];
+    return true;
+  }
+  // Entries are looked at relative to the open directory: no walk down its path.
+  int at = dirfd(s.dir.get());
+  struct stat st;
+  for (;;) {
+    while (s.batchNext < s.batch.size()) {
+      const auto& [dosName, spelled] = s.batch[s.batchNext++];
+      std::string host = spelled;
+      if (s.severalBatches) {
+        // A spelling the path lookup prefers may stand in another batch.
+        std::string upper = common::Cp437ToUtf8(dosName);
+        std::string lower = common::Cp437ToUtf8(common::LCase(dosName));
+        if (host != upper && fstatat(at, upper.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0)
+          host = upper;
+        else if (host != upper && host != lower &&
+                 fstatat(at, lower.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0)
+          host = lower;
+      }
+      if (fstatat(at, host.c_str(), &st, 0) != 0) continue;
+      if (S_ISDIR(st.st_mode) && !(s.attributes & 0x10)) continue;
+      out = EntryOf(dosName, st);
+      return true;
+    }
+    if (s.readToEnd) return false;
+    ReadBatch(s);
+  }
 }
 
 }  // namespace
@@ -695,43 +725,42 @@ int FindFirstFile(const std::string& patternIn, int attributes, std::string& dta
   Search& s = Searches[generation % SearchSlots];
   s = Search{};
   s.generation = generation;
+  s.fixed = std::move(found);
   s.dir.reset(d);
-  s.hostDir = dir;
   s.tmpl = tmpl;
   s.attributes = attributes;
-  ReadBatch(s, found);
-  if (found.empty()) {
+  ReadBatch(s);
+  FindEntry first;
+  if (!NextEntry(s, first)) {
     s = Search{};
     return NoMoreFiles;
   }
-  s.entries = std::move(found);
-
+  s.delivered = 1;
   dta[0] = static_cast<char>(DriveIndex(r.letter));
   for (int i = 0; i < 11; ++i) dta[1 + i] = tmpl[i];
   dta[12] = static_cast<char>(attributes);
   PutLe(dta, 13, generation, 4);
-  PutLe(dta, 17, 1, 4);
-  FillDta(dta, s.entries[0]);
+  PutLe(dta, 17, s.delivered, 4);
+  FillDta(dta, first);
   return Ok;
 }
 
 int FindNextFile(std::string& dta) {
   if (dta.size() < DtaLength) return NoMoreFiles;
   uint32_t generation = GetLe(dta, 13, 4);
-  uint32_t index = GetLe(dta, 17, 4);
+  uint32_t delivered = GetLe(dta, 17, 4);
   Search& s = Searches[generation % SearchSlots];
-  if (generation == 0 || s.generation != generation || index < s.batchStart) return NoMoreFiles;
-  size_t at = index - s.batchStart;
-  if (at == s.entries.size() && s.dir) {
-    std::vector<FindEntry> next;
-    ReadBatch(s, next);
-    s.batchStart = index;
-    s.entries = std::move(next);
-    at = 0;
+  // A stale copy of a transfer area cannot go back in a search read once.
+  if (generation == 0 || s.generation != generation || delivered != s.delivered)
+    return NoMoreFiles;
+  FindEntry e;
+  if (!NextEntry(s, e)) {
+    s = Search{};
+    return NoMoreFiles;
   }
-  if (at >= s.entries.size()) return NoMoreFiles;
-  FillDta(dta, s.entries[at]);
-  PutLe(dta, 17, index + 1, 4);
+  ++s.delivered;
+  FillDta(dta, e);
+  PutLe(dta, 17, s.delivered, 4);
   return Ok;
 }
 
