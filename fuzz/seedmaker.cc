@@ -170,6 +170,8 @@ void KeySeeds() {
   Put("fuzz_keydecoder", "paste",
       chunks({{0, "\x1b[200~" + std::string(5000, 'p') + "\r\n\x1b[201~"}}));
   Put("fuzz_keydecoder", "utf8", chunks({{0, "\xc3\xa4\xe2\x95\x94\xf0\x9f\x98\x80\x7f\x08\r"}}));
+  Put("fuzz_keydecoder", "mouse",
+      chunks({{0, "\x1b[<0;12;5M\x1b[<0;12;5m\x1b[<64;1;1M"}, {3, "\x1b[<65;80;2"}, {0, "5M"}}));
 }
 
 void SetupSeeds() {

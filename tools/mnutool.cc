@@ -56,8 +56,21 @@ const char* const UsageText =
     "Exit status: 0 done, 1 refused or a file that could not be read or written,\n"
     "2 a usage error.\n";
 
+// The usage under the name the tool was called by (installed, it is quadrant-mnu).
+std::string ProgramName = "mnutool";
+
+std::string UsageTextFor() {
+  std::string text = UsageText;
+  const std::string built = "mnutool ";
+  for (size_t at = text.find(built); at != std::string::npos; at = text.find(built, at)) {
+    text.replace(at, built.size(), ProgramName + " ");
+    at += ProgramName.size() + 1;
+  }
+  return text;
+}
+
 int Usage() {
-  std::fputs(UsageText, stderr);
+  std::fputs(UsageTextFor().c_str(), stderr);
   return 2;
 }
 
@@ -196,10 +209,11 @@ bool CheckFile(const std::string& path, bool keysOption) {
 int main(int argc, char** argv) {
   std::vector<std::string> args;
   bool keys = false;
+  if (argc > 0 && argv[0][0]) ProgramName = fs::path(argv[0]).filename().string();
   for (int i = 1; i < argc; ++i) {
     std::string a = argv[i];
     if (a == "--help" || a == "-h") {
-      std::fputs(UsageText, stdout);
+      std::fputs(UsageTextFor().c_str(), stdout);
       return 0;
     }
     if (a == "--keys")

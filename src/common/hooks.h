@@ -28,6 +28,9 @@ inline std::string (*SubstituteHook)(const std::string& text, bool withEnvironme
 inline std::string (*ExpandEnvironmentHook)(const std::string& text) = nullptr;
 // Set by exec: runs a packed selection (a programmable key's action). Not set: nothing.
 inline void (*RunSelectionHook)(const std::string& packedSelection) = nullptr;
+// Set by exec: the batch commands of the system menu's Run (exitEntry false) or Exit
+// entry in the active dialect. Not set: "" (the entry runs nothing).
+inline std::string (*SystemCommandsHook)(bool exitEntry) = nullptr;
 // Set by exec: the one orderly end (navigation's last fallback). Not set: exit 1.
 inline void (*ExitProgramHook)(const std::string& message, bool writeRestart,
                                bool writeEmptyBatch, bool clearScreen) = nullptr;

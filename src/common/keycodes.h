@@ -34,6 +34,8 @@ inline constexpr int KeyCtrlEnd = 372;
 inline constexpr int KeyCtrlPgDn = 373;
 inline constexpr int KeyCtrlHome = 374;
 inline constexpr int KeyCtrlPgUp = 387;
+// A mouse event (no BIOS key): where and what the platform tells (LastMouseEvent).
+inline constexpr int KeyMouse = 495;
 
 // BIOS scan codes.
 inline constexpr int ScanF1 = 59;
@@ -43,6 +45,7 @@ inline constexpr int ScanHome = 71, ScanUp = 72, ScanPgUp = 73, ScanLeft = 75, S
 inline constexpr int ScanEnd = 79, ScanDown = 80, ScanPgDn = 81, ScanIns = 82, ScanDel = 83;
 inline constexpr int ScanCtrlLeft = 115, ScanCtrlRight = 116, ScanCtrlEnd = 117;
 inline constexpr int ScanCtrlPgDn = 118, ScanCtrlHome = 119, ScanCtrlPgUp = 132;
+inline constexpr int ScanMouse = KeyMouse - 255;
 
 // Scan codes of the letters A..Z, in alphabetical order (Alt+letter).
 inline constexpr unsigned char LetterScanCodes[26] = {30, 48, 46, 32, 18, 33, 34, 35, 23,

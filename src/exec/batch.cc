@@ -608,6 +608,9 @@ void InstallHooks() {
   };
   common::ExpandEnvironmentHook = [](const std::string& text) { return ExpandEnvironment(text); };
   common::RunSelectionHook = RunSelection;
+  common::SystemCommandsHook = [](bool exitEntry) {
+    return exitEntry ? SystemExitCommands(ActiveDialect()) : SystemRunCommands(ActiveDialect());
+  };
   common::ExitProgramHook = ExitProgram;
 }
 

@@ -1,10 +1,97 @@
+// The question whether a selection, and the sub-menu it names, are deleted.
+#include "common/markers.h"
+#include "dialogs/password.h"
+#include "dialogs/state.h"
+#include "files/fileutil.h"
 #include "maint/maintain.h"
+#include "menus/menufile.h"
+#include "menus/state.h"
+#include "platform/dos.h"
+#include "screen/choice.h"
+#include "screen/state.h"
+#include "screen/windows.h"
+#include "settings/setup.h"
 
 namespace maint {
 
-// Stub: deletes nothing; a selection is deleted alone, an old sub-menu kept.
-void DeleteSelectionDialog(int mode, int& result, const std::string&) {
-  result = mode == 1 ? 2 : 1;
+namespace {
+
+constexpr int DeleteHelp = 12;
+
+// The sub-menu's file goes, and its RAM copy with it; a protected sub-menu asks
+// its password first. False when that password was given up.
+bool DeleteSubMenu(const std::string& dir, const std::string& name) {
+  const std::string fileName = name + ".MNU";
+  std::string data, header;
+  size_t pos = 0;
+  if (platform::ReadWholeFile(dir + fileName, data) == 0 && menus::NextRecord(data, pos, header) &&
+      !header.empty() && header[0] == common::ProtectedMark) {
+    int level = menus::MenuLevel;
+    if (level < 0 || level > menus::MaxLevels) level = 0;
+    std::string remembered = menus::LevelPassword[level];
+    bool aborted = false;
+    dialogs::PasswordPrompt("Enter password for Sub-Menu " + name, header, remembered, -1,
+                            aborted);
+    if (aborted) return false;
+  }
+  platform::DeleteFile(dir + fileName);
+  if (!settings::RamMenuDir.empty() &&
+      files::FileStatus(settings::RamMenuDir + fileName) == 0)
+    platform::DeleteFile(settings::RamMenuDir + fileName);
+  return true;
+}
+
+}  // namespace
+
+void DeleteSelectionDialog(int mode, int& result, const std::string& name) {
+  using screen::MenuBar;
+  std::string dir;
+  bool exists = false;
+  if (!name.empty()) {
+    int status = 0, error = 0;
+    files::SearchPathList(settings::UserMenuDirs, name + ".MNU", 0, dir, status, error);
+    exists = status == 0;
+  }
+  if (mode != 1 && !exists) {
+    result = 1;
+    return;
+  }
+
+  int count = 0;
+  std::string items[3], descriptions[3];
+  auto item = [&](const std::string& text, const std::string& description) {
+    items[count] = text;
+    descriptions[count] = description;
+    ++count;
+  };
+  if (mode == 1) {
+    if (exists) item("Sub-Menu", "Delete current selection and its Sub-Menu " + name);
+    item("Delete", "Delete current selection");
+    item("Abort", "Abort deletion of selection");
+  } else {
+    item("Delete", "Delete old Sub-Menu " + name);
+    item("Leave", "Leave old Sub-Menu " + name);
+  }
+  for (int i = 1; i <= count; ++i) {
+    MenuBar[i] = items[i - 1];
+    MenuBar[count + i] = descriptions[i - 1];
+  }
+
+  if (mode == 3)
+    screen::OpenWindow(9, 3, 4, 76, settings::Colours[settings::SystemWindow], screen::SingleBorder,
+                       screen::NoShadow, screen::NoExplode, screen::SaveUnder);
+  int choice = 0;
+  screen::ChoiceMenuBegin("", count, 8, 5, 1);
+  const int savedHelp = dialogs::HelpContext;
+  dialogs::HelpContext = DeleteHelp;
+  screen::ChoiceMenuRun(choice, count, MenuBar);
+  dialogs::HelpContext = savedHelp;
+  screen::ChoiceLevelPop();
+  if (mode == 3) screen::CloseWindow();
+
+  result = choice;
+  if (mode == 1 && choice == count) result = 0;
+  if (result == 1 && exists && !DeleteSubMenu(dir, name)) result = 0;
 }
 
 }  // namespace maint

@@ -10,12 +10,32 @@
 #include "maint/menuwrite.h"
 #include "maint/selform.h"
 #include "maint/sendrecv.h"
+#include "menus/menufile.h"
 
 namespace maint {
 
+// The selection a Copy or Transfer takes, kept while the user looks for the target.
+struct SourceSelection {
+  std::string description;
+  std::string packed;  // as stored: still scrambled when protected
+  int position = 0;
+  std::string menuName;
+  bool isKey = false;
+  // A Transfer from a menu: that menu whole, to write it back without the selection
+  // once the user is elsewhere.
+  std::string title;
+  int idType = 0;
+  std::string password;
+  int count = 0;
+  std::string descriptions[menus::MaxSelections + 1];
+  std::string commands[menus::MaxSelections + 1];
+};
+
 struct Globals {
-  int Unused = 0;
+  SourceSelection TransferSource;
 };
 inline Globals Global;
+
+inline SourceSelection& TransferSource = Global.TransferSource;
 
 }  // namespace maint

@@ -17,6 +17,7 @@ namespace platform {
 namespace headless {
 bool PollKey(std::string& key);
 bool LastKeyPasted();
+MouseEvent LastMouse();
 void WaitForInput(int timeoutMs);
 int ShiftFlags();
 void RingBell();
@@ -46,6 +47,10 @@ void ResumeConsole() {
 
 bool PollKey(std::string& key) {
   return headless::Enabled() ? headless::PollKey(key) : tty::PollKey(key);
+}
+
+MouseEvent LastMouseEvent() {
+  return headless::Enabled() ? headless::LastMouse() : tty::LastMouse;
 }
 
 bool LastKeyPasted() { return headless::Enabled() ? headless::LastKeyPasted() : tty::LastPasted; }

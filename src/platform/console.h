@@ -23,6 +23,15 @@ bool LastKeyPasted();
 // Sleeps until input may be ready or timeoutMs have passed (-1 = no limit).
 // Never spins: the terminal backend sleeps in poll().
 void WaitForInput(int timeoutMs);
+// The mouse event behind the last mouse key (common::KeyMouse) PollKey gave: a
+// press of the left button or a turn of the wheel, at a screen cell (1-based).
+enum class MouseAction { None, Click, WheelUp, WheelDown };
+struct MouseEvent {
+  MouseAction action = MouseAction::None;
+  int row = 0, col = 0;
+};
+MouseEvent LastMouseEvent();
+
 // BIOS keyboard shift flags (INT 16h 02h): 01h/02h shift, 04h ctrl, 08h alt,
 // 10h scroll, 20h num, 40h caps. 0 where the terminal cannot tell.
 int ShiftFlags();

@@ -53,6 +53,12 @@ char Current = 'C';
 bool DrivesReady = false;
 unsigned DriveTableChanges = 0;  // so that callers can cache what they map
 
+// U: of the default table is the user's own directory: made when first needed,
+// refused when it is not the user's alone (another owner, writable by others).
+bool UserDrivePending = false;  // mapped by default and not looked at yet
+std::string UserDriveBase;      // the existing directory below which it may be made
+std::string UserDriveRefusal;   // why it is refused; "" when usable
+
 int DriveIndex(char letter) {
   char c = common::UCaseChar(letter);
   return (c >= 'A' && c <= 'Z') ? c - 'A' + 1 : 0;
@@ -172,6 +178,54 @@ bool FitsDos(const std::string& hostName, std::string& dosName) {
   return true;
 }
 
+// The user's directory for Quadrant: $XDG_STATE_HOME/quadrant, else
+// $HOME/.local/state/quadrant; "" when neither can be had. base: the directory that
+// must exist already (the home, or the one holding XDG_STATE_HOME).
+std::string UserStateDir(std::string& base) {
+  const char* state = std::getenv("XDG_STATE_HOME");
+  // A relative XDG_STATE_HOME is not valid: it is ignored.
+  if (state && state[0] == '/') {
+    base = NormalizeHost(std::string(state) + "/..");
+    return NormalizeHost(std::string(state) + "/quadrant");
+  }
+  const char* home = std::getenv("HOME");
+  if (home && home[0] == '/') {
+    base = NormalizeHost(home);
+    return NormalizeHost(std::string(home) + "/.local/state/quadrant");
+  }
+  return {};
+}
+
+// Makes the directory and the missing ones above it, each for its owner only, but
+// nothing outside base: a user whose home is missing (/nonexistent) gets no home
+// made in its place.
+void MakeUserDirs(const std::string& base, const std::string& dir) {
+  struct stat st;
+  if (stat(base.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) return;
+  if (dir.compare(0, base.size(), base) != 0) return;
+  for (size_t at = dir.find('/', base.size() + 1); ; at = dir.find('/', at + 1)) {
+    std::string part = dir.substr(0, at);
+    if (lstat(part.c_str(), &st) != 0) (void)mkdir(part.c_str(), 0700);
+    if (at == std::string::npos) return;
+  }
+}
+
+void CheckUserDrive(const std::string& dir) {
+  UserDrivePending = false;
+  MakeUserDirs(UserDriveBase, dir);
+  struct stat st;
+  if (stat(dir.c_str(), &st) != 0)
+    UserDriveRefusal = "U: (" + dir + ") cannot be made: " + std::strerror(errno);
+  else if (!S_ISDIR(st.st_mode))
+    UserDriveRefusal = "U: (" + dir + ") is not a directory";
+  else if (st.st_uid != geteuid())
+    UserDriveRefusal = "U: (" + dir + ") belongs to another user";
+  else if (st.st_mode & (S_IWGRP | S_IWOTH))
+    UserDriveRefusal = "U: (" + dir + ") may be written by others";
+  else
+    UserDriveRefusal.clear();
+}
+
 // Finds the host entry of dir that a DOS component names: the exact spelling
 // first, then the upper-case one (as DOS names files) and the lower-case one (how
 // the program names what it creates) — so that the usual names are found without
@@ -228,6 +282,8 @@ int Resolve(const std::string& dosPathIn, Resolved& r) {
     rest = dosPath.substr(2);
   }
   if (!Mapped(letter)) return InvalidDrive;
+  if (letter == 'U' && UserDrivePending) CheckUserDrive(DriveDirs[DriveIndex('U')]);
+  if (letter == 'U' && !UserDriveRefusal.empty()) return AccessDenied;
   r.letter = letter;
   r.root = DriveDirs[DriveIndex(letter)];
 
@@ -592,6 +648,13 @@ void InitDrives() {
     if (slash != std::string::npos) SetDrive('C', slash == 0 ? "/" : exe.substr(0, slash));
     const char* home = std::getenv("HOME");
     if (home && *home) SetDrive('H', home);
+    std::string base;
+    std::string user = UserStateDir(base);
+    if (!user.empty()) {
+      SetDrive('U', user);
+      UserDrivePending = true;
+      UserDriveBase = base;
+    }
     SetDrive('Z', "/");
   }
   char letter = 0;
@@ -615,6 +678,10 @@ void SetDrive(char letter, const std::string& hostDir) {
   if (!i) return;
   DriveDirs[i] = hostDir.empty() ? std::string() : NormalizeHost(hostDir);
   DriveCwd[i].clear();
+  if (i == DriveIndex('U')) {
+    UserDrivePending = false;
+    UserDriveRefusal.clear();
+  }
   ++DriveTableChanges;
   if (common::UCaseChar(letter) == Current) FollowCurrentDrive();
 }
@@ -622,6 +689,8 @@ void SetDrive(char letter, const std::string& hostDir) {
 void ClearDrives() {
   DrivesReady = true;
   ++DriveTableChanges;
+  UserDrivePending = false;
+  UserDriveRefusal.clear();
   for (int i = 0; i <= 26; ++i) {
     DriveDirs[i].clear();
     DriveCwd[i].clear();
@@ -630,6 +699,13 @@ void ClearDrives() {
 }
 
 unsigned DriveTableVersion() { return DriveTableChanges; }
+
+std::string DriveRefusal(char letter) {
+  EnsureDrives();
+  if (common::UCaseChar(letter) != 'U') return {};
+  if (UserDrivePending) CheckUserDrive(DriveDirs[DriveIndex('U')]);
+  return UserDriveRefusal;
+}
 
 std::string DriveHostDir(char letter) {
   EnsureDrives();
@@ -987,6 +1063,15 @@ int CreateTemporary(const std::string& dir, const std::string& data, std::string
   return WriteAll(fd, data);
 }
 }  // namespace
+
+bool ReplaceForbidden(const std::string& path) {
+  EnsureDrives();
+  std::string target;
+  if (HostPath(path, target) != Ok) return false;
+  size_t slash = target.rfind('/');
+  std::string dir = slash == 0 ? "/" : target.substr(0, slash);
+  return access(dir.c_str(), W_OK | X_OK) != 0 && (errno == EACCES || errno == EPERM);
+}
 
 int ReplaceFile(const std::string& path, const std::string& data, bool ownerOnly) {
   EnsureDrives();

@@ -9,9 +9,14 @@
 
 namespace platform {
 
-// Drive table. Default: C: = the program's directory, H: = home, Z: = /;
-// QUADRANT_DRIVES ("C=/opt/quadrant,D=/srv/menus,Z=/") replaces it.
+// Drive table. Default: C: = the program's directory, H: = home, U: = the user's
+// own directory ($XDG_STATE_HOME/quadrant, else ~/.local/state/quadrant), Z: = /;
+// QUADRANT_DRIVES ("C=/opt/quadrant,D=/srv/menus,Z=/") replaces it. The default U:
+// is made (mode 0700) when a path on it is first resolved, and refused (5) when
+// another user owns it or others may write it.
 void InitDrives();
+// Why the default U: is refused (host text); "" when usable or for any other drive.
+std::string DriveRefusal(char letter);
 void SetDrive(char letter, const std::string& hostDir);  // "" unmaps
 void ClearDrives();
 std::string DriveHostDir(char letter);  // "" when unmapped
@@ -58,6 +63,10 @@ int64_t FileSize(const std::string& path);  // -1 when it does not exist
 // crash. The temporary files of earlier saves that were killed before their rename
 // (this user's, older than StaleTempSeconds) are removed from the directory.
 int ReplaceFile(const std::string& path, const std::string& data, bool ownerOnly = false);
+// True when the permissions keep this user from replacing the existing file path
+// (its directory may not be written): a shared program file that only its
+// administrators may change. A read-only file system is no such case.
+bool ReplaceForbidden(const std::string& path);
 // No save takes this long: a temporary file this old belongs to no running save.
 inline constexpr int StaleTempSeconds = 600;
 // Writes path as a new file renamed into place, readable by its owner only (mode

@@ -17,6 +17,7 @@ struct Step {
   int64_t pauseMs = 0;
   std::function<void()> check;
   bool pasted = false;
+  MouseEvent mouse = {};
 };
 
 struct Machine {
@@ -29,6 +30,7 @@ struct Machine {
   std::string programFile;
   int beeps = 0, chirps = 0, plainClears = 0;
   bool lastPasted = false;
+  MouseEvent lastMouse;
 };
 
 Machine& M() {
@@ -65,6 +67,12 @@ void PushPaste(const std::string& text) {
 }
 
 void PushKey(int code) { M().script.push_back(Step{common::KeyString(code), 0, {}}); }
+
+void PushMouse(MouseAction action, int row, int col) {
+  Step step{common::KeyString(common::KeyMouse), 0, {}};
+  step.mouse = MouseEvent{action, row, col};
+  M().script.push_back(step);
+}
 
 void PushPause(int seconds) { M().script.push_back(Step{"", int64_t(seconds) * 1000, {}}); }
 
@@ -127,11 +135,14 @@ bool PollKey(std::string& key) {
   if (s.empty() || s.front().key.empty()) return false;
   key = s.front().key;
   M().lastPasted = s.front().pasted;
+  if (s.front().mouse.action != MouseAction::None) M().lastMouse = s.front().mouse;
   s.pop_front();
   return true;
 }
 
 bool LastKeyPasted() { return M().lastPasted; }
+
+MouseEvent LastMouse() { return M().lastMouse; }
 
 void WaitForInput(int timeoutMs) {
   RunChecks();

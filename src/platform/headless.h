@@ -19,6 +19,8 @@ bool Enabled();
 void PushKeys(const std::string& keys);  // each byte an ordinary key
 void PushPaste(const std::string& text);  // each byte an ordinary key, pasted
 void PushKey(int code);                  // an ordinary or extended key code
+// A mouse event at a screen cell, as the terminal reports it (common::KeyMouse).
+void PushMouse(MouseAction action, int row, int col);
 void PushPause(int seconds);
 // A check run when the program reaches this point of the script (it next reads
 // the keyboard), so a test can look at the screen between keys.

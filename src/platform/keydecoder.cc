@@ -107,6 +107,7 @@ struct Step {
   bool stringStart = false;  // an OSC, DCS, APC or PM string begins
   bool pasteStart = false;   // a bracketed paste begins
   bool report = false;       // the cursor position report asked for
+  MouseEvent mouse;          // with the mouse key
 };
 
 const std::string EscKey(1, static_cast<char>(common::KeyEsc));
@@ -218,6 +219,24 @@ std::string Ss3Key(unsigned char final, const int (&p)[4], int count, bool meta)
   return KeyFor(LetterBase(final), m);
 }
 
+// "CSI < button ; column ; row M" (a press) or "... m" (a release): the
+// parameters p..p+n and the final byte.
+Step MouseReport(const unsigned char* p, size_t n, unsigned char final, size_t used) {
+  int v[4];
+  int count = 0;
+  if (final != 'M' || !ParseParameters(p, n, v, count) || count != 3) return Swallow(used);
+  if (v[1] < 1 || v[2] < 1) return Swallow(used);
+  const int button = v[0] & ~(4 | 8 | 16);  // Shift, Alt and Ctrl change nothing
+  MouseAction action = button == 0    ? MouseAction::Click
+                       : button == 64 ? MouseAction::WheelUp
+                       : button == 65 ? MouseAction::WheelDown
+                                      : MouseAction::None;
+  if (action == MouseAction::None) return Swallow(used);  // motion, other buttons
+  Step st = Key(used, ExtendedKey(common::ScanMouse));
+  st.mouse = MouseEvent{action, v[2], v[1]};
+  return st;
+}
+
 // "ESC [ ..." from index 2 on. apart: the "[" came apart from the ESC, so what
 // does not make a whole sequence was typed by hand: Esc, then those keys.
 Step DecodeCsi(const unsigned char* s, size_t n, bool expired, bool meta, bool apart,
@@ -257,6 +276,7 @@ Step DecodeCsi(const unsigned char* s, size_t n, bool expired, bool meta, bool a
   unsigned char final = s[i];
   int p[4];
   int count = 0;
+  if (s[2] == '<' && !intermediate) return MouseReport(s + 3, i - 3, final, i + 1);
   if (intermediate || !ParseParameters(s + 2, i - 2, p, count)) return Swallow(i + 1);
   // "CSI row;col R" can also be a modified F3: while the report is awaited it is the report.
   if (final == 'R' && count == 2 && expectReport && !meta) return Report(i + 1);
@@ -453,7 +473,7 @@ void Decode(KeyDecoder& d, const std::string& buffer, bool expired, size_t lateA
     if (st.needMore) break;
     if (st.used == 0) st.used = 1;  // never stand still
     i += st.used;
-    if (!st.key.empty()) d.keys.push_back(DecodedKey{std::move(st.key), false});
+    if (!st.key.empty()) d.keys.push_back(DecodedKey{std::move(st.key), false, st.mouse});
     if (st.rejected) ++d.rejected;
     if (st.skipRest) d.skipping = true;
     if (st.stringStart) d.inString = true;

@@ -22,6 +22,8 @@
 #include <deque>
 #include <string>
 
+#include "platform/console.h"
+
 namespace platform::tty {
 
 // How long a lone ESC waits for the rest of a sequence, unless set otherwise.
@@ -37,9 +39,13 @@ inline constexpr size_t MaxSequence = 32;
 // Characters kept of one paste (a field holds far fewer); the rest is dropped.
 inline constexpr size_t MaxPaste = 4096;
 
+// SGR mouse reports ("CSI < b ; x ; y M", 1006): a press of the left button and a
+// turn of the wheel become the mouse key (common::KeyMouse) with the event beside
+// it; releases, motion and the other buttons are swallowed.
 struct DecodedKey {
   std::string key;
   bool pasted = false;
+  MouseEvent mouse = {};
 };
 
 struct KeyDecoder {

@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <string>
 
+#include "platform/console.h"
 #include "platform/keydecoder.h"
 #include "platform/render.h"
 #include "platform/video.h"
@@ -31,6 +32,7 @@ inline int TermRows = ScreenRows, TermCols = ScreenCols;
 inline RenderState Screen;
 inline KeyDecoder Keys;
 inline bool LastPasted = false;  // the key PollKey gave last came from a paste
+inline MouseEvent LastMouse;     // the event of the last mouse key PollKey gave
 
 // Writes all of bytes to the terminal (gives up when the terminal is gone).
 void WriteOut(const std::string& bytes);

@@ -84,7 +84,10 @@ bool PollKey(std::string& key) {
     PlayChirp();
   }
   bool pasted = false;
-  while (TakeKey(Keys, key, pasted)) {
+  for (;;) {
+    MouseEvent mouse = Keys.keys.empty() ? MouseEvent{} : Keys.keys.front().mouse;
+    if (!TakeKey(Keys, key, pasted)) break;
+    if (mouse.action != MouseAction::None) LastMouse = mouse;
     if (!ScreenHidden()) {
       EscWhileHidden = false;
       LastPasted = pasted;

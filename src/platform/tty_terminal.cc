@@ -34,9 +34,9 @@ volatile sig_atomic_t ResizePending = 0;
 volatile sig_atomic_t ShapeSet = 0;
 volatile sig_atomic_t InputEnded = 0;
 
-char EnterText[64];
+char EnterText[96];
 size_t EnterLength = 0;
-char LeaveText[96];
+char LeaveText[128];
 size_t LeaveLength = 0;
 char ShapeResetText[16];
 size_t ShapeResetLength = 0;
@@ -227,14 +227,18 @@ void MakeSane(termios& t) {
 
 // The one place that says what the program turns on while it runs and turns off
 // on every way out (signals, a child, the end): add a mode to both texts here.
-// The Linux console has no alternate screen: it is cleared instead.
-void SetModeTexts(bool linuxConsole) {
+// The Linux console has no alternate screen: it is cleared instead. Mouse reports
+// (button presses and the wheel, in the SGR form) unless QUADRANT_MOUSE=0; the
+// Linux console knows only the older form, which is not asked for.
+void SetModeTexts(bool linuxConsole, bool mouse) {
+  const std::string mouseOn = mouse ? "\x1b[?1000h\x1b[?1006h" : "";
+  const std::string mouseOff = mouse ? "\x1b[?1006l\x1b[?1000l" : "";
   SetText(EnterText, sizeof EnterText, EnterLength,
-          linuxConsole ? "\x1b[?7l\x1b[?25l\x1b[?2004h"
-                       : "\x1b[?1049h\x1b[?7l\x1b[?25l\x1b[?2004h");
+          (linuxConsole ? "\x1b[?7l\x1b[?25l\x1b[?2004h"
+                        : "\x1b[?1049h\x1b[?7l\x1b[?25l\x1b[?2004h") + mouseOn);
   SetText(LeaveText, sizeof LeaveText, LeaveLength,
-          linuxConsole ? "\x1b[0m\x1b[?2004l\x1b[H\x1b[2J\x1b[?7h\x1b[?25h"
-                       : "\x1b[0m\x1b[?2004l\x1b[?7h\x1b[?25h\x1b[?1049l");
+          mouseOff + (linuxConsole ? "\x1b[0m\x1b[?2004l\x1b[H\x1b[2J\x1b[?7h\x1b[?25h"
+                                   : "\x1b[0m\x1b[?2004l\x1b[?7h\x1b[?25h\x1b[?1049l"));
   SetText(ShapeResetText, sizeof ShapeResetText, ShapeResetLength,
           linuxConsole ? "\x1b[?0c" : "\x1b[0 q");
 }
@@ -348,7 +352,8 @@ bool Start(std::string& error) {
   state::Monochrome = Screen.mode == ColourMode::Monochrome;
   bool console = OpenLinuxConsole();
   Screen.linuxConsole = console || TermIsLinux();
-  SetModeTexts(Screen.linuxConsole);
+  const char* mouse = std::getenv("QUADRANT_MOUSE");
+  SetModeTexts(Screen.linuxConsole, !Screen.linuxConsole && !(mouse && std::strcmp(mouse, "0") == 0));
   Keys = KeyDecoder{};
   Keys.escDelayMs = EscDelayFrom(std::getenv("QUADRANT_ESC_DELAY"));
 

@@ -5,6 +5,7 @@
 #include "common/hooks.h"
 #include "common/keycodes.h"
 #include "common/text.h"
+#include "platform/console.h"
 #include "screen/keyboard.h"
 #include "screen/windows.h"
 #include "screen/state.h"
@@ -110,15 +111,18 @@ int Clamp(int item) {
   return std::clamp(item, 1, n);
 }
 
-void DrawItem(int i, const std::string* items, bool highlight) {
+// Where item i stands in the window and what it shows; false when it is not on the page.
+bool PlaceItem(int i, const std::string* items, int& wrow, int& wcol, std::string& shown,
+               std::string& id) {
   const ChoiceLayoutState& l = ChoiceLayout;
   const ChoiceLevelEntry& lv = Level();
-  if (i < 1 || i > l.n) return;
+  if (i < 1 || i > l.n) return false;
   int rel = i - lv.firstShown + 1;
-  if (rel < 1 || rel > l.perPage) return;  // not on the page
+  if (rel < 1 || rel > l.perPage) return false;  // not on the page
 
   std::string text = common::SubstituteHook ? common::SubstituteHook(items[i], true) : items[i];
-  std::string id, shown;
+  id.clear();
+  shown.clear();
   switch (lv.idType) {
     case 0:
       id = std::string(1, static_cast<char>(i <= 26 ? 'A' + i - 1 : '0' + i - 27));
@@ -151,8 +155,8 @@ void DrawItem(int i, const std::string* items, bool highlight) {
     column = CeilDiv(rel, l.rows);
     row = rel - l.rows * (column - 1);
   }
-  int wcol = (column - 1) * l.columnWidth + l.leftOffset;
-  int wrow = row + l.topOffset - 1;
+  wcol = (column - 1) * l.columnWidth + l.leftOffset;
+  wrow = row + l.topOffset - 1;
   if (lv.columns < 0) {
     wcol = l.leftOffset;
     for (int j = 1; j < i; ++j) wcol += Len(items[j]) + Overhead(lv.idType) - lv.columns;
@@ -164,13 +168,62 @@ void DrawItem(int i, const std::string* items, bool highlight) {
     shown = common::Left(shown, limit);
     id = common::Left(id, limit);
   }
+  return true;
+}
 
+void DrawItem(int i, const std::string* items, bool highlight) {
+  int wrow = 0, wcol = 0;
+  std::string shown, id;
+  if (!PlaceItem(i, items, wrow, wcol, shown, id)) return;
+  const ChoiceLevelEntry& lv = Level();
   if (highlight) {
     WriteInWindow(wrow, wcol, shown, lv.barAttr);
   } else {
     WriteInWindow(wrow, wcol, shown, lv.itemAttr);
     if (!id.empty()) WriteInWindow(wrow, wcol, id, lv.idAttr);
   }
+}
+
+// The item shown at a screen cell; 0 for none (a blank, the frame, another window).
+int ItemAt(int row, int col, const std::string* items) {
+  const ChoiceLevelEntry& lv = Level();
+  const WindowEntry& w = Window();
+  for (int i = lv.firstShown; i < lv.firstShown + ChoiceLayout.perPage && i <= ChoiceLayout.n; ++i) {
+    int wrow = 0, wcol = 0;
+    std::string shown, id;
+    if (!PlaceItem(i, items, wrow, wcol, shown, id)) continue;
+    int left = w.leftCol + wcol;
+    if (row == w.topRow + wrow && col >= left && col < left + Len(shown)) return i;
+  }
+  return 0;
+}
+
+// A mouse event in the list: the wheel is Up or Down; a click on an item of a
+// pop-up list or a menu bar chooses it, in a menu (the first window) it moves the
+// bar there and a second click chooses. False when the event means nothing here.
+bool MouseInList(int& key, int& cur, int& choice, bool& leave, bool& clicked, int moveExit,
+                 const std::string* items) {
+  const platform::MouseEvent event = platform::LastMouseEvent();
+  if (ChoiceLayout.n < 1) return false;
+  if (event.action == platform::MouseAction::WheelUp ||
+      event.action == platform::MouseAction::WheelDown) {
+    if (moveExit == 1) return false;  // Up and Down leave such a list
+    key = event.action == platform::MouseAction::WheelUp ? common::KeyUp : common::KeyDown;
+    return true;
+  }
+  if (event.action != platform::MouseAction::Click) return false;
+  int item = ItemAt(event.row, event.col, items);
+  if (item == 0) return false;
+  clicked = true;
+  bool popUp = CurrentWindow > 1 || moveExit == -1;
+  if (popUp || item == cur) {
+    choice = item;
+    key = common::KeyEnter;
+    leave = true;
+  } else {
+    cur = item;
+  }
+  return true;
 }
 
 void DrawRange(int from, int to, const std::string* items) {
@@ -438,12 +491,17 @@ void ChoiceListRun(int& choice, int& cur, int& key, const std::string* items, in
   choice = 0;
   cur = lv.current;
   for (;;) {
+    MouseWanted = true;
     GetKeyCode(key);
     int n = l.n;
-    bool leave = false;
+    bool leave = false, clicked = false;
     choice = 0;
     if (n >= 1) cur = std::clamp(cur, 1, n);
-    if (n < 1) {
+    if (key == common::KeyMouse && !MouseInList(key, cur, choice, leave, clicked, moveExit, items))
+      continue;
+    if (clicked) {
+      // chosen or moved to above
+    } else if (n < 1) {
       leave = true;  // nothing to move over or to choose
     } else if (key >= 255) {
       if (lv.idType == 4) {

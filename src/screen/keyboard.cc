@@ -1,5 +1,6 @@
 #include "screen/keyboard.h"
 #include "common/hooks.h"
+#include "common/keycodes.h"
 #include "screen/editor.h"
 
 #include <algorithm>
@@ -42,6 +43,8 @@ void RunScreenSaver() {
 void WaitKey(std::string& key) {
   bool pasteWanted = PasteWanted;
   PasteWanted = false;  // a wait inside this one (help from the hook) takes no paste
+  bool mouseWanted = MouseWanted;
+  MouseWanted = false;
   // A negative delay (a damaged setup) would blank the screen after every key.
   bool saverOn = settings::ScreenSave > 0;
   int64_t deadline = SaverDeadline();
@@ -58,6 +61,8 @@ void WaitKey(std::string& key) {
       }
       if (platform::PollKey(key) && !pasteWanted && platform::LastKeyPasted()) key.clear();
     }
+    // Only the choice list knows what a click means; elsewhere it is no key.
+    if (!mouseWanted && common::KeyCode(key) == common::KeyMouse) key.clear();
     LastKey = key;
     if (common::StatusHook) common::StatusHook(key);
     if (!LastKey.empty()) deadline = SaverDeadline();

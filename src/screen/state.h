@@ -32,6 +32,9 @@ struct Globals {
   // text for it. WaitKey takes the flag (resets it) when it starts; any other wait
   // never gets a pasted key, so a paste chooses and answers nothing.
   bool PasteWanted = false;
+  // Set by the choice list right before it asks for a key: it takes mouse keys.
+  // WaitKey takes the flag; every other wait passes mouse keys over.
+  bool MouseWanted = false;
   CursorState Cursor;
   WindowEntry WindowStack[MaxWindows + 1];  // 1..8
   int WindowCount = 0;
@@ -56,6 +59,7 @@ inline EditorState& Editor = Global.Editor;
 inline std::string& PendingKeys = Global.PendingKeys;
 inline std::string& LastKey = Global.LastKey;
 inline bool& PasteWanted = Global.PasteWanted;
+inline bool& MouseWanted = Global.MouseWanted;
 inline CursorState& Cursor = Global.Cursor;
 inline WindowEntry (&WindowStack)[MaxWindows + 1] = Global.WindowStack;
 inline int& WindowCount = Global.WindowCount;

@@ -61,6 +61,32 @@ void PrintParameterHelp() {
   for (const char* line : lines) platform::PrintLine(line);
 }
 
+// The options every Unix command knows, before anything else is looked at: they
+// work without a terminal and whatever the setup or the environment hold.
+void PosixOptions(const std::string& commandTail) {
+  std::string tail = commandTail;
+  std::string word;
+  int none = 0;
+  common::ScanItem(tail, 1, 131, " ", word, none);
+  while (!none) {
+    if (word == "--help" || word == "-h") {
+      PrintParameterHelp();
+      platform::PrintLine(". --help, -h - This text; --version - The version.");
+      platform::PrintLine("  The manual page (man quadrant) tells more.");
+      platform::EndProcess(0);
+    }
+    if (word == "--version") {
+      platform::PrintLine(common::RTrim(settings::VersionText));
+      platform::EndProcess(0);
+    }
+    if (common::Left(word, 2) == "--") {
+      platform::PrintError("quadrant: unknown option " + word + " (quadrant --help lists the parameters)");
+      platform::EndProcess(2);
+    }
+    common::ScanItem(tail, common::ScanNext, 131, " ", word, none);
+  }
+}
+
 }  // namespace
 
 // "@" + letter becomes Alt+letter, "@@" a single "@", "@-XX" and "@+XX" the
@@ -177,6 +203,7 @@ void QuitProcedure() {
 }  // namespace
 
 void Run() {
+  PosixOptions(platform::CommandTail());
   // 1.
   exec::InstallHooks();
   maint::InstallHooks();
@@ -245,6 +272,8 @@ void Run() {
 
   // 8.
   ResolveTempName();
+  // A user's own setup saved beside a shared program file this user may not change.
+  if (!InitRequested) UsePersonalSetupInstead(true);
   if (PersonalSetup && !InitRequested) {
     std::string tempFileName = TempFileName, systemDir = SystemDir;
     ReadPersonalSetup();

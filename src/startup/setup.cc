@@ -91,8 +91,22 @@ bool WriteSetupIntoFile(const std::string& path, const std::string& record, int 
   return platform::ReplaceFile(path, file) == 0;
 }
 
+bool UsePersonalSetupInstead(bool onlyWhenSaved) {
+  const std::string program = ExeDir + ExeName;
+  if (PersonalSetup || files::FileStatus(program) != 0 || !platform::ReplaceForbidden(program))
+    return false;
+  if (platform::DriveHostDir('U').empty() || !platform::DriveRefusal('U').empty()) return false;
+  if (onlyWhenSaved && files::FileStatus("U:\\" + TempBase + ".SET") != 0) return false;
+  PersonalSetup = true;
+  SetupFileDir = "U:\\";
+  return true;
+}
+
 void SaveSetup() {
   std::string record = BuildSetupRecord();
+  // A shared program file this user may not change: the setup goes to the user's
+  // own setup file, which the next start reads.
+  UsePersonalSetupInstead(false);
   if (!PersonalSetup) {
     if (!WriteSetupIntoFile(ExeDir + ExeName, record, SetupSearchDistance)) {
       dialogs::ShowMessage(903, "Setup could not be saved.");
@@ -128,6 +142,10 @@ void ReadPersonalSetup() {
     std::string content;
     if (platform::ReadWholeFile(path, content) == 0) ParseSetupRecord(content);
   } else if (status != 2) {
+    char drive = SetupFileDir.size() >= 2 && SetupFileDir[1] == ':' ? SetupFileDir[0]
+                                                                     : platform::GetCurrentDrive();
+    std::string refusal = platform::DriveRefusal(drive);
+    if (!refusal.empty()) platform::PrintError("quadrant: " + refusal);
     platform::PrintLine("Blank or invalid environment variable: " + TempFileName + " = " +
                         exec::ExpandEnvironment(TempFileName));
     platform::EndProcess(1);

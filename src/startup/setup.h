@@ -13,6 +13,11 @@ void LoadSetupDefaults(bool& reinit);
 // program file's.
 void LoadSetupFromImage(const std::string& image, bool& reinit);
 void SaveSetup();
+// When permissions keep this user from changing the program file (a shared
+// installation) and U: is usable: the setup is the user's own, U:\TEMPBASE.SET
+// (PersonalSetup and SetupFileDir set). onlyWhenSaved: only when that file
+// exists (start-up).
+bool UsePersonalSetupInstead(bool onlyWhenSaved);
 // Patches the record into the program file at path (a DOS path) by replacing the
 // whole file; true when written.
 bool WriteSetupIntoFile(const std::string& path, const std::string& record, int distance);

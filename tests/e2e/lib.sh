@@ -279,6 +279,33 @@ quit_quadrant() {
   wait_for "Exit Quadrant" && send_keys y && [ "$(wait_exit)" = 0 ]
 }
 
+# --- Stored passwords ---
+
+# The built-in scrambling keys, as the program has them.
+key_of() {  # constant name
+  sed -n "s/.*inline const std::string $1 = \"\\(.*\\)\";.*/\\1/p" \
+    "$E2E_DIR/../../src/dialogs/password.h"
+}
+rotated() {  # character: its code rotated right by one bit
+  local c
+  c=$(printf '%d' "'$1")
+  echo $(((c >> 1) | ((c & 1) << 7)))
+}
+
+# "»" + the scrambled password and its end mark, each byte as \xHH (the notation
+# setuptrailer reads).
+stored_password() {  # key password
+  local key=$1 text=$2 out='\xAF' j code
+  local -a codes=()
+  for ((j = 0; j < ${#text}; j++)); do codes+=("$(printf '%d' "'${text:j:1}")"); done
+  codes+=(174)
+  for ((j = 0; j < ${#codes[@]}; j++)); do
+    code=$((codes[j] ^ $(rotated "${key:j%9:1}")))
+    out+=$(printf '\\x%02X' "$code")
+  done
+  printf '%s' "$out"
+}
+
 # --- Sessions: every session names its batch and restart file with a tag ---
 
 # The session files with this extension in the installation (one a line).

@@ -6,11 +6,6 @@ source "$(dirname "${BASH_SOURCE[0]}")/lib.sh" "$@"
 
 need_setuptrailer
 
-# The built-in scrambling keys, as the program has them.
-key_of() {  # constant name
-  sed -n "s/.*inline const std::string $1 = \"\\(.*\\)\";.*/\\1/p" \
-    "$E2E_DIR/../../src/dialogs/password.h"
-}
 MENU_KEY=$(key_of DefaultMenuKey)
 SELECTION_KEY=$(key_of DefaultSelectionKey)
 if [ ${#MENU_KEY} -ne 9 ] || [ ${#SELECTION_KEY} -ne 9 ]; then
@@ -38,26 +33,6 @@ OUTPUT=$WORK/output.log      # every byte the terminal received, from every laun
 : >"$OUTPUT"
 
 # ---- the stored form of a password ----
-
-rotated() {  # character: its code rotated right by one bit
-  local c
-  c=$(printf '%d' "'$1")
-  echo $(((c >> 1) | ((c & 1) << 7)))
-}
-
-# "»" + the scrambled password and its end mark, each byte as \xHH (the notation
-# setuptrailer reads).
-stored_password() {  # key password
-  local key=$1 text=$2 out='\xAF' j code
-  local -a codes=()
-  for ((j = 0; j < ${#text}; j++)); do codes+=("$(printf '%d' "'${text:j:1}")"); done
-  codes+=(174)
-  for ((j = 0; j < ${#codes[@]}; j++)); do
-    code=$((codes[j] ^ $(rotated "${key:j%9:1}")))
-    out+=$(printf '\\x%02X' "$code")
-  done
-  printf '%s' "$out"
-}
 
 # Hex digits (two a byte) unscrambled with a key, as text.
 unscrambled_hex() {  # key hex

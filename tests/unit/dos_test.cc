@@ -238,6 +238,73 @@ TEST_F(DosTest, DefaultTableWithoutTheVariable) {
   EXPECT_EQ(self.substr(0, 3), "C:\\");
 }
 
+// U: of the default table: the user's own directory, made for its owner alone
+// when first needed, refused when it is not the user's alone.
+TEST_F(DosTest, UserDriveIsMadePrivateAndRefusedWhenShared) {
+  testsupport::TempDrive state{"dos_test_state"};
+  const std::string dir = state.Root() + "/deeper/quadrant";
+  struct Case {
+    const char* name;
+    const char* xdg;    // XDG_STATE_HOME below the temporary root; nullptr: HOME's
+    int mode;           // of an existing directory; 0: none yet
+    bool otherOwner;    // owned by another user (needs root)
+    int status;         // of U:\BADFILE: 2 not found, 5 refused
+  } cases[] = {
+      {"made when first needed", "/deeper", 0, false, 2},
+      {"HOME's .local/state when XDG_STATE_HOME is unset", nullptr, 0, false, 2},
+      {"an existing private directory", "/deeper", 0700, false, 2},
+      {"writable by the group", "/deeper", 0770, false, 5},
+      {"writable by everybody", "/deeper", 0777, false, 5},
+      {"owned by another user", "/deeper", 0700, true, 5},
+  };
+  for (const Case& c : cases) {
+    if (c.otherOwner && geteuid() != 0) continue;  // only root can give a directory away
+    fs::remove_all(state.Root() + "/deeper");
+    fs::remove_all(state.Root() + "/.local");
+    const std::string expect =
+        c.xdg ? dir : state.Root() + "/.local/state/quadrant";
+    if (c.mode) {
+      fs::create_directories(expect);
+      ASSERT_EQ(chmod(expect.c_str(), static_cast<mode_t>(c.mode)), 0);
+      if (c.otherOwner) {
+        ASSERT_EQ(chown(expect.c_str(), 65534, 65534), 0);
+      }
+    }
+    {
+      EnvVar drives("QUADRANT_DRIVES", std::nullopt);
+      EnvVar home("HOME", state.Root());
+      EnvVar xdg("XDG_STATE_HOME",
+                 c.xdg ? std::optional<std::string>(state.Root() + c.xdg) : std::nullopt);
+      platform::InitDrives();
+    }
+    EXPECT_EQ(platform::DriveHostDir('U'), expect) << c.name;
+    EXPECT_FALSE(fs::exists(expect) && !c.mode) << c.name << ": made before it is needed";
+    int attributes = 0;
+    EXPECT_EQ(platform::GetAttributes("U:\\BADFILE", attributes), c.status) << c.name;
+    EXPECT_EQ(platform::DriveRefusal('U').empty(), c.status == 2) << c.name;
+    struct stat st {};
+    ASSERT_EQ(stat(expect.c_str(), &st), 0) << c.name;
+    if (!c.mode) {
+      EXPECT_EQ(st.st_mode & 0777, 0700u) << c.name;
+    }
+  }
+  // A home that does not exist is not made: U: is refused instead.
+  {
+    EnvVar drives("QUADRANT_DRIVES", std::nullopt);
+    EnvVar home("HOME", state.Root() + "/missing");
+    EnvVar xdg("XDG_STATE_HOME", std::nullopt);
+    platform::InitDrives();
+    EXPECT_FALSE(platform::DriveRefusal('U').empty());
+  }
+  EXPECT_FALSE(fs::exists(state.Root() + "/missing"));
+  // A table of its own replaces U: like any drive.
+  {
+    EnvVar drives("QUADRANT_DRIVES", "C=" + root);
+    platform::InitDrives();
+  }
+  EXPECT_EQ(platform::DriveHostDir('U'), "");
+}
+
 TEST_F(DosTest, EnvironmentSeesPathAndHomeAsDosPaths) {
   EnvVar path("PATH", root + "/MENUS:/outside/bin::" + other + "/Bin");
   EnvVar home("HOME", root + "/Sub");

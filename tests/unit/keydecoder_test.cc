@@ -257,7 +257,7 @@ TEST(KeyDecoder, UnknownSequencesAreSwallowedWhole) {
   Check({
       {"unknown CSI final", "\x1b[99zq", "q"},
       {"unknown tilde code", "\x1b[99~q", "q"},
-      {"private parameters (mouse)", "\x1b[<0;12;5Mq", "q"},
+      {"private parameters (a mouse button released)", "\x1b[<0;12;5mq", "q"},
       {"focus in", "\x1b[Iq", "q"},
       {"cursor position report", "\x1b[12;40Rq", "q"},
       {"intermediate byte", "\x1b[1 qz", "z"},
@@ -496,6 +496,52 @@ TEST(KeyDecoder, BiosShiftFlagsFromLinuxConsole) {
   };
   for (const auto& c : cases)
     EXPECT_EQ(platform::tty::BiosShiftFlags(c.shift, c.locks), c.bios) << c.shift << "/" << c.locks;
+}
+
+}  // namespace
+
+namespace {
+
+// SGR mouse reports: the mouse key with the event, or nothing at all.
+TEST(KeyDecoder, MouseReports) {
+  using platform::MouseAction;
+  struct Case {
+    const char* name;
+    std::string bytes;
+    MouseAction action;  // None: swallowed, no key
+    int row, col;
+  } cases[] = {
+      {"left press", "\x1b[<0;12;5M", MouseAction::Click, 5, 12},
+      {"left press with Ctrl", "\x1b[<16;80;25M", MouseAction::Click, 25, 80},
+      {"wheel up", "\x1b[<64;3;4M", MouseAction::WheelUp, 4, 3},
+      {"wheel down", "\x1b[<65;3;4M", MouseAction::WheelDown, 4, 3},
+      {"release", "\x1b[<0;12;5m", MouseAction::None, 0, 0},
+      {"right press", "\x1b[<2;12;5M", MouseAction::None, 0, 0},
+      {"motion with the button held", "\x1b[<32;12;5M", MouseAction::None, 0, 0},
+      {"no cell", "\x1b[<0;0;5M", MouseAction::None, 0, 0},
+      {"two numbers only", "\x1b[<0;5M", MouseAction::None, 0, 0},
+      {"huge numbers", "\x1b[<0;99999999;99999999M", MouseAction::Click, 10000, 10000},
+  };
+  for (const Case& c : cases) {
+    KeyDecoder d;
+    FeedDecoder(d, c.bytes.data(), c.bytes.size(), 1000);
+    ExpireDecoder(d, 1000 + Forever);
+    if (c.action == MouseAction::None) {
+      EXPECT_TRUE(d.keys.empty()) << c.name;
+      continue;
+    }
+    ASSERT_EQ(d.keys.size(), 1u) << c.name;
+    EXPECT_EQ(d.keys.front().key, X(common::ScanMouse)) << c.name;
+    EXPECT_EQ(static_cast<int>(d.keys.front().mouse.action), static_cast<int>(c.action)) << c.name;
+    EXPECT_GE(d.keys.front().mouse.row, c.row) << c.name;
+    EXPECT_GE(d.keys.front().mouse.col, c.col) << c.name;
+  }
+  // A report split by a slow link, and keys around it, stay what they were.
+  KeyDecoder d;
+  FeedDecoder(d, "a\x1b[<0;1", 7, 1000);
+  FeedDecoder(d, "0;2Mb", 5, 1050);
+  ExpireDecoder(d, 1050 + Forever);
+  EXPECT_EQ(Printable(Drain(d)), Printable("a" + X(common::ScanMouse) + "b"));
 }
 
 }  // namespace
