@@ -14,7 +14,7 @@ case $name in
   fuzz_helpreader) max_len=262144 ;;  # 22 titles and 650 records of 255 bytes
   fuzz_restart | fuzz_drives | fuzz_pathlist | fuzz_commandline) max_len=131072 ;;
   fuzz_utf8 | fuzz_receivecommands) max_len=65536 ;;  # 100 lines and a line past 254
-  fuzz_keydecoder | fuzz_tempname) max_len=16384 ;;
+  fuzz_keydecoder | fuzz_tempname | fuzz_readdir) max_len=16384 ;;  # readdir: 200 names
   fuzz_comspec | fuzz_trailer) max_len=8192 ;;
   fuzz_setuprecord | fuzz_personalsetup | fuzz_scramblekeys) max_len=4096 ;;
   *) echo "run.sh: no -max_len for $name" >&2; exit 2 ;;

@@ -247,6 +247,17 @@ void EnvironmentSeeds() {
        {"$(touch x)\\.abcdefgh", "a;b 'c' \"d\"\\.\x01\x02\x03\x04", "`id` $HOME *.txt\\.zzzz",
         "it's \\\\ \"q\"\\.\xff\xfe\xfd", "{HOME} (x) ${IFS}\\.0123456789",
         "\xc3\xa9t\xc3\xa9 \x82\\.\x10\x20\x30"}},
+      // Options (directories, no extensions, where, pattern), the limit byte, then
+      // the names, one a line ("/" in front: a directory).
+      {"fuzz_readdir",
+       {L("\x00\xe6main.mnu\ntools.mnu\nreadme.txt\n/sub\n/old"),
+        L("\x01\x03/a\n/b\n/c\n/d\nfile\n/.hidden"),
+        L("\x12\x05" "a.mnu\nb.mnu\nc.mnu\nd.mnu\ne.mnu\nf.mnu\ng.mnu"),
+        L("\x00\x00readme.txt\nREADME.TXT\nReadMe.txt\n/Util\nutil\n/NOTES\nnotes"),
+        L("\x10\xe6" "10.txt\n2.txt\n_x.txt\nZeta.txt\n\xc3\xa9t\xc3\xa9.txt\n\xff\xfe.txt\n"
+          "two words.txt\nlongername.txt\na.b.c\nname.\n\x01" "ctl.txt"),
+        L("\x08\xf0"), L("\x18\x10"), L("\x09\xf0"), L("\x0c\x00"), L("\x8c\x00"),
+        L("\x70\xe6.\n/x\n")}},
       {"fuzz_utf8",
        {"h\xc3\xa9llo", "\xe2\x95\x94\xe2\x95\x90\xe2\x95\x97", "\xe2\x82\xac", "\xff\xfe",
         "\xc0\xaf", "\xed\xa0\x80", "\xe2\x94", "\xf0\x9f\x98\x80", "\xe2\x98\xba\x01\x7f",

@@ -19,6 +19,8 @@
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
+#include <memory>
+#include <unordered_set>
 #include <vector>
 
 #include "common/cp437.h"
@@ -154,8 +156,17 @@ bool HasBadChar(const std::string& name) {
 
 // A host name DOS can see: converts to CP437 without loss and fits 8.3.
 bool FitsDos(const std::string& hostName, std::string& dosName) {
+  // Printable ASCII is the same in CP437: most names need no conversion.
+  bool plain = true;
+  for (unsigned char c : hostName)
+    if (c <= 0x20 || c >= 0x7F) {
+      plain = false;
+      break;
+    }
   bool lossless = true;
-  std::string cp = common::Utf8ToCp437(hostName, &lossless);
+  std::string converted;
+  if (!plain) converted = common::Utf8ToCp437(hostName, &lossless);
+  const std::string& cp = plain ? hostName : converted;
   if (!lossless || cp.empty() || cp[0] == '.') return false;
   size_t dot = cp.find('.');
   std::string base = cp.substr(0, dot);
@@ -231,6 +242,8 @@ bool MatchName(const std::string& dir, const std::string& dosComponent, std::str
       return true;
     }
   }
+  // No name a search shows holds a wildcard: a pattern needs no look at the rest.
+  if (HasWildcard(dosComponent)) return false;
   DIR* d = opendir(dir.c_str());
   if (!d) return false;
   std::string want = common::UCase(dosComponent);
@@ -405,11 +418,28 @@ struct FindEntry {
   std::string name;
 };
 
-// Recent searches; the transfer area names one by its generation.
+// Recent searches; the transfer area names one by its generation. A search reads
+// its directory a batch at a time and looks at an entry only as it hands it out,
+// so that the first names of a huge host directory come without reading the rest;
+// a directory that fits one batch is reported in name order.
 constexpr int SearchSlots = 16;
+constexpr size_t FindBatch = 1024;
+struct DirCloser {
+  void operator()(DIR* d) const { closedir(d); }
+};
 struct Search {
   uint32_t generation = 0;
-  std::vector<FindEntry> entries;
+  std::vector<FindEntry> fixed;  // "." and "..", handed out first
+  size_t fixedNext = 0;
+  std::vector<std::pair<std::string, std::string>> batch;  // DOS name, host name; sorted
+  size_t batchNext = 0;
+  uint32_t delivered = 0;  // the transfer area holds the same count
+  std::unique_ptr<DIR, DirCloser> dir;  // open while the search lasts
+  bool readToEnd = false;
+  std::string tmpl;
+  int attributes = 0;
+  bool severalBatches = false;
+  std::unordered_set<std::string> seen;  // DOS names of the batches read
 };
 Search Searches[SearchSlots];
 uint32_t NextGeneration = 1;
@@ -499,6 +529,91 @@ void FillDta(std::string& dta, const FindEntry& e) {
   PutLe(dta, 26, e.size, 4);
   for (int i = 30; i < DtaLength; ++i) dta[i] = 0;
   for (size_t i = 0; i < e.name.size() && i < 12; ++i) dta[30 + i] = e.name[i];
+}
+
+// The host entry a DOS name opens (MatchName's choice): the upper-case spelling,
+// then the lower-case one, then the first other spelling in byte order. A search
+// reports that entry, so that a name it shows opens the entry it described.
+const std::string* Preferred(const std::string& dosName,
+                             const std::vector<std::string>& spellings) {
+  if (spellings.size() == 1) return &spellings[0];
+  std::string upper = common::Cp437ToUtf8(dosName);
+  std::string lower = common::Cp437ToUtf8(common::LCase(dosName));
+  const std::string* best = nullptr;
+  for (const std::string& h : spellings) {
+    if (h == upper) return &h;
+    if (h == lower) best = &h;
+    else if (!best || (*best != lower && h < *best)) best = &h;
+  }
+  return best;
+}
+
+// The next batch of a search: up to FindBatch new DOS names read from its
+// directory, sorted, each once.
+void ReadBatch(Search& s) {
+  std::vector<std::pair<std::string, std::string>> names;  // DOS name, host name
+  bool more = false;
+  while (dirent* e = readdir(s.dir.get())) {
+    std::string hostName = e->d_name;
+    std::string dosName;
+    if (!FitsDos(hostName, dosName)) continue;  // also hides dot-files
+    if (!TemplateMatches(s.tmpl, FcbForm(dosName))) continue;
+    if (s.seen.count(dosName)) continue;
+    names.emplace_back(dosName, hostName);
+    if (names.size() >= FindBatch) {
+      more = true;
+      break;
+    }
+  }
+  if (more) s.severalBatches = true;
+  else s.readToEnd = true;
+  std::sort(names.begin(), names.end());
+  s.batch.clear();
+  s.batchNext = 0;
+  std::vector<std::string> spellings;
+  for (size_t i = 0; i < names.size();) {
+    // Host names that differ only in case show as one DOS name.
+    const std::string& dosName = names[i].first;
+    spellings.clear();
+    size_t j = i;
+    for (; j < names.size() && names[j].first == dosName; ++j) spellings.push_back(names[j].second);
+    s.batch.emplace_back(dosName, *Preferred(dosName, spellings));
+    if (s.severalBatches) s.seen.insert(dosName);
+    i = j;
+  }
+}
+
+// The search's next entry, false at its end.
+bool NextEntry(Search& s, FindEntry& out) {
+  if (s.fixedNext < s.fixed.size()) {
+    out = s.fixed[s.fixedNext++];
+    return true;
+  }
+  // Entries are looked at relative to the open directory: no walk down its path.
+  int at = dirfd(s.dir.get());
+  struct stat st;
+  for (;;) {
+    while (s.batchNext < s.batch.size()) {
+      const auto& [dosName, spelled] = s.batch[s.batchNext++];
+      std::string host = spelled;
+      if (s.severalBatches) {
+        // A spelling the path lookup prefers may stand in another batch.
+        std::string upper = common::Cp437ToUtf8(dosName);
+        std::string lower = common::Cp437ToUtf8(common::LCase(dosName));
+        if (host != upper && fstatat(at, upper.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0)
+          host = upper;
+        else if (host != upper && host != lower &&
+                 fstatat(at, lower.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0)
+          host = lower;
+      }
+      if (fstatat(at, host.c_str(), &st, 0) != 0) continue;
+      if (S_ISDIR(st.st_mode) && !(s.attributes & 0x10)) continue;
+      out = EntryOf(dosName, st);
+      return true;
+    }
+    if (s.readToEnd) return false;
+    ReadBatch(s);
+  }
 }
 
 }  // namespace
@@ -674,52 +789,54 @@ int FindFirstFile(const std::string& patternIn, int attributes, std::string& dta
       found.push_back(EntryOf("..", st));
   }
 
-  DIR* d = opendir(dir.c_str());
-  if (!d) return ErrnoToDos(errno) == FileNotFound ? PathNotFound : ErrnoToDos(errno);
-  std::vector<std::pair<std::string, std::string>> names;  // DOS name, host name
-  while (dirent* e = readdir(d)) {
-    std::string hostName = e->d_name;
-    std::string dosName;
-    if (!FitsDos(hostName, dosName)) continue;  // also hides dot-files
-    if (!TemplateMatches(tmpl, FcbForm(dosName))) continue;
-    names.emplace_back(dosName, hostName);
+  int fd = open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  DIR* d = fd < 0 ? nullptr : fdopendir(fd);
+  if (!d) {
+    int e = errno;
+    if (fd >= 0) close(fd);
+    return ErrnoToDos(e) == FileNotFound ? PathNotFound : ErrnoToDos(e);
   }
-  closedir(d);
-  std::sort(names.begin(), names.end());
-  std::string prefix = dir == "/" ? "" : dir;
-  for (size_t i = 0; i < names.size(); ++i) {
-    // Two host names that differ only in case show as one DOS name.
-    if (i && names[i].first == names[i - 1].first) continue;
-    if (stat((prefix + "/" + names[i].second).c_str(), &st) != 0) continue;
-    if (S_ISDIR(st.st_mode) && !(attributes & 0x10)) continue;
-    found.push_back(EntryOf(names[i].first, st));
-  }
-  if (found.empty()) return NoMoreFiles;
-
   uint32_t generation = NextGeneration++;
   if (NextGeneration == 0) NextGeneration = 1;
   Search& s = Searches[generation % SearchSlots];
+  s = Search{};
   s.generation = generation;
-  s.entries = std::move(found);
-
+  s.fixed = std::move(found);
+  s.dir.reset(d);
+  s.tmpl = tmpl;
+  s.attributes = attributes;
+  ReadBatch(s);
+  FindEntry first;
+  if (!NextEntry(s, first)) {
+    s = Search{};
+    return NoMoreFiles;
+  }
+  s.delivered = 1;
   dta[0] = static_cast<char>(DriveIndex(r.letter));
   for (int i = 0; i < 11; ++i) dta[1 + i] = tmpl[i];
   dta[12] = static_cast<char>(attributes);
   PutLe(dta, 13, generation, 4);
-  PutLe(dta, 17, 1, 4);
-  FillDta(dta, s.entries[0]);
+  PutLe(dta, 17, s.delivered, 4);
+  FillDta(dta, first);
   return Ok;
 }
 
 int FindNextFile(std::string& dta) {
   if (dta.size() < DtaLength) return NoMoreFiles;
   uint32_t generation = GetLe(dta, 13, 4);
-  uint32_t index = GetLe(dta, 17, 4);
+  uint32_t delivered = GetLe(dta, 17, 4);
   Search& s = Searches[generation % SearchSlots];
-  if (generation == 0 || s.generation != generation || index >= s.entries.size())
+  // A stale copy of a transfer area cannot go back in a search read once.
+  if (generation == 0 || s.generation != generation || delivered != s.delivered)
     return NoMoreFiles;
-  FillDta(dta, s.entries[index]);
-  PutLe(dta, 17, index + 1, 4);
+  FindEntry e;
+  if (!NextEntry(s, e)) {
+    s = Search{};
+    return NoMoreFiles;
+  }
+  ++s.delivered;
+  FillDta(dta, e);
+  PutLe(dta, 17, s.delivered, 4);
   return Ok;
 }
 

@@ -67,7 +67,7 @@ void Layout() {
   l.redraw = ChoiceRedraw::None;
   int n = std::max(lv.count, 0);
   if (lv.idType == 0) n = std::min(n, 36);
-  if (lv.idType == 4) n = std::min(n, 99);
+  if (lv.idType == 4) n = std::min(n, MaxGridItems);
   l.n = n;
   int h = Window().height, w = Window().width, d = lv.displayWidth;
   if (h < 3) {

@@ -6,6 +6,9 @@
 namespace screen {
 
 inline constexpr int MaxChoiceLevels = 5;
+// A grid (identifier type 4) holds every name the file picker reads; the lists
+// with identifiers keep their own limits.
+inline constexpr int MaxGridItems = 1000;
 
 // Item arrays are indexed from 1; entry 0 is unused.
 

@@ -21,6 +21,7 @@
 #include "menus/navigation.h"
 #include "menus/state.h"
 #include "menus/sysmenu.h"
+#include "picker/picker.h"
 #include "platform/console.h"
 #include "platform/dos.h"
 #include "platform/process.h"
@@ -213,6 +214,7 @@ void Run() {
   help::InstallHooks();
   setupui::InstallHooks();
   InstallHooks();
+  picker::InstallHooks();
   AltScanCodes.assign(reinterpret_cast<const char*>(common::LetterScanCodes), 26);
   platform::InitDrives();
 

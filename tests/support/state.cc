@@ -9,6 +9,7 @@
 #include "maint/maintain.h"
 #include "menus/menufile.h"
 #include "menus/state.h"
+#include "picker/picker.h"
 #include "platform/headless.h"
 #include "platform/process.h"
 #include "screen/windows.h"
@@ -27,6 +28,7 @@ void ResetScreen() {
   help::InstallHooks();
   setupui::InstallHooks();
   startup::InstallHooks();
+  picker::InstallHooks();
   screen::InitWindows();
   std::copy(std::begin(settings::DefaultColours), std::end(settings::DefaultColours),
             settings::Colours);

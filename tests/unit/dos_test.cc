@@ -420,6 +420,93 @@ TEST_F(DosTest, NamesDifferingOnlyInCaseShowOnce) {
   EXPECT_EQ(FindAll("C:\\CASE\\*.*", 0, status), std::vector<std::string>{"README.TXT"});
 }
 
+// Host names one DOS name stands for: a search shows the name once, with the
+// attribute and size of the entry the same name opens.
+TEST_F(DosTest, ASearchDescribesTheEntryTheNameOpens) {
+  struct Spelling {
+    const char* name;
+    bool directory;
+  };
+  struct CaseGroup {
+    const char* dir;
+    std::vector<Spelling> spellings;
+    const char* opens;  // the host name the DOS name resolves to
+  } cases[] = {
+      {"G1", {{"readme.txt", false}, {"README.TXT", false}}, "README.TXT"},
+      {"G2", {{"Util", false}, {"util", true}}, "util"},
+      {"G3", {{"Util", true}, {"util", false}}, "util"},
+      {"G4", {{"Notes.txt", false}, {"nOTES.TXT", false}}, "Notes.txt"},
+      {"G5", {{"nOTES", false}, {"NoteS", true}}, "NoteS"},
+  };
+  for (const auto& c : cases) {
+    std::string dir = root + "/" + c.dir;
+    int size = 1;
+    for (const auto& sp : c.spellings) {
+      // Sizes tell the files apart.
+      if (sp.directory)
+        fs::create_directories(dir + "/" + sp.name);
+      else
+        WriteHost(dir + "/" + sp.name, std::string(size, 'x'));
+      ++size;
+    }
+    std::string dosName;
+    for (char ch : std::string(c.opens)) dosName += static_cast<char>(toupper(ch));
+    std::string host;
+    ASSERT_EQ(platform::HostPath("C:\\" + std::string(c.dir) + "\\" + dosName, host), 0);
+    EXPECT_EQ(host, dir + "/" + c.opens) << c.dir;
+    bool opensDirectory = fs::is_directory(host);
+
+    std::string dta;
+    ASSERT_EQ(platform::FindFirstFile("C:\\" + std::string(c.dir) + "\\*.*", 0x10, dta), 0);
+    std::vector<std::string> names;
+    int attribute = -1;
+    uint32_t length = 0;
+    for (int s = 0; s == 0; s = platform::FindNextFile(dta)) {
+      names.emplace_back(dta.c_str() + 30);
+      if (names.back() != dosName) continue;
+      attribute = static_cast<unsigned char>(dta[21]);
+      length = static_cast<unsigned char>(dta[26]);
+    }
+    EXPECT_EQ(names, (std::vector<std::string>{".", "..", dosName})) << c.dir;
+    EXPECT_EQ(attribute, opensDirectory ? 0x10 : 0) << c.dir;
+    if (!opensDirectory) {
+      EXPECT_EQ(length, fs::file_size(host)) << c.dir;
+    }
+    // Without directories asked for, a name that opens a directory is not a file.
+    int status = -1;
+    auto files = FindAll("C:\\" + std::string(c.dir) + "\\*.*", 0, status);
+    EXPECT_EQ(files.size(), opensDirectory ? 0u : 1u) << c.dir;
+  }
+}
+
+// A directory larger than a search reads at once: every name once, none lost,
+// the spelling the lookup prefers whichever part of the directory it stands in.
+TEST_F(DosTest, AHugeDirectoryIsReadInParts) {
+  std::string dir = root + "/HUGE";
+  std::set<std::string> expected;
+  for (int i = 0; i < 2500; ++i) {
+    char name[16];
+    snprintf(name, sizeof name, "f%04d.txt", i);
+    WriteHost(dir + "/" + name, "x");
+    snprintf(name, sizeof name, "F%04d.TXT", i);
+    expected.insert(name);
+  }
+  WriteHost(dir + "/readme.txt", "lower");
+  WriteHost(dir + "/README.TXT", "upper!");
+  expected.insert("README.TXT");
+  std::string dta;
+  ASSERT_EQ(platform::FindFirstFile("C:\\HUGE\\*.TXT", 0, dta), 0);
+  std::multiset<std::string> seen;
+  for (int s = 0; s == 0; s = platform::FindNextFile(dta)) {
+    seen.insert(dta.c_str() + 30);
+    if (std::string(dta.c_str() + 30) == "README.TXT") {
+      EXPECT_EQ(static_cast<unsigned char>(dta[26]), 6u);  // "upper!"
+    }
+  }
+  EXPECT_EQ(std::set<std::string>(seen.begin(), seen.end()), expected);
+  EXPECT_EQ(seen.size(), expected.size());
+}
+
 TEST_F(DosTest, FindDataLayout) {
   WriteHost(root + "/LAYOUT/DATA.BIN", std::string(70000, 'x'));
   fs::create_directories(root + "/LAYOUT/DIR");

@@ -20,6 +20,7 @@
 #include "menus/menutext.h"
 #include "menus/navigation.h"
 #include "menus/state.h"
+#include "picker/state.h"
 #include "platform/process.h"
 #include "screen/choice.h"
 #include "screen/editor.h"
@@ -97,6 +98,7 @@ void ResetProgram() {
   maint::Global = {};
   help::Global = {};
   setupui::Global = {};
+  picker::Global = {};
   screen::InitWindows();
 }
 
