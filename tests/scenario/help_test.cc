@@ -183,6 +183,30 @@ TEST(HelpContexts, EachScreenOpensItsTopic) {
   }
 }
 
+// The list that waited under the help goes on with its own items and layout, not
+// the help's 22 topics: a key typed next is looked up among its own entries only.
+TEST(HelpContexts, ListsGoOnAfterTheHelp) {
+  harness::Installation install;
+  install.WriteMenu("MAIN.MNU", MainMenu);
+  install.WriteFile("QUADRANT.HLP", ShippedHelp());
+  bool commands = false, shelling = false, lastSelection = false;
+  for (int key : Keys("/u\t\t\t\t\t")) hl::PushKey(key);
+  for (int key : {KeyF1, KeyEsc, KeyTab}) hl::PushKey(key);
+  hl::PushCall([&] { commands = ScreenHas("Line 1   Column 1"); });
+  for (int key : {KeyShiftTab, KeyF1, KeyEsc, KeyEnd}) hl::PushKey(key);
+  hl::PushCall([&] {
+    int row = 0, col = 0;
+    shelling = harness::Locate("Shelling (faster)", row, col) &&
+               harness::Attr(row, col) == settings::Colours[settings::SelectionUpdateBar];
+  });
+  for (int key : {KeyF10, KeyEsc, KeyF1, KeyEsc, KeyEnd}) hl::PushKey(key);
+  hl::PushCall([&] { lastSelection = harness::BarOn("C Missing sub"); });
+  EXPECT_EQ(harness::RunProgram(), -1);
+  EXPECT_TRUE(commands);
+  EXPECT_TRUE(shelling);
+  EXPECT_TRUE(lastSelection);
+}
+
 TEST(HelpContexts, ShippedTopicsMatchTheContextNumbers) {
   help::HelpTables t;
   ASSERT_EQ(help::ParseHelpFile(ShippedHelp(), t), help::HelpFileFault::Sound);
