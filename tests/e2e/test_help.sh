@@ -106,10 +106,10 @@ send_keys F10
 check "F10 leaves the menu properties" wait_gone "ID type:"
 
 send_text d
-check "Delete asks" wait_for "Abort deletion of selection"
+check "Delete asks" wait_for "Delete     Abort"
 help_round_trip "delete" "Deleting" "removes the selection"
 send_keys Escape
-check "Esc keeps the selection" wait_gone "Abort deletion of selection"
+check "Esc keeps the selection" wait_gone "Delete     Abort"
 
 send_text s
 check "Setup opens its bar" wait_for "Change Batch, User menus, RAM menus"
@@ -134,9 +134,9 @@ send_text p
 check "the passwords bar" wait_for "Creator password will always satisfy"
 help_round_trip "passwords" "Passwords" "A password has up to 8 characters"
 send_keys Escape
-check "back on the setup bar" wait_for "Change Batch, User menus, RAM menus"
+check "back on the setup bar" wait_for "Passwords for creator, entry, quiting and system"
 send_keys Escape
-check "Esc leaves the setup" wait_for "Add a selection before or after current selection"
+check "Esc leaves the setup" wait_for "Add  Update  Delete  Copy"
 
 # A click on a topic in the list shows it.
 send_keys F1
@@ -149,7 +149,7 @@ check "with its text" wait_for "pick what to colour"
 send_keys Escape
 wait_gone "pick what to colour" >/dev/null
 send_keys Escape
-check "Esc closes the system menu" wait_gone "Add a selection before or after current selection"
+check "Esc closes the system menu" wait_gone "Add  Update  Delete  Copy"
 check "quits" quit_quadrant
 
 # The keys list, as a re-entry that had it shown.
