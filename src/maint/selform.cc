@@ -32,9 +32,10 @@ const std::string Labels[FieldCount + 1] = {
     "", "Description:", "Password:", "Sub-menu:", "Input prompt:", "Initial input:",
     "Execution mode:", "Batch commands:"};
 const std::string ModeTexts[3] = {"", "Exiting temporarily (more memory)", "Shelling (faster)"};
-// A menu name: what DOS allows in a file name; lower case is taken too.
+// A menu name: what DOS allows in a file name; lower case is taken too. "*" and
+// "?" make a pattern, which ChooseMenu turns into a pick from the matching menus.
 const std::string SubMenuCharacters =
-    "ABCDEFGHIJKLMNOPQRSTUVWXYZ1234567890$&#%'()-@^{}~`! ";
+    "ABCDEFGHIJKLMNOPQRSTUVWXYZ1234567890$&#%'()-@^{}~`! *?";
 
 // The batch-command area: below the label row, the Line/Column indicator on it.
 constexpr int CommandsRow = FormTop + 8;

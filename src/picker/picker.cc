@@ -6,6 +6,7 @@
 #include "common/keycodes.h"
 #include "common/text.h"
 #include "dialogs/message.h"
+#include "dialogs/state.h"
 #include "files/fileutil.h"
 #include "picker/state.h"
 #include "screen/choice.h"
@@ -27,6 +28,7 @@ static_assert(MaxFiles <= screen::MaxGridItems && MaxDirectories <= screen::MaxG
 
 constexpr int FindDataLength = 43;
 constexpr int KeyCtrlL = 12;
+constexpr int PickerHelpTopic = 20;
 const std::string ListDirectoriesText = " Ctrl-L = List directories ";
 const std::string ListFilesText = " Ctrl-L = List file names  ";
 
@@ -149,6 +151,9 @@ void PickFile(std::string& result, const std::string& pattern, bool menuMode, in
 
   std::string directory, patternName;
   SplitPattern(NormalisePattern(pattern), directory, patternName);
+  // Opened from a prompt or a form: F1 here is about the list, not the field.
+  const int savedTopic = dialogs::HelpContext;
+  dialogs::HelpContext = PickerHelpTopic;
 
   screen::OpenWindow(9, 10, 10, 60, Colour(settings::SystemWindow), screen::SingleBorder,
                      screen::NoShadow, screen::NoExplode, screen::SaveUnder);
@@ -214,6 +219,7 @@ void PickFile(std::string& result, const std::string& pattern, bool menuMode, in
   screen::CloseWindow();
   std::vector<std::string>().swap(PickerFiles);
   std::vector<std::string>().swap(PickerDirectories);
+  dialogs::HelpContext = savedTopic;
 }
 
 }  // namespace picker

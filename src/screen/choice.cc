@@ -493,6 +493,8 @@ void ChoiceListRun(int& choice, int& cur, int& key, const std::string* items, in
   for (;;) {
     MouseWanted = true;
     GetKeyCode(key);
+    // The help, opened by F1 while the key was awaited, laid out a list of its own.
+    EnsureLayout();
     int n = l.n;
     bool leave = false, clicked = false;
     choice = 0;

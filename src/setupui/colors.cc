@@ -4,6 +4,7 @@
 
 #include "common/text.h"
 #include "dialogs/prompt.h"
+#include "dialogs/state.h"
 #include "dialogs/status.h"
 #include "menus/keys.h"
 #include "menus/navigation.h"
@@ -24,6 +25,7 @@ namespace {
 constexpr int ChartColour = 7;  // the chart's frame is white on black whatever the setup
 constexpr int ChartRows = 8, ChartColumns = 64, ChartCells = ChartRows * ChartColumns;
 constexpr int AttributeCount = 128;
+constexpr int ColorsHelpTopic = 19;
 
 struct Category {
   const char* text;
@@ -164,6 +166,8 @@ void ColorCategory(int kind, int& c1, int& c2, int& c3, int& c4, int& c5) {
 }
 
 void ColorCategoryList() {
+  const int savedTopic = dialogs::HelpContext;
+  dialogs::HelpContext = ColorsHelpTopic;
   const std::string* items = CategoryItems();
   CategoryItem = 1;
   OpenCategoryList(CategoryItem);
@@ -185,6 +189,7 @@ void ColorCategoryList() {
   }
   screen::ChoiceLevelPop();
   screen::CloseWindow();
+  dialogs::HelpContext = savedTopic;
 }
 
 }  // namespace setupui

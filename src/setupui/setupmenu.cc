@@ -24,6 +24,7 @@ namespace {
 
 constexpr int SetupHelpTopic = 17;
 constexpr int DirectoriesHelpTopic = 18;
+constexpr int PasswordsHelpTopic = 11;
 
 const char* const Descriptions[SetupEntryCount + 1] = {
     "",
@@ -190,9 +191,11 @@ void SetupMenu(bool& discarded) {
         RedrawEntry(EntryModeEntry);
         break;
       case Passwords:
+        HelpContext = PasswordsHelpTopic;
         if (CheckPassword("Enter Creator password - required to update passwords",
                           CreatorPassword))
           PasswordsMenu();
+        HelpContext = SetupHelpTopic;
         // The passwords bar took the shared bar array: the setup bar starts again.
         screen::ChoiceLevelPop();
         BeginSetupBar(SetupItem);

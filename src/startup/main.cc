@@ -256,6 +256,8 @@ void Run() {
   };
   screen::InitWindows();
   dialogs::InstallStatusLine();
+  // F1 works from the first question on (the entry password, /I's password).
+  dialogs::HelpContext = help::MenuHelpTopic;
 
   // 7.
   if (DosVersion > "3.09") {

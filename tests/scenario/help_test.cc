@@ -91,8 +91,12 @@ struct ScreenCase {
   std::function<void(harness::Installation&)> prepare = nullptr;
 };
 
-void KeysListOnReentry(harness::Installation& install) {
+void WithKeys(harness::Installation& install) {
   install.WriteMenu("QUADRANT.KYS", "key: Alt-C Calendar\nmode: shell\ncommand: cal\n");
+}
+
+void KeysListOnReentry(harness::Installation& install) {
+  WithKeys(install);
   std::string restart = "-1,3\r\n";
   for (int i = 0; i < 12; ++i) restart += "\r\n";
   restart += "\"MAIN\",1,\"\"\r\n";
@@ -104,6 +108,16 @@ std::string RestartWord() { return Cp437ToUtf8(std::string(1, RestartMark)); }
 
 const int AltZ = 255 + LetterScanCodes['Z' - 'A'];
 
+// Typed text and single keys in order, as the key script takes them.
+std::vector<int> Keys(const std::string& typed, std::vector<int> then = {},
+                      const std::string& more = "") {
+  std::vector<int> keys;
+  for (unsigned char c : typed) keys.push_back(c == '\t' ? KeyTab : c);
+  keys.insert(keys.end(), then.begin(), then.end());
+  for (unsigned char c : more) keys.push_back(c);
+  return keys;
+}
+
 TEST(HelpContexts, EachScreenOpensItsTopic) {
   const ScreenCase cases[] = {
       {"menu", {}, {}, 1, "Using menus"},
@@ -112,6 +126,34 @@ TEST(HelpContexts, EachScreenOpensItsTopic) {
       {"selection password", {}, {'b'}, 1, "Using menus"},
       {"exit question", {}, {KeyEsc}, 1, "Using menus"},
       {"keys list", {"/K", RestartWord()}, {}, 1, "Programmable keys", KeysListOnReentry},
+      {"keys list from the system menu", {}, Keys("/k"), 1, "Programmable keys", WithKeys},
+      {"system menu", {}, Keys("/"), 5, "System menu"},
+      {"Run prompt", {}, Keys("/r"), 6, "Input prompts"},
+      {"Add: after or before", {}, Keys("/a"), 8, "Adding selections"},
+      {"Add: the selection editor", {}, Keys("/a\r"), 9, "Selection editor"},
+      {"Update: the selection editor", {}, Keys("/u"), 9, "Selection editor"},
+      {"execution mode", {}, Keys("/u\t\t\t\t\t"), 10, "Batch commands"},
+      {"batch commands", {}, Keys("/u\t\t\t\t\t\t"), 10, "Batch commands"},
+      {"send prompt", {}, Keys("/u\t\t\t\t\t\t", {KeyCtrlS}), 6, "Input prompts"},
+      {"receive picker", {}, Keys("/u\t\t\t\t\t\t", {KeyCtrlR}, "*.MNU\r"), 20,
+       "File picker"},
+      {"sub-menu pattern: Choose Menu", {}, Keys("/u\t\tMA*\t"), 20, "File picker"},
+      {"new sub-menu: its properties", {}, Keys("/u\t\tNEWSUB\t"), 15, "Menu properties"},
+      {"description required", {}, Keys("/a\r\t"), 7, "Messages, status"},
+      {"Delete", {}, Keys("/d"), 12, "Deleting"},
+      {"Copy: locating", {}, Keys("/c"), 13, "Copying"},
+      {"Copy: after, before or replace", {}, Keys("/c/"), 13, "Copying"},
+      {"Transfer: locating", {}, Keys("/t"), 14, "Transferring"},
+      {"Menu: properties", {}, Keys("/m"), 15, "Menu properties"},
+      {"setup menu", {}, Keys("/s"), 17, "Setup menu"},
+      {"directories", {}, Keys("/sd"), 18, "Directories"},
+      {"a directory's prompt", {}, Keys("/sd\r"), 6, "Input prompts"},
+      {"colour categories", {}, Keys("/sc"), 19, "Colors"},
+      {"five colours of a category", {}, Keys("/sc\r"), 19, "Colors"},
+      {"colour chart", {}, Keys("/sc\r\r"), 6, "Input prompts"},
+      {"passwords menu", {}, Keys("/sp"), 11, "Passwords"},
+      {"new password", {}, Keys("/sp\r"), 6, "Input prompts"},
+      {"main menu name", {}, Keys("/sm"), 6, "Input prompts"},
   };
   for (const ScreenCase& c : cases) {
     SCOPED_TRACE(c.name);
@@ -141,6 +183,30 @@ TEST(HelpContexts, EachScreenOpensItsTopic) {
   }
 }
 
+// The list that waited under the help goes on with its own items and layout, not
+// the help's 22 topics: a key typed next is looked up among its own entries only.
+TEST(HelpContexts, ListsGoOnAfterTheHelp) {
+  harness::Installation install;
+  install.WriteMenu("MAIN.MNU", MainMenu);
+  install.WriteFile("QUADRANT.HLP", ShippedHelp());
+  bool commands = false, shelling = false, lastSelection = false;
+  for (int key : Keys("/u\t\t\t\t\t")) hl::PushKey(key);
+  for (int key : {KeyF1, KeyEsc, KeyTab}) hl::PushKey(key);
+  hl::PushCall([&] { commands = ScreenHas("Line 1   Column 1"); });
+  for (int key : {KeyShiftTab, KeyF1, KeyEsc, KeyEnd}) hl::PushKey(key);
+  hl::PushCall([&] {
+    int row = 0, col = 0;
+    shelling = harness::Locate("Shelling (faster)", row, col) &&
+               harness::Attr(row, col) == settings::Colours[settings::SelectionUpdateBar];
+  });
+  for (int key : {KeyF10, KeyEsc, KeyF1, KeyEsc, KeyEnd}) hl::PushKey(key);
+  hl::PushCall([&] { lastSelection = harness::BarOn("C Missing sub"); });
+  EXPECT_EQ(harness::RunProgram(), -1);
+  EXPECT_TRUE(commands);
+  EXPECT_TRUE(shelling);
+  EXPECT_TRUE(lastSelection);
+}
+
 TEST(HelpContexts, ShippedTopicsMatchTheContextNumbers) {
   help::HelpTables t;
   ASSERT_EQ(help::ParseHelpFile(ShippedHelp(), t), help::HelpFileFault::Sound);
@@ -149,7 +215,8 @@ TEST(HelpContexts, ShippedTopicsMatchTheContextNumbers) {
       {7, "Messages, status"}, {8, "Adding selections"},   {9, "Selection editor"},
       {10, "Batch commands"},  {12, "Deleting"},           {13, "Copying"},
       {14, "Transferring"},    {15, "Menu properties"},    {16, "Programmable keys"},
-      {17, "Setup menu"},      {18, "Directories"},
+      {17, "Setup menu"},      {18, "Directories"},         {11, "Passwords"},
+      {19, "Colors"},          {20, "File picker"},
   };
   for (const auto& [number, title] : topics) EXPECT_EQ(t.Topics[number], title) << number;
 }

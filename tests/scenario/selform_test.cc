@@ -492,6 +492,29 @@ TEST_F(SelectionForm, NewSubMenuIsCreatedThroughItsPropertiesForm) {
             std::string("\x08\x00" "2New one", 10));
 }
 
+TEST_F(SelectionForm, SubMenuPatternPicksAMenuFromAList) {
+  // SUB* matches SUBA and SUBB: the list shows them without ".MNU"; the one picked
+  // replaces the pattern. A pattern matching nothing is refused and edited again.
+  Sel s = Existing;
+  std::string title, refused;
+  ToField(3);
+  Press({KeyCtrlHome});
+  Type("Q*");
+  Press({KeyTab});
+  hl::PushCall([&] { refused = MessageShown(); });
+  Press({' ', KeyCtrlHome});
+  Type("SUB*");
+  Press({KeyTab});
+  hl::PushCall([&] { title = At(9, 10, 60); });
+  Press({KeyRight, KeyEnter});  // SUBB
+  Press({'l'});                 // the old sub-menu SUBA is left
+  Press({F3});
+  EXPECT_EQ(Edit(s), 0);
+  EXPECT_EQ(refused, "Menu Q* has no matches|406");
+  EXPECT_NE(title.find(" Choose Menu: "), std::string::npos) << title;
+  EXPECT_EQ(s.subMenu, "SUBB");
+}
+
 TEST_F(SelectionForm, CommandsSentAndReceivedFromTheEditor) {
   // Sending comes back to the editor where it was; receiving replaces the commands
   // and shows them.

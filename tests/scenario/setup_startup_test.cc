@@ -433,6 +433,13 @@ TEST_F(SetupStartup, EntryPasswordComesBeforeTheDirectoryCheck) {
   // Esc at the entry password ends the program before anything is checked or saved.
   Expect("the entry password question",
          [] { return ScreenHas("Enter password required when entering Quadrant"); });
+  // F1 reaches the help there too (this installation has no help file: message
+  // 900), and the question still waits.
+  Key(common::KeyF1);
+  ExpectMessage(900, "Could not find help file (QUADRANT.HLP)");
+  Key(' ');
+  Expect("the question after the help",
+         [] { return ScreenHas("Enter password required when entering Quadrant"); });
   Key(KeyEsc);
   EXPECT_EQ(Start(), 0);
   EXPECT_EQ(ProgramBytes(), before);

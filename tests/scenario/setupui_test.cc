@@ -355,10 +355,16 @@ TEST_F(SetupEditor, HelpTopics) {
   Esc();
   At(topic);
   Keys("C");
+  At(topic);  // the colour lists have a topic of their own
+  Esc();
   At(topic);
-  Esc(2);
+  Keys("P");
+  At(topic);  // so has the passwords bar
+  Esc();
+  At(topic);
+  Esc();
   RunSetup();
-  EXPECT_EQ(topics, (std::vector<int>{17, 18, 17, 17}));
+  EXPECT_EQ(topics, (std::vector<int>{17, 18, 17, 19, 17, 11, 17}));
   EXPECT_EQ(dialogs::HelpContext, 5);
 }
 
