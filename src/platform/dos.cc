@@ -891,11 +891,20 @@ int FindAnyFile(const std::string& pattern, int attributes) {
     return ErrnoToDos(e) == FileNotFound ? PathNotFound : ErrnoToDos(e);
   }
   std::unique_ptr<DIR, DirCloser> open(d);
-  // The first entry a search would hand out in any order: the same tests as there.
+  // The first entry a search would hand out in any order: the same tests as there,
+  // on the spelling of the name the path lookup prefers.
   while (dirent* e = readdir(d)) {
     std::string dosName;
     if (!FitsDos(e->d_name, dosName) || !TemplateMatches(tmpl, FcbForm(dosName))) continue;
-    if (fstatat(dirfd(d), e->d_name, &st, 0) != 0) continue;
+    std::string host = e->d_name;
+    std::string upper = common::Cp437ToUtf8(dosName);
+    std::string lower = common::Cp437ToUtf8(common::LCase(dosName));
+    if (host != upper && fstatat(dirfd(d), upper.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0)
+      host = upper;
+    else if (host != upper && host != lower &&
+             fstatat(dirfd(d), lower.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0)
+      host = lower;
+    if (fstatat(dirfd(d), host.c_str(), &st, 0) != 0) continue;
     if (S_ISDIR(st.st_mode) && !(attributes & 0x10)) continue;
     return Ok;
   }
