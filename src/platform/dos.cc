@@ -899,11 +899,17 @@ int FindAnyFile(const std::string& pattern, int attributes) {
     std::string host = e->d_name;
     std::string upper = common::Cp437ToUtf8(dosName);
     std::string lower = common::Cp437ToUtf8(common::LCase(dosName));
-    if (host != upper && fstatat(dirfd(d), upper.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0)
+    if (host != upper && fstatat(dirfd(d), upper.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0) {
       host = upper;
-    else if (host != upper && host != lower &&
-             fstatat(dirfd(d), lower.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0)
-      host = lower;
+    } else if (host != upper && host != lower) {
+      if (fstatat(dirfd(d), lower.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0) {
+        host = lower;
+      } else {
+        // Which of several mixed-case spellings it opens takes the whole listing.
+        std::string dta;
+        return FindFirstFile(pattern, attributes, dta);
+      }
+    }
     if (fstatat(dirfd(d), host.c_str(), &st, 0) != 0) continue;
     if (S_ISDIR(st.st_mode) && !(attributes & 0x10)) continue;
     return Ok;

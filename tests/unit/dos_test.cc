@@ -436,6 +436,8 @@ TEST_F(DosTest, DeferredDetailsAndFindAnyAgreeWithTheEagerSearch) {
   ASSERT_EQ(symlink("gone", (dir + "/dangling.txt").c_str()), 0);
   WriteHost(dir + "/Util", "a file the name UTIL does not open");
   fs::create_directories(dir + "/util");
+  WriteHost(dir + "/vIEW", "nor this one");
+  fs::create_directories(dir + "/View");
   for (int i = 0; i < 1100; ++i) {  // more than one part of a huge directory
     char name[16];
     snprintf(name, sizeof name, "h%04d.dat", i);
@@ -449,7 +451,7 @@ TEST_F(DosTest, DeferredDetailsAndFindAnyAgreeWithTheEagerSearch) {
       {"C:\\LAZY\\L*", 0x10},        {"C:\\LAZY\\SUB2\\*.*", 0}, {"C:\\LAZY\\SUB2\\*.*", 0x10},
       {"C:\\LAZY\\DANGLING.TXT", 0}, {"C:\\LAZY\\*.XYZ", 0},     {"C:\\LAZY\\HUGE\\*.DAT", 0},
       {"C:\\LAZY\\NOPE\\*.*", 0},    {"C:\\LAZY\\A|B", 0},       {"Q:\\*.*", 0},
-      {"C:\\LAZY\\U*", 0},           {"C:\\LAZY\\U*", 0x10},
+      {"C:\\LAZY\\U*", 0},           {"C:\\LAZY\\U*", 0x10},        {"C:\\LAZY\\V*", 0},
   };
   for (const auto& [pattern, attributes] : searches) {
     int eagerStatus = -1, lazyStatus = -1;
