@@ -3,7 +3,8 @@
 // and files of one name, and a directory of thousands of entries. The list is
 // sorted and within its limit, its width the longest name; message 904 comes
 // exactly when the limit cut it; every name opens an entry of the kind listed; and
-// every plain lower-case name that matches is there when nothing was cut.
+// every plain lower-case name that matches is there when nothing was cut; the
+// pattern test (FileStatus) finds a match exactly when the list has names.
 #include <sys/stat.h>
 
 #include <algorithm>
@@ -14,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "files/fileutil.h"
 #include "fuzzsupport.h"
 #include "picker/picker.h"
 #include "platform/dos.h"
@@ -165,6 +167,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (shown)
     FUZZ_REQUIRE(message.find("Directory contains too many files/directories, will show first " +
                               std::to_string(limit)) != std::string::npos);
+
+  // The pattern test before a picker opens agrees with the search it opens.
+  if (attributes == 0 && std::string(model.pattern) != "..") {
+    const int fileStatus = files::FileStatus(dosDir + model.pattern);
+    if (where == 3)
+      FUZZ_REQUIRE(fileStatus == status);
+    else
+      FUZZ_REQUIRE(fileStatus == (status == 0 ? -1 : 18));
+  }
 
   std::set<std::string> listed;
   for (size_t i = 1; i < names.size(); ++i) {

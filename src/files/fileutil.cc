@@ -1,5 +1,7 @@
 #include "files/fileutil.h"
 
+#include <cstring>
+
 #include "common/scanner.h"
 #include "common/text.h"
 #include "platform/dos.h"
@@ -45,7 +47,8 @@ int FileStatus(const std::string& path) {
   if (split > 0 && platform::GetAttributes(Left(path, split) + "nofile", attributes) == 3)
     return 3;
 
-  FindFirst(path, 0, status);
+  // Only whether anything matches counts, not which entry comes first.
+  status = platform::FindAnyFile(path, 0);
   if (status == 3) return -2;
   if (status == 18) return 18;
   return -1;
@@ -121,7 +124,7 @@ std::string StripBoth(const std::string& text, char c) {
 
 void FindFirst(const std::string& pattern, int attributes, int& status) {
   EnsureFindBuffer();
-  status = platform::FindFirstFile(pattern, attributes, FindBuffer);
+  status = platform::FindFirstFile(pattern, attributes, FindBuffer, true);
 }
 
 void FindNext(int& status) {
@@ -131,7 +134,16 @@ void FindNext(int& status) {
 
 void ReadFindData(std::string& buffer, int length) {
   EnsureFindBuffer();
+  // The attribute byte and what follows it are read only when asked for.
+  if (length > 21) platform::CompleteFindData(FindBuffer);
   buffer = Left(FindBuffer, length);
+}
+
+void ReadFoundName(std::string& name, bool& directory) {
+  EnsureFindBuffer();
+  directory = (static_cast<unsigned char>(FindBuffer[21]) & 0x10) != 0;
+  const char* at = FindBuffer.c_str() + 30;
+  name.assign(at, strnlen(at, FindDataLength - 30));
 }
 
 namespace {

@@ -21,6 +21,9 @@ std::string StripBoth(const std::string& text, char c);
 void FindFirst(const std::string& pattern, int attributes, int& status);
 void FindNext(int& status);
 void ReadFindData(std::string& buffer, int length);
+// The name and the kind of the entry found last, without reading its other details
+// (a stat less per entry of a long listing).
+void ReadFoundName(std::string& name, bool& directory);
 
 // Looks for fileName along a ";"-separated directory list. mode 1 = the first
 // entry only, 0 = stop at the first hit, other = every entry.

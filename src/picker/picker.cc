@@ -26,7 +26,6 @@ using common::Mid;
 static_assert(MaxFiles <= screen::MaxGridItems && MaxDirectories <= screen::MaxGridItems,
               "the grid must hold every name the picker reads");
 
-constexpr int FindDataLength = 43;
 constexpr int KeyCtrlL = 12;
 constexpr int PickerHelpTopic = 20;
 const std::string ListDirectoriesText = " Ctrl-L = List directories ";
@@ -115,25 +114,24 @@ void ReadDirectory(std::vector<std::string>& names, int& count, int& width, int 
   count = 0;
   width = 0;
   names.assign(1, std::string());
+  names.reserve(64);
   files::FindFirst(pattern, attributes, status);
-  std::string data;
+  std::string name;
+  bool directory = false;
   while (status == 0 && count < limit) {
-    files::ReadFindData(data, FindDataLength);
-    int attribute = CharAt(data, 22);
-    std::string name = Mid(data, 31);
-    name = name.substr(0, name.find('\0'));
-    bool keep = attributes != DirectoryAttribute ||
-                ((attribute & DirectoryAttribute) && name != ".");
+    // Only the name and the kind count here.
+    files::ReadFoundName(name, directory);
+    bool keep = attributes != DirectoryAttribute || (directory && name != ".");
     if (keep) {
       ++count;
-      if (dropExtension) name = name.substr(0, name.find('.'));
+      if (dropExtension) name.resize(std::min(name.size(), name.find('.')));
       width = std::max(width, Len(name));
-      names.push_back(name);
+      names.push_back(std::move(name));
     }
     files::FindNext(status);
   }
-  // Plain byte order, as a string compares.
-  std::sort(names.begin() + 1, names.end());
+  // Plain byte order, as a string compares. A search mostly hands them out sorted.
+  if (!std::is_sorted(names.begin() + 1, names.end())) std::sort(names.begin() + 1, names.end());
   if (status == 18) {
     status = count == 0 ? 2 : 0;
   } else if (status == 0 && count == limit) {

@@ -412,10 +412,11 @@ void EnsureDrives() {
 // ---- find-first / find-next ----
 
 struct FindEntry {
-  unsigned char attribute;
-  uint16_t time, date;
-  uint32_t size;
+  unsigned char attribute = 0;
+  uint16_t time = 0, date = 0;
+  uint32_t size = 0;
   std::string name;
+  bool pending = false;  // only the name and the directory bit known yet
 };
 
 // Recent searches; the transfer area names one by its generation. A search reads
@@ -427,12 +428,21 @@ constexpr size_t FindBatch = 1024;
 struct DirCloser {
   void operator()(DIR* d) const { closedir(d); }
 };
+struct BatchEntry {
+  std::string dos, host;
+  unsigned char type;  // d_type of the host entry
+};
 struct Search {
   uint32_t generation = 0;
   std::vector<FindEntry> fixed;  // "." and "..", handed out first
   size_t fixedNext = 0;
-  std::vector<std::pair<std::string, std::string>> batch;  // DOS name, host name; sorted
+  std::vector<BatchEntry> batch;  // sorted by DOS name
   size_t batchNext = 0;
+  // Details of an entry are read only when asked for (CompleteFindData), where the
+  // directory listing tells the kind of entry: a stat less per name.
+  bool deferDetails = false;
+  std::string lastHost;  // host name of the entry handed out last
+  bool lastPending = false;
   uint32_t delivered = 0;  // the transfer area holds the same count
   std::unique_ptr<DIR, DirCloser> dir;  // open while the search lasts
   bool readToEnd = false;
@@ -534,16 +544,19 @@ void FillDta(std::string& dta, const FindEntry& e) {
 // The host entry a DOS name opens (MatchName's choice): the upper-case spelling,
 // then the lower-case one, then the first other spelling in byte order. A search
 // reports that entry, so that a name it shows opens the entry it described.
-const std::string* Preferred(const std::string& dosName,
-                             const std::vector<std::string>& spellings) {
-  if (spellings.size() == 1) return &spellings[0];
+template <typename Spellings, typename HostOf>
+size_t Preferred(const std::string& dosName, const Spellings& spellings, size_t from, size_t to,
+                 HostOf hostOf) {
+  if (to - from == 1) return from;
   std::string upper = common::Cp437ToUtf8(dosName);
   std::string lower = common::Cp437ToUtf8(common::LCase(dosName));
-  const std::string* best = nullptr;
-  for (const std::string& h : spellings) {
-    if (h == upper) return &h;
-    if (h == lower) best = &h;
-    else if (!best || (*best != lower && h < *best)) best = &h;
+  size_t best = to;
+  for (size_t i = from; i < to; ++i) {
+    const std::string& h = hostOf(spellings[i]);
+    if (h == upper) return i;
+    if (h == lower) best = i;
+    else if (best == to || (hostOf(spellings[best]) != lower && h < hostOf(spellings[best])))
+      best = i;
   }
   return best;
 }
@@ -551,15 +564,15 @@ const std::string* Preferred(const std::string& dosName,
 // The next batch of a search: up to FindBatch new DOS names read from its
 // directory, sorted, each once.
 void ReadBatch(Search& s) {
-  std::vector<std::pair<std::string, std::string>> names;  // DOS name, host name
+  std::vector<BatchEntry> names;
+  names.reserve(64);
   bool more = false;
+  std::string dosName;
   while (dirent* e = readdir(s.dir.get())) {
-    std::string hostName = e->d_name;
-    std::string dosName;
-    if (!FitsDos(hostName, dosName)) continue;  // also hides dot-files
+    if (!FitsDos(e->d_name, dosName)) continue;  // also hides dot-files
     if (!TemplateMatches(s.tmpl, FcbForm(dosName))) continue;
-    if (s.seen.count(dosName)) continue;
-    names.emplace_back(dosName, hostName);
+    if (!s.seen.empty() && s.seen.count(dosName)) continue;
+    names.push_back({std::move(dosName), e->d_name, e->d_type});
     if (names.size() >= FindBatch) {
       more = true;
       break;
@@ -567,18 +580,21 @@ void ReadBatch(Search& s) {
   }
   if (more) s.severalBatches = true;
   else s.readToEnd = true;
-  std::sort(names.begin(), names.end());
+  std::sort(names.begin(), names.end(), [](const BatchEntry& a, const BatchEntry& b) {
+    return a.dos != b.dos ? a.dos < b.dos : a.host < b.host;
+  });
   s.batch.clear();
+  s.batch.reserve(names.size());
   s.batchNext = 0;
-  std::vector<std::string> spellings;
   for (size_t i = 0; i < names.size();) {
     // Host names that differ only in case show as one DOS name.
-    const std::string& dosName = names[i].first;
-    spellings.clear();
-    size_t j = i;
-    for (; j < names.size() && names[j].first == dosName; ++j) spellings.push_back(names[j].second);
-    s.batch.emplace_back(dosName, *Preferred(dosName, spellings));
-    if (s.severalBatches) s.seen.insert(dosName);
+    size_t j = i + 1;
+    while (j < names.size() && names[j].dos == names[i].dos) ++j;
+    size_t k = Preferred(names[i].dos, names, i, j, [](const BatchEntry& b) -> const std::string& {
+      return b.host;
+    });
+    if (s.severalBatches) s.seen.insert(names[i].dos);
+    s.batch.push_back(std::move(names[k]));
     i = j;
   }
 }
@@ -594,21 +610,42 @@ bool NextEntry(Search& s, FindEntry& out) {
   struct stat st;
   for (;;) {
     while (s.batchNext < s.batch.size()) {
-      const auto& [dosName, spelled] = s.batch[s.batchNext++];
-      std::string host = spelled;
+      const BatchEntry& entry = s.batch[s.batchNext++];
+      const std::string& dosName = entry.dos;
+      const std::string* hostName = &entry.host;
+      unsigned char type = entry.type;
+      std::string host;
       if (s.severalBatches) {
+        host = entry.host;
+        hostName = &host;
         // A spelling the path lookup prefers may stand in another batch.
         std::string upper = common::Cp437ToUtf8(dosName);
         std::string lower = common::Cp437ToUtf8(common::LCase(dosName));
-        if (host != upper && fstatat(at, upper.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0)
+        bool other = false;
+        if (host != upper && fstatat(at, upper.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0) {
           host = upper;
-        else if (host != upper && host != lower &&
-                 fstatat(at, lower.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0)
+          other = true;
+        } else if (host != upper && host != lower &&
+                   fstatat(at, lower.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0) {
           host = lower;
+          other = true;
+        }
+        if (other) type = S_ISDIR(st.st_mode) ? DT_DIR : S_ISREG(st.st_mode) ? DT_REG : DT_UNKNOWN;
       }
-      if (fstatat(at, host.c_str(), &st, 0) != 0) continue;
-      if (S_ISDIR(st.st_mode) && !(s.attributes & 0x10)) continue;
-      out = EntryOf(dosName, st);
+      if (s.deferDetails && (type == DT_REG || type == DT_DIR)) {
+        if (type == DT_DIR && !(s.attributes & 0x10)) continue;
+        out = FindEntry{};
+        out.attribute = type == DT_DIR ? 0x10 : 0;
+        out.name = dosName;
+        out.pending = true;
+      } else {
+        // A link, or a file system that does not tell the kind: it is looked at.
+        if (fstatat(at, hostName->c_str(), &st, 0) != 0) continue;
+        if (S_ISDIR(st.st_mode) && !(s.attributes & 0x10)) continue;
+        out = EntryOf(dosName, st);
+      }
+      s.lastHost = *hostName;
+      s.lastPending = out.pending;
       return true;
     }
     if (s.readToEnd) return false;
@@ -757,9 +794,12 @@ int GetAttributes(const std::string& path, int& attributes) {
   return Ok;
 }
 
-int FindFirstFile(const std::string& patternIn, int attributes, std::string& dta) {
+namespace {
+
+// What a search of a pattern looks at: the host directory, the search template,
+// and the parsed DOS directory. Ok, or the status the search itself gives.
+int OpenSearch(const std::string& patternIn, Resolved& r, std::string& dir, std::string& tmpl) {
   EnsureDrives();
-  dta.assign(DtaLength, '\0');
   std::string pattern = patternIn.substr(0, patternIn.find('\0'));
   size_t split = pattern.find_last_of("\\/:");
   std::string dirPart = split == std::string::npos ? "" : pattern.substr(0, split + 1);
@@ -767,17 +807,28 @@ int FindFirstFile(const std::string& patternIn, int attributes, std::string& dta
 
   std::string dirDos = dirPart;
   if (dirDos.empty() || dirDos.back() == ':') dirDos += '.';
-  Resolved r;
   int status = Resolve(dirDos, r);
   if (status == InvalidDrive) return status;
-  std::string dir = JoinHost(r.root, r.names);
+  dir = JoinHost(r.root, r.names);
   if (status != Ok || !IsDirectory(dir)) return PathNotFound;
 
   if (name.empty() || HasBadChar(name)) return PathNotFound;
   if (name != "." && name != ".." &&
       std::count(name.begin(), name.end(), '.') > 1)
     return PathNotFound;
-  std::string tmpl = PatternTemplate(name);
+  tmpl = PatternTemplate(name);
+  return Ok;
+}
+
+}  // namespace
+
+int FindFirstFile(const std::string& patternIn, int attributes, std::string& dta,
+                  bool deferDetails) {
+  dta.assign(DtaLength, '\0');
+  Resolved r;
+  std::string dir, tmpl;
+  int status = OpenSearch(patternIn, r, dir, tmpl);
+  if (status != Ok) return status;
 
   std::vector<FindEntry> found;
   struct stat st;
@@ -805,6 +856,8 @@ int FindFirstFile(const std::string& patternIn, int attributes, std::string& dta
   s.dir.reset(d);
   s.tmpl = tmpl;
   s.attributes = attributes;
+  // Where the entries cannot be looked at, none is listed, as without deferring.
+  s.deferDetails = deferDetails && faccessat(fd, ".", X_OK, AT_EACCESS) == 0;
   ReadBatch(s);
   FindEntry first;
   if (!NextEntry(s, first)) {
@@ -819,6 +872,67 @@ int FindFirstFile(const std::string& patternIn, int attributes, std::string& dta
   PutLe(dta, 17, s.delivered, 4);
   FillDta(dta, first);
   return Ok;
+}
+
+int FindAnyFile(const std::string& pattern, int attributes) {
+  Resolved r;
+  std::string dir, tmpl;
+  int status = OpenSearch(pattern, r, dir, tmpl);
+  if (status != Ok) return status;
+  struct stat st;
+  if ((attributes & 0x10) && !r.names.empty() &&
+      (TemplateMatches(tmpl, FcbForm(".")) || TemplateMatches(tmpl, FcbForm(".."))))
+    return Ok;
+  int fd = open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  DIR* d = fd < 0 ? nullptr : fdopendir(fd);
+  if (!d) {
+    int e = errno;
+    if (fd >= 0) close(fd);
+    return ErrnoToDos(e) == FileNotFound ? PathNotFound : ErrnoToDos(e);
+  }
+  std::unique_ptr<DIR, DirCloser> open(d);
+  // The first entry a search would hand out in any order: the same tests as there,
+  // on the spelling of the name the path lookup prefers.
+  while (dirent* e = readdir(d)) {
+    std::string dosName;
+    if (!FitsDos(e->d_name, dosName) || !TemplateMatches(tmpl, FcbForm(dosName))) continue;
+    std::string host = e->d_name;
+    std::string upper = common::Cp437ToUtf8(dosName);
+    std::string lower = common::Cp437ToUtf8(common::LCase(dosName));
+    if (host != upper && fstatat(dirfd(d), upper.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0) {
+      host = upper;
+    } else if (host != upper && host != lower) {
+      if (fstatat(dirfd(d), lower.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0) {
+        host = lower;
+      } else {
+        // Which of several mixed-case spellings it opens takes the whole listing.
+        std::string dta;
+        return FindFirstFile(pattern, attributes, dta);
+      }
+    }
+    if (fstatat(dirfd(d), host.c_str(), &st, 0) != 0) continue;
+    if (S_ISDIR(st.st_mode) && !(attributes & 0x10)) continue;
+    return Ok;
+  }
+  return NoMoreFiles;
+}
+
+void CompleteFindData(std::string& dta) {
+  if (dta.size() < DtaLength) return;
+  uint32_t generation = GetLe(dta, 13, 4);
+  uint32_t delivered = GetLe(dta, 17, 4);
+  Search& s = Searches[generation % SearchSlots];
+  if (generation == 0 || s.generation != generation || delivered != s.delivered ||
+      !s.lastPending || !s.dir)
+    return;
+  s.lastPending = false;
+  struct stat st;
+  if (fstatat(dirfd(s.dir.get()), s.lastHost.c_str(), &st, 0) != 0) return;
+  const char* name = dta.c_str() + 30;
+  FindEntry e = EntryOf(std::string(name, strnlen(name, 13)), st);
+  // The kind stays the one the listing gave, as the entry was chosen by it.
+  e.attribute = static_cast<unsigned char>((e.attribute & ~0x10) | (dta[21] & 0x10));
+  FillDta(dta, e);
 }
 
 int FindNextFile(std::string& dta) {

@@ -36,8 +36,18 @@ int GetAttributes(const std::string& path, int& attributes);
 // 22..25 time and date, 26..29 size, 30..42 the name, zero-terminated. Names
 // that do not fit 8.3 and dot-files are not reported; "." and ".." are, in
 // sub-directories, when the mask asks for directories.
-int FindFirstFile(const std::string& pattern, int attributes, std::string& dta);
+// deferDetails: where the directory listing tells the kind of an entry, its time,
+// date, size and read-only bit are read only by CompleteFindData (the name and the
+// directory bit are there at once); the search's next entries likewise.
+int FindFirstFile(const std::string& pattern, int attributes, std::string& dta,
+                  bool deferDetails = false);
 int FindNextFile(std::string& dta);
+// Fills in the details a deferring search left out of the entry the transfer area
+// holds; nothing to do for any other. Valid until the search's next FindNextFile.
+void CompleteFindData(std::string& dta);
+// The status FindFirstFile would give, without reading the whole directory: Ok as
+// soon as one entry matches.
+int FindAnyFile(const std::string& pattern, int attributes);
 // INT 21h 36h: free bytes (64-bit), -1 for an invalid drive. drive 0 = current.
 int64_t DiskFreeSpace(int drive);
 char GetCurrentDrive();            // "A".."Z"

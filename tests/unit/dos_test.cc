@@ -405,6 +405,91 @@ TEST_F(DosTest, FindMatchesAsDosDoes) {
   }
 }
 
+// Every transfer area a search hands out, its details asked for at once when deferred.
+std::vector<std::string> FindAreas(const std::string& pattern, int attributes, bool deferred,
+                                   int& status) {
+  std::vector<std::string> areas;
+  std::string dta;
+  status = platform::FindFirstFile(pattern, attributes, dta, deferred);
+  for (int s = status; s == 0; s = platform::FindNextFile(dta)) {
+    if (deferred) platform::CompleteFindData(dta);
+    areas.push_back(dta.substr(21));  // what the search reports, not its own bytes
+  }
+  return areas;
+}
+
+// A search that leaves the details for later lists the same entries, and the
+// details it fills in when asked are those an eager search gives; FindAnyFile gives
+// the status of the search.
+TEST_F(DosTest, DeferredDetailsAndFindAnyAgreeWithTheEagerSearch) {
+  std::string dir = root + "/LAZY";
+  WriteHost(dir + "/MAIN.MNU", "main");
+  WriteHost(dir + "/big.txt", std::string(5000, 'x'));
+  WriteHost(dir + "/ro.txt", "ro");
+  chmod((dir + "/ro.txt").c_str(), 0444);
+  WriteHost(dir + "/.hidden", "x");
+  WriteHost(dir + "/verylongname.txt", "x");
+  fs::create_directories(dir + "/sub");
+  fs::create_directories(dir + "/SUB2/inner");
+  ASSERT_EQ(symlink("sub", (dir + "/linkdir").c_str()), 0);
+  ASSERT_EQ(symlink("big.txt", (dir + "/link.txt").c_str()), 0);
+  ASSERT_EQ(symlink("gone", (dir + "/dangling.txt").c_str()), 0);
+  WriteHost(dir + "/Util", "a file the name UTIL does not open");
+  fs::create_directories(dir + "/util");
+  WriteHost(dir + "/vIEW", "nor this one");
+  fs::create_directories(dir + "/View");
+  for (int i = 0; i < 1100; ++i) {  // more than one part of a huge directory
+    char name[16];
+    snprintf(name, sizeof name, "h%04d.dat", i);
+    WriteHost(dir + "/HUGE/" + name, std::string(i % 7, 'x'));
+  }
+  WriteHost(dir + "/HUGE/readme.dat", "lower");
+  WriteHost(dir + "/HUGE/README.DAT", "upper!");
+
+  const std::pair<const char*, int> searches[] = {
+      {"C:\\LAZY\\*.*", 0},          {"C:\\LAZY\\*.*", 0x10},    {"C:\\LAZY\\*.TXT", 0},
+      {"C:\\LAZY\\L*", 0x10},        {"C:\\LAZY\\SUB2\\*.*", 0}, {"C:\\LAZY\\SUB2\\*.*", 0x10},
+      {"C:\\LAZY\\DANGLING.TXT", 0}, {"C:\\LAZY\\*.XYZ", 0},     {"C:\\LAZY\\HUGE\\*.DAT", 0},
+      {"C:\\LAZY\\NOPE\\*.*", 0},    {"C:\\LAZY\\A|B", 0},       {"Q:\\*.*", 0},
+      {"C:\\LAZY\\U*", 0},           {"C:\\LAZY\\U*", 0x10},        {"C:\\LAZY\\V*", 0},
+  };
+  for (const auto& [pattern, attributes] : searches) {
+    int eagerStatus = -1, lazyStatus = -1;
+    auto eager = FindAreas(pattern, attributes, false, eagerStatus);
+    auto lazy = FindAreas(pattern, attributes, true, lazyStatus);
+    EXPECT_EQ(lazyStatus, eagerStatus) << pattern;
+    EXPECT_EQ(lazy, eager) << pattern;
+    EXPECT_EQ(platform::FindAnyFile(pattern, attributes), eagerStatus) << pattern;
+  }
+  int status = -1;
+  auto areas = FindAreas("C:\\LAZY\\RO.TXT", 0, true, status);
+  ASSERT_EQ(areas.size(), 1u);
+  EXPECT_EQ(areas[0][0], 0x01);  // read-only, learnt only from the details
+}
+
+// Until the details are asked for, the name and the directory bit are there; the
+// details of an entry can be asked for only while it is the search's current one.
+TEST_F(DosTest, DeferredDetailsComeOnlyWhenAskedFor) {
+  WriteHost(root + "/LATE/data.bin", std::string(300, 'x'));
+  fs::create_directories(root + "/LATE/dir");
+  std::string dta;
+  ASSERT_EQ(platform::FindFirstFile("C:\\LATE\\*.*", 0x10, dta, true), 0);
+  auto size = [&] { return static_cast<unsigned char>(dta[26]) | static_cast<unsigned char>(dta[27]) << 8; };
+  ASSERT_EQ(platform::FindNextFile(dta), 0);  // past "." and ".."
+  ASSERT_EQ(platform::FindNextFile(dta), 0);
+  EXPECT_EQ(std::string(dta.c_str() + 30), "DATA.BIN");
+  EXPECT_EQ(dta[21], 0);
+  EXPECT_EQ(size(), 0);
+  std::string copy = dta;
+  platform::CompleteFindData(dta);
+  EXPECT_EQ(size(), 300);
+  ASSERT_EQ(platform::FindNextFile(dta), 0);
+  EXPECT_EQ(std::string(dta.c_str() + 30), "DIR");
+  EXPECT_EQ(dta[21], 0x10);
+  platform::CompleteFindData(copy);  // an entry gone by: left as it was
+  EXPECT_EQ(copy.substr(21, 9), std::string(9, '\0'));
+}
+
 TEST_F(DosTest, FindRelativeToTheCurrentDirectory) {
   ASSERT_EQ(platform::ChangeDir("C:\\MENUS"), 0);
   int status = -1;

@@ -30,6 +30,10 @@ class ReadDirectoryTest : public ::testing::Test {
     fs::create_directories(root + "/LIST/.hidden");
     WriteHost(root + "/LIST/old/a.txt", "x");
     WriteHost(filesOnly + "/only.txt", "x");
+    // Links: the kind of what they lead to counts; one that leads nowhere is no entry.
+    fs::create_directory_symlink("sub", root + "/LIST/linkdir");
+    fs::create_symlink("b.txt", root + "/LIST/link.txt");
+    fs::create_symlink("gone.txt", root + "/LIST/dangling.txt");
     cDrive.Map('C');
     dDrive.Map('D');
     platform::SelectDrive('C');
@@ -51,12 +55,14 @@ TEST_F(ReadDirectoryTest, SortedNamesAndStatus) {
   const ReadCase cases[] = {
       // Byte order: digits before letters, "10" before "2", "_" after "Z", 82h last.
       {"C:\\LIST\\*.TXT", 0, false, 0,
-       {"10.TXT", "2.TXT", "ALPHA.TXT", "B.TXT", "ZETA.TXT", "_X.TXT", "\x82" "1.TXT"}, 9},
+       {"10.TXT", "2.TXT", "ALPHA.TXT", "B.TXT", "LINK.TXT", "ZETA.TXT", "_X.TXT", "\x82" "1.TXT"},
+       9},
       {"C:\\LIST\\*.MNU", 0, true, 0, {"MAIN", "TOOLS"}, 5},
       {"C:\\LIST\\*.MNU", 0, false, 0, {"MAIN.MNU", "TOOLS.MNU"}, 9},
       {"C:\\LIST\\N*.*", 0, true, 0, {"NOTES"}, 5},
       // Directories: ".." kept, "." and the files left out.
-      {"C:\\LIST\\*.*", 16, false, 0, {"..", "OLD", "SUB"}, 3},
+      {"C:\\LIST\\*.*", 16, false, 0, {"..", "LINKDIR", "OLD", "SUB"}, 7},
+      {"C:\\LIST\\L*", 0, false, 2, {}, 0},  // a link to a directory is no file
       {"C:\\LIST\\OLD\\*.*", 16, false, 0, {".."}, 2},
       {"C:\\*.*", 16, false, 0, {"LIST"}, 4},  // no ".." at the root
       // No more entries (18) with nothing kept is 2, whether or not the search found any.
@@ -88,8 +94,9 @@ TEST_F(ReadDirectoryTest, MoreThanTheLimitShowsMessage904) {
     Names names;
   } cases[] = {
       {3, true, {"10.TXT", "2.TXT", "ALPHA.TXT"}},
-      {6, true, {"10.TXT", "2.TXT", "ALPHA.TXT", "B.TXT", "ZETA.TXT", "_X.TXT"}},
-      {7, false, {"10.TXT", "2.TXT", "ALPHA.TXT", "B.TXT", "ZETA.TXT", "_X.TXT", "\x82" "1.TXT"}},
+      {7, true, {"10.TXT", "2.TXT", "ALPHA.TXT", "B.TXT", "LINK.TXT", "ZETA.TXT", "_X.TXT"}},
+      {8, false,
+       {"10.TXT", "2.TXT", "ALPHA.TXT", "B.TXT", "LINK.TXT", "ZETA.TXT", "_X.TXT", "\x82" "1.TXT"}},
   };
   for (const auto& c : cases) {
     std::string shown;
