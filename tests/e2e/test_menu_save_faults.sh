@@ -102,6 +102,66 @@ test_read_only() {
   chmod u+w "$INSTALL/MENUS"
 }
 
+# --- Two sessions on one menu directory, editing the same menu in turn.
+# A second session in the same tmux server, a terminal of its own.
+start_second() {
+  tmux -S "$SOCKET" new-session -d -s second -x 80 -y 25 \
+    "env -u COLORTERM -u NO_COLOR PS1='e2e\$ ' TERM=xterm bash --norc --noprofile"
+  tmux -S "$SOCKET" set-option -t second status off >/dev/null
+  tmux -S "$SOCKET" send-keys -t second -l "cd $INSTALL && clear && ./quadrant; echo \"exit=\$?\""
+  tmux -S "$SOCKET" send-keys -t second Enter
+}
+# The helpers address the session named in SESSION.
+in_first() { SESSION=q; }
+in_second() { SESSION=second; }
+
+test_two_sessions() {
+  install_menus
+  start_quadrant xterm
+  check "two sessions: the first shows the menu" wait_for "B Bravo"
+  start_second
+  in_second
+  check "two sessions: the second shows it too" wait_for "B Bravo"
+  # The first changes Alpha and saves.
+  in_first
+  check "two sessions: the first updates Alpha" update_description "Alpha one"
+  check "two sessions: its save is made" wait_until 5 eval 'text_of_menu | grep -qx "selection: Alpha one"'
+  # The second still shows the old menu and changes Bravo: its save must not
+  # write its older copy over the first one's change.
+  in_second
+  send_keys Down
+  check "two sessions: the second updates Bravo" update_description "Bravo two"
+  check "two sessions: the change on disk is seen" \
+    wait_for "Changed on disk, reading it again: C:\MENUS\\"
+  check "two sessions: the first one's edit is kept" eval 'text_of_menu | grep -qx "selection: Alpha one"'
+  check "two sessions: the second's is not written yet" not eval 'text_of_menu | grep -q "Bravo two"'
+  dismiss 421
+  check "two sessions: the menu is read again" wait_for "A Alpha one"
+  check "two sessions: without the refused change" not screen_has "Bravo two"
+  # Redone on the menu as it now stands, the edit is saved beside the other.
+  check "two sessions: the bar is on Bravo again" wait_bar "B Bravo"
+  check "two sessions: the second redoes its edit" update_description "Bravo two"
+  check "two sessions: now it is saved" wait_until 5 eval 'text_of_menu | grep -qx "selection: Bravo two"'
+  check "two sessions: the file holds both edits" eval \
+    '[ "$(text_of_menu | sed -n "s/^selection: //p" | paste -sd, -)" = "Alpha one,Bravo two" ]'
+  # (Its shell writes no terminal settings: the end is its marker alone.)
+  send_keys Escape
+  wait_for "Exit Quadrant" >/dev/null
+  send_keys y
+  check "two sessions: the second quits" wait_until 10 eval 'screen_text | grep -q "exit=0"'
+  # The first, in turn, saves over a file the second changed: refused and read again.
+  in_first
+  send_keys Down
+  check "two sessions: the first's next edit" update_description "Bravo one"
+  check "two sessions: the first sees the change" wait_for "Changed on disk, reading it again:"
+  dismiss 421
+  check "two sessions: the first reads both edits" wait_for "B Bravo two"
+  check "two sessions: nothing was lost in the file" eval \
+    '[ "$(text_of_menu | sed -n "s/^selection: //p" | paste -sd, -)" = "Alpha one,Bravo two" ]'
+  check "two sessions: the first quits" quit_quadrant
+}
+
 test_read_only
+test_two_sessions
 [ "$SKIPPED" -eq 0 ] || echo "$SKIPPED case(s) skipped"
 finish
