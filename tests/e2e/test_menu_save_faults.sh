@@ -161,7 +161,62 @@ test_two_sessions() {
   check "two sessions: the first quits" quit_quadrant
 }
 
+# --- A save killed while its rename is held (strace delays it): the old file stays.
+test_killed_save() {
+  if ! command -v strace >/dev/null; then
+    skip "killed save: strace is not installed (the unit test kills a save at its rename with a fork)"
+    return
+  fi
+  local calls=rename,renameat,renameat2
+  if ! strace -o /dev/null -e trace=$calls -e inject=$calls:delay_enter=1:when=1 true 2>/dev/null; then
+    skip "killed save: strace cannot trace or delay system calls here"
+    return
+  fi
+  install_menus
+  # What the save is to write: the menu with Alpha's new description.
+  printf '%s\n' "${MENU_TEXT/Alpha/Killed edit}" >"$WORK/expected.txt"
+  "$MNUTOOL" to-mnu "$WORK/expected.txt" "$WORK/expected.mnu"
+  E2E_PREFIX="strace -o $WORK/strace.log -e trace=$calls -e inject=$calls:delay_enter=60000000:when=1" \
+    start_quadrant xterm
+  check "killed save: the menu shows" wait_for "B Bravo" 15
+  check "killed save: Update" update_description "Killed edit"
+  # The temporary file holding the new menu means the write is done, the rename held.
+  local i=0 temp=""
+  while [ $i -lt 200 ]; do
+    temp=$(ls -A "$INSTALL/MENUS" | grep '^\.quadrant-' | head -1 || true)
+    if [ -n "$temp" ] && same_bytes "$WORK/expected.mnu" "$INSTALL/MENUS/$temp" &&
+      grep -q 'rename' "$WORK/strace.log" 2>/dev/null; then
+      break
+    fi
+    temp=""
+    sleep 0.05
+    i=$((i + 1))
+  done
+  if [ -z "$temp" ]; then
+    check "killed save: the save reached its rename" false
+    cat "$WORK/strace.log" >&2 || true
+    return
+  fi
+  check "killed save: the rename held is the menu's" grep -qi 'MENUS/MAIN.MNU' "$WORK/strace.log"
+  local tracer victim
+  tracer=$(children_of "$(pane_pid)" | head -1)
+  victim=$(children_of "$tracer" | head -1)
+  check "killed save: found the program under the tracer" test -n "$victim"
+  kill -9 "$victim"
+  # The tracer would otherwise sit out its delay before it notices.
+  kill -9 "$tracer" 2>/dev/null || true
+  check "killed save: the program was killed" test "$(wait_exit 15)" = 137
+  check "killed save: the menu file is the old one, byte for byte" same_bytes "$WORK/menu.before" "$MENU"
+  check "killed save: it reads as a whole menu" "$MNUTOOL" check "$MENU"
+  rm -f "$WORK/strace.log"
+  start_quadrant xterm
+  check "killed save: a new start shows the old menu" wait_for "A Alpha"
+  check "killed save: without the killed edit" not screen_has "Killed edit"
+  check "killed save: quits" quit_quadrant
+}
+
 test_read_only
 test_two_sessions
+test_killed_save
 [ "$SKIPPED" -eq 0 ] || echo "$SKIPPED case(s) skipped"
 finish
