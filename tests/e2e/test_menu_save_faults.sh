@@ -20,13 +20,17 @@ mode: shell
 command: true
 selection: Bravo
 mode: shell
-command: true"
+command: true
+selection: Charlie
+submenu: SUB"
 
 # The menus in a directory of their own, MENUS beside the program.
 install_menus() {
   install_quadrant empty
   mkdir "$INSTALL/MENUS"
   add_menu MENUS/MAIN.MNU "$MENU_TEXT"
+  add_menu MENUS/SUB.MNU "type: alpha
+title: Sub"
   make_saved "$INSTALL/quadrant" 'UserMenuDirs=C:\MENUS\'
   MENU=$INSTALL/MENUS/MAIN.MNU
   cp -p "$MENU" "$WORK/menu.before"
@@ -60,7 +64,7 @@ test_read_only() {
     fi
     chmod 755 "$WORK"
     mkdir -p "$WORK/home-nobody"
-    chown nobody "$WORK/home-nobody" "$INSTALL/MENUS" "$MENU"
+    chown nobody "$WORK/home-nobody" "$INSTALL/MENUS" "$MENU" "$INSTALL/MENUS/SUB.MNU"
     prefix="HOME=$WORK/home-nobody setpriv --reuid=nobody --regid=$(id -g nobody) --clear-groups"
   fi
   chmod a-w "$INSTALL/MENUS"
@@ -74,7 +78,7 @@ test_read_only() {
     wait_until 10 eval 'screen_text | grep -qi "Cannot write C:.MENUS.MAIN\.MNU"'
   check "read-only: the menu file is untouched" same_bytes "$WORK/menu.before" "$MENU"
   check "read-only: nothing else is left in the directory" \
-    test "$(ls -A "$INSTALL/MENUS")" = MAIN.MNU
+    test "$(ls -A "$INSTALL/MENUS" | paste -sd' ' -)" = "MAIN.MNU SUB.MNU"
   dismiss 420
   check "read-only: the menu shown is the one on disk" wait_for "A Alpha"
   check "read-only: without the change" not screen_has "Changed"
@@ -92,12 +96,26 @@ test_read_only() {
     wait_until 10 eval 'screen_text | grep -qi "Cannot write C:.MENUS.fresh\.MNU"'
   dismiss 420
   check "read-only: the form is back on the sub-menu's name" wait_for "Sub-menu: fresh"
-  check "read-only: no file was made" test "$(ls -A "$INSTALL/MENUS")" = MAIN.MNU
+  check "read-only: no file was made" test "$(ls -A "$INSTALL/MENUS" | paste -sd' ' -)" = "MAIN.MNU SUB.MNU"
   send_keys F10
   wait_gone "$FOOTER" >/dev/null
   send_keys Escape
   wait_gone "$BAR" >/dev/null
   check "read-only: the menu file is still the old one" same_bytes "$WORK/menu.before" "$MENU"
+  # Deleting a selection with its sub-menu: the file cannot go, so nothing does.
+  send_keys End
+  system_bar >/dev/null
+  send_keys d
+  wait_for "Sub-Menu     Delete     Abort" >/dev/null
+  send_keys Enter
+  check "read-only: a sub-menu that cannot be deleted is reported" \
+    wait_for 'Cannot delete C:\MENUS\SUB.MNU'
+  dismiss 423
+  check "read-only: the selection stays" wait_for "C Charlie"
+  check "read-only: the sub-menu's file too" test -f "$INSTALL/MENUS/SUB.MNU"
+  check "read-only: the menu file is the old one still" same_bytes "$WORK/menu.before" "$MENU"
+  send_keys Escape
+  wait_gone "$BAR" >/dev/null
   check "read-only: quits" quit_quadrant
   chmod u+w "$INSTALL/MENUS"
 }
@@ -143,7 +161,7 @@ test_two_sessions() {
   check "two sessions: the second redoes its edit" update_description "Bravo two"
   check "two sessions: now it is saved" wait_until 5 eval 'text_of_menu | grep -qx "selection: Bravo two"'
   check "two sessions: the file holds both edits" eval \
-    '[ "$(text_of_menu | sed -n "s/^selection: //p" | paste -sd, -)" = "Alpha one,Bravo two" ]'
+    '[ "$(text_of_menu | sed -n "s/^selection: //p" | paste -sd, -)" = "Alpha one,Bravo two,Charlie" ]'
   # (Its shell writes no terminal settings: the end is its marker alone.)
   send_keys Escape
   wait_for "Exit Quadrant" >/dev/null
@@ -157,7 +175,7 @@ test_two_sessions() {
   dismiss 421
   check "two sessions: the first reads both edits" wait_for "B Bravo two"
   check "two sessions: nothing was lost in the file" eval \
-    '[ "$(text_of_menu | sed -n "s/^selection: //p" | paste -sd, -)" = "Alpha one,Bravo two" ]'
+    '[ "$(text_of_menu | sed -n "s/^selection: //p" | paste -sd, -)" = "Alpha one,Bravo two,Charlie" ]'
   check "two sessions: the first quits" quit_quadrant
 }
 
