@@ -22,7 +22,8 @@ constexpr int DeleteHelp = 12;
 
 // The sub-menu's file goes, and its RAM copy with it; a protected sub-menu asks
 // its password first. False, the user told why, when the file stays: its password
-// given up, the file unreadable (so its password cannot be checked) or not deleted.
+// given up, the file unreadable (so its password cannot be checked), read-only as
+// DOS keeps such a file, or not deleted.
 bool DeleteSubMenu(const std::string& dir, const std::string& name) {
   const std::string fileName = name + ".MNU";
   const std::string path = dir + fileName;
@@ -30,6 +31,12 @@ bool DeleteSubMenu(const std::string& dir, const std::string& name) {
   size_t pos = 0;
   if (platform::ReadWholeFile(path, data) != 0) {
     dialogs::ShowMessage(MessageCannotRead, "Cannot read " + path);
+    return false;
+  }
+  int attributes = 0;
+  if (platform::GetAttributes(path, attributes) == 0 &&
+      (attributes & platform::ReadOnlyAttribute)) {
+    dialogs::ShowMessage(MessageCannotDelete, "Cannot delete " + path);
     return false;
   }
   if (menus::NextRecord(data, pos, header) && !header.empty() &&

@@ -120,6 +120,22 @@ test_read_only() {
   chmod u+w "$INSTALL/MENUS"
 }
 
+# --- A read-only menu file in a directory that may be written: kept, as DOS keeps it.
+test_read_only_file() {
+  install_menus
+  chmod a-w "$MENU"
+  start_quadrant xterm
+  check "read-only file: the menu shows" wait_for "B Bravo"
+  check "read-only file: Update" update_description "Changed"
+  check "read-only file: Cannot write, naming the file" \
+    wait_until 10 eval 'screen_text | grep -qi "Cannot write C:.MENUS.MAIN\.MNU"'
+  check "read-only file: it is untouched" same_bytes "$WORK/menu.before" "$MENU"
+  check "read-only file: and still read-only" test "$(stat -c %a "$MENU")" = 444
+  dismiss 420
+  check "read-only file: the menu shown is the one on disk" wait_for "A Alpha"
+  check "read-only file: quits" quit_quadrant
+}
+
 # --- Two sessions on one menu directory, editing the same menu in turn.
 # A second session in the same tmux server, a terminal of its own.
 start_second() {
@@ -234,6 +250,7 @@ test_killed_save() {
 }
 
 test_read_only
+test_read_only_file
 test_two_sessions
 test_killed_save
 [ "$SKIPPED" -eq 0 ] || echo "$SKIPPED case(s) skipped"

@@ -92,6 +92,9 @@ TEST_F(DeleteDialogTest, SubMenuThatStaysIsReportedAndNothingCountsAsDeleted) {
       {"directory nobody may write",
        [&] { return chmod((root + "/c/shared").c_str(), 0555) == 0 && AsOtherUser(root); },
        maint::MessageCannotDelete, "Cannot delete C:\\SHARED\\SUB.MNU"},
+      // Read-only, as DOS keeps such a file: not deleted, even by root.
+      {"read-only file", [&] { return chmod(SubPath().c_str(), 0444) == 0; },
+       maint::MessageCannotDelete, "Cannot delete C:\\SHARED\\SUB.MNU"},
       // Its password could not be checked: an unreadable file is not deleted unasked.
       {"file nobody may read",
        [&] {
