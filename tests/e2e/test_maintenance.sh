@@ -2,9 +2,9 @@
 # Menu maintenance as a user does it, in one story: from a main menu of one
 # selection a two-level tree is built through the screens alone (a selection with
 # an input prompt, several command lines and a sub-menu created on the spot), found
-# again after a new start and run; then Update, Delete with the sub-menu's file,
-# the Menu entry with a password asked on entering, and a programmable key defined
-# in the keys list and run by its Alt-letter.
+# again after a new start and run; then Update (two command lines pasted), the
+# Menu entry with a password asked on entering, a programmable key defined in the
+# keys list and run by its Alt-letter, and Delete with the sub-menu's file.
 source "$(dirname "${BASH_SOURCE[0]}")/lib.sh" "$@"
 
 need_setuptrailer
@@ -124,7 +124,7 @@ selection: Inner
 mode: exit
 command: echo inner > inner.txt'
 
-# --- Update: a new description and a new first command line.
+# --- Update: a new description, a new first command line and two lines pasted.
 send_keys Escape
 check "back on the main menu, on Greet" wait_bar "B Greet"
 check "the bar for Update" system_bar
@@ -136,22 +136,31 @@ send_keys Tab Tab Tab Tab Tab Tab
 check "the commands are shown" wait_for 'echo "hello %0" > greet.txt'
 send_keys C-Home
 send_text 'echo "hi %0" > greet.txt'
+# Two lines more, pasted after the last one: each pasted line stays a line.
+send_keys C-PageDown End
+tmux -S "$SOCKET" set-buffer "$(printf '\nls -l > list.txt\necho pasted >> greet.txt')"
+tmux -S "$SOCKET" paste-buffer -p -t "$SESSION"
+check "the pasted lines show as lines" wait_for "Line 5   Column 25"
 send_keys F3
 check "the form closes" wait_gone "$FOOTER"
 check "the new description shows" wait_for "B Greeting"
-check "the file holds both changes and nothing else" eval '[ "$(text_of MAIN.MNU | sed -n "/^selection: Gree/,\$p")" = "selection: Greeting
+check "the file holds the changes and nothing else" eval '[ "$(text_of MAIN.MNU | sed -n "/^selection: Gree/,\$p")" = "selection: Greeting
 input: nobody
 prompt: Who is there?
 mode: shell
 command: echo \"hi %0\" > greet.txt
 command: echo second >> greet.txt
 command: echo %1 >> greet.txt
+command: ls -l > list.txt
+command: echo pasted >> greet.txt
 submenu: tools" ]'
 send_keys b
 wait_for "Who is there?" >/dev/null
 answer "Bo"
-check "the changed command runs" wait_until 5 file_is greet.txt "hi Bo
-second"
+check "the changed and the pasted commands run" wait_until 5 file_is greet.txt "hi Bo
+second
+
+pasted"
 
 # --- Menu: the sub-menu's title, ID type and password.
 check "in the sub-menu" wait_for "Tool Box"
