@@ -5,6 +5,8 @@
 source "$(dirname "${BASH_SOURCE[0]}")/lib.sh" "$@"
 
 need_setuptrailer
+# A check that stops the script early must not leave a directory nobody may clean.
+trap 'chmod -R u+w "$WORK" 2>/dev/null; cleanup' EXIT
 SKIPPED=0
 skip() {  # reason
   echo "skip - $1"
