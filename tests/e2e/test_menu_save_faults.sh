@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
-# Menu saves that cannot be made as asked, in a real terminal: a save killed before
-# its rename, a menu directory nobody may write, and two sessions editing the same
-# menu in turn. Each keeps the menu file whole and loses no edit silently.
+# Menu saves that cannot be made as asked, in a real terminal: a menu directory
+# nobody may write (a save, a new sub-menu, a sub-menu's delete), a read-only menu
+# file, two sessions editing the same menu in turn, and a save killed before its
+# rename. Each keeps the menu file whole and loses no edit silently.
 source "$(dirname "${BASH_SOURCE[0]}")/lib.sh" "$@"
 
 need_setuptrailer
