@@ -1,7 +1,7 @@
 // The key decoder on arbitrary bytes in arbitrary chunks and pauses. Every key
-// must be one non-zero character or 0 + scan code, the held bytes stay bounded,
-// and bytes that arrive together (at most AltJoinMs apart) decode as if they came
-// in one read.
+// must be one non-zero character or 0 + scan code (a pasted one a character or a
+// line end), the held bytes stay bounded, and bytes that arrive together (at most
+// AltJoinMs apart) decode as if they came in one read, pasted keys included.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -18,12 +18,19 @@ void CheckState(const KeyDecoder& d) {
   if (platform::tty::DecoderWaiting(d) != (d.deadline >= 0)) std::abort();
 }
 
+// Every key, the pasted ones marked "P" and the typed ones "K", so that chunking
+// must keep what was pasted as well as what was typed.
 std::string Drain(KeyDecoder& d) {
   std::string all, key;
-  while (platform::tty::TakeKey(d, key)) {
+  bool pasted = false;
+  while (platform::tty::TakeKey(d, key, pasted)) {
     bool ordinary = key.size() == 1 && key[0] != '\0';
     bool extended = key.size() == 2 && key[0] == '\0';
     if (!ordinary && !extended) std::abort();
+    // A paste gives text and line ends (as Enter), never another control key.
+    if (pasted && (!ordinary || (static_cast<unsigned char>(key[0]) < 0x20 && key[0] != '\r')))
+      std::abort();
+    all += pasted ? 'P' : 'K';
     all += key;
   }
   return all;

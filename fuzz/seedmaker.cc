@@ -169,6 +169,8 @@ void KeySeeds() {
       chunks({{0, "\x1b]0;title\x07q\x1bP1$r\x1b\\w\x1b_apc\x1b\\\x1b^pm\x1b\\"}}));
   Put("fuzz_keydecoder", "paste",
       chunks({{0, "\x1b[200~" + std::string(5000, 'p') + "\r\n\x1b[201~"}}));
+  Put("fuzz_keydecoder", "paste-lines",
+      chunks({{0, "\x1b[200~echo a\r"}, {0, "\necho b\nc\rd\t\x1b[201~x"}}));
   Put("fuzz_keydecoder", "utf8", chunks({{0, "\xc3\xa4\xe2\x95\x94\xf0\x9f\x98\x80\x7f\x08\r"}}));
   Put("fuzz_keydecoder", "mouse",
       chunks({{0, "\x1b[<0;12;5M\x1b[<0;12;5m\x1b[<64;1;1M"}, {3, "\x1b[<65;80;2"}, {0, "5M"}}));

@@ -1,9 +1,11 @@
 // The question whether a selection, and the sub-menu it names, are deleted.
 #include "common/markers.h"
+#include "dialogs/message.h"
 #include "dialogs/password.h"
 #include "dialogs/state.h"
 #include "files/fileutil.h"
 #include "maint/maintain.h"
+#include "maint/sendrecv.h"
 #include "menus/menufile.h"
 #include "menus/state.h"
 #include "platform/dos.h"
@@ -19,13 +21,26 @@ namespace {
 constexpr int DeleteHelp = 12;
 
 // The sub-menu's file goes, and its RAM copy with it; a protected sub-menu asks
-// its password first. False when that password was given up.
+// its password first. False, the user told why, when the file stays: its password
+// given up, the file unreadable (so its password cannot be checked), read-only as
+// DOS keeps such a file, or not deleted.
 bool DeleteSubMenu(const std::string& dir, const std::string& name) {
   const std::string fileName = name + ".MNU";
+  const std::string path = dir + fileName;
   std::string data, header;
   size_t pos = 0;
-  if (platform::ReadWholeFile(dir + fileName, data) == 0 && menus::NextRecord(data, pos, header) &&
-      !header.empty() && header[0] == common::ProtectedMark) {
+  if (platform::ReadWholeFile(path, data) != 0) {
+    dialogs::ShowMessage(MessageCannotRead, "Cannot read " + path);
+    return false;
+  }
+  int attributes = 0;
+  if (platform::GetAttributes(path, attributes) == 0 &&
+      (attributes & platform::ReadOnlyAttribute)) {
+    dialogs::ShowMessage(MessageCannotDelete, "Cannot delete " + path);
+    return false;
+  }
+  if (menus::NextRecord(data, pos, header) && !header.empty() &&
+      header[0] == common::ProtectedMark) {
     int level = menus::MenuLevel;
     if (level < 0 || level > menus::MaxLevels) level = 0;
     std::string remembered = menus::LevelPassword[level];
@@ -34,10 +49,19 @@ bool DeleteSubMenu(const std::string& dir, const std::string& name) {
                             aborted);
     if (aborted) return false;
   }
-  platform::DeleteFile(dir + fileName);
-  if (!settings::RamMenuDir.empty() &&
-      files::FileStatus(settings::RamMenuDir + fileName) == 0)
-    platform::DeleteFile(settings::RamMenuDir + fileName);
+  if (platform::DeleteFile(path) != 0 && files::FileStatus(path) == 0) {
+    dialogs::ShowMessage(MessageCannotDelete, "Cannot delete " + path);
+    return false;
+  }
+  // The menu shown may be its own sub-menu: its file, gone now, is written anew by
+  // the next save (as DOS writes it again), not taken for another session's change.
+  if (menus::StampNames(menus::MenuStamp, fileName))
+    menus::MenuStamp = menus::StampOf(fileName, false, "");
+  // A copy left behind would be loaded in the menu's place: the user must know.
+  const std::string ramPath = settings::RamMenuDir + fileName;
+  if (!settings::RamMenuDir.empty() && files::FileStatus(ramPath) == 0 &&
+      platform::DeleteFile(ramPath) != 0 && files::FileStatus(ramPath) == 0)
+    dialogs::ShowMessage(MessageCannotDelete, "Cannot delete " + ramPath);
   return true;
 }
 

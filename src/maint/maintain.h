@@ -18,6 +18,9 @@ inline constexpr int PlaceAfter = 1;
 inline constexpr int PlaceBefore = 2;
 inline constexpr int PlaceReplace = 3;
 
+// A sub-menu's file that DeleteSelectionDialog was asked to delete stays.
+inline constexpr int MessageCannotDelete = 423;
+
 // Sets the hooks through which the layers below reach this one (common/hooks.h).
 void InstallHooks();
 

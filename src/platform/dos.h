@@ -32,6 +32,7 @@ bool DosPathOf(const std::string& hostPath, std::string& dosPath);
 
 // INT 21h 43h: attributes of a file or directory (10h = directory, 01h read-only).
 int GetAttributes(const std::string& path, int& attributes);
+inline constexpr int ReadOnlyAttribute = 0x01;  // the owner may not write the file
 // INT 21h 4Eh/4Fh with a 43-byte transfer area: byte 21 the attribute, bytes
 // 22..25 time and date, 26..29 size, 30..42 the name, zero-terminated. Names
 // that do not fit 8.3 and dot-files are not reported; "." and ".." are, in

@@ -63,7 +63,18 @@ void PushKeys(const std::string& keys) {
 }
 
 void PushPaste(const std::string& text) {
-  for (char c : text) M().script.push_back(Step{std::string(1, c), 0, {}, true});
+  // As the terminal's decoder gives a paste: a line end (CR LF, CR or LF) as Enter,
+  // no other control character.
+  bool afterCr = false;
+  for (char c : text) {
+    const bool lineEnd = c == '\r' || (c == '\n' && !afterCr);
+    afterCr = c == '\r';
+    if (lineEnd) {
+      M().script.push_back(Step{"\r", 0, {}, true});
+    } else if (static_cast<unsigned char>(c) >= 0x20 && c != 0x7F) {
+      M().script.push_back(Step{std::string(1, c), 0, {}, true});
+    }
+  }
 }
 
 void PushKey(int code) { M().script.push_back(Step{common::KeyString(code), 0, {}}); }

@@ -17,7 +17,9 @@ bool Enabled();
 // Script: keys as key strings or key codes, and pauses in seconds during which the
 // clock runs while the program waits.
 void PushKeys(const std::string& keys);  // each byte an ordinary key
-void PushPaste(const std::string& text);  // each byte an ordinary key, pasted
+// Each byte an ordinary key, pasted; line ends and control characters as the
+// terminal decoder gives them (a line end is a pasted Enter).
+void PushPaste(const std::string& text);
 void PushKey(int code);                  // an ordinary or extended key code
 // A mouse event at a screen cell, as the terminal reports it (common::KeyMouse).
 void PushMouse(MouseAction action, int row, int col);

@@ -403,7 +403,18 @@ size_t DecodePasted(KeyDecoder& d, const unsigned char* s, size_t n, bool expire
       }
       return 0;  // perhaps the end marker: wait for the rest
     }
+    d.pastedCr = false;
     return 1;  // a control character: dropped
+  }
+  // One line end, whichever way the terminal ends its lines.
+  const bool lfAfterCr = b == '\n' && d.pastedCr;
+  d.pastedCr = b == '\r';
+  if (b == '\r' || b == '\n') {
+    if (!lfAfterCr && d.pastedCount < MaxPaste) {
+      d.keys.push_back(DecodedKey{"\r", true});
+      ++d.pastedCount;
+    }
+    return 1;
   }
   size_t used = 1;
   int c = b;
@@ -480,6 +491,7 @@ void Decode(KeyDecoder& d, const std::string& buffer, bool expired, size_t lateA
     if (st.pasteStart) {
       d.pasting = true;
       d.pastedCount = 0;
+      d.pastedCr = false;
     }
     if (st.report) {
       d.expectReport = false;

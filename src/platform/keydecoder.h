@@ -13,9 +13,11 @@
 // are swallowed up to their terminator, BEL or "ESC \".
 //
 // Bracketed paste: the text between "ESC [ 200 ~" and "ESC [ 201 ~" becomes
-// ordinary one-character keys marked as pasted, with its control characters (line
-// ends and tabs too) dropped. Only a field takes pasted keys, as typed text; the
-// three-argument TakeKey tells them apart, the two-argument one passes them over.
+// ordinary one-character keys marked as pasted. Each line end (CR LF, CR or LF)
+// becomes a pasted Enter, which only a multi-line field acts on (a new line); the
+// other control characters (tabs too) are dropped. Only a field takes pasted keys,
+// as typed text; the three-argument TakeKey tells them apart, the two-argument one
+// passes them over.
 #pragma once
 #include <cstddef>
 #include <cstdint>
@@ -58,6 +60,7 @@ struct KeyDecoder {
   bool inString = false;     // inside an OSC, DCS, APC or PM string: discard to its end
   bool pasting = false;      // inside a bracketed paste
   size_t pastedCount = 0;    // characters kept of this paste
+  bool pastedCr = false;     // the paste's last byte was CR: an LF after it is its line end
   bool expectReport = false;  // a cursor position report was asked for
   bool reportSeen = false;   // ... and has come
   std::deque<DecodedKey> keys;  // decoded keys, oldest first

@@ -244,6 +244,20 @@ bool LineKey(EditCall& c, int key) {
   }
 }
 
+// A line end in pasted text: the rest of the line from the cursor goes to a new
+// line below, and what follows in the paste is typed at its start. False at the
+// line limit (the paste goes on in this line).
+bool PastedLineEnd(EditCall& c) {
+  if (Editor.currentLine >= c.maxLines || LineCount(c) >= c.maxLines) return false;
+  std::string rest = Mid(c.line, Editor.cursorCol);
+  c.line = Left(c.line, Editor.cursorCol - 1);
+  InsertLine(c, true);
+  DrawRow(c, Editor.currentLine - 1, LineAt(c, Editor.currentLine - 1));  // without the rest
+  c.line = rest;
+  Editor.cursorCol = 1;
+  return true;
+}
+
 std::string Pad4(int n) { return Left(" " + std::to_string(n) + "    ", 4); }
 
 void ShowLineColumn(EditCall& c) {
@@ -521,6 +535,17 @@ void EditText(std::string& text, int row, int col, int height, int width, int ma
     GetKeyCode(key);
     c.key = key;
     c.firstColBefore = Editor.firstCol;
+    // A pasted line end is no Enter: it neither leaves the field nor answers
+    // anything. A one-line field drops it; several lines take it as a new line.
+    if (key == common::KeyEnter && KeyPasted) {
+      if (!MultiLine(c)) continue;
+      if (PastedLineEnd(c))
+        c.firstKey = false;
+      else
+        Chirp();
+      redraw(false);
+      continue;
+    }
     if (IsExitKey(exitKeys, key)) {
       exitKey = key;
       StoreLine(c);

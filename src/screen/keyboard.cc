@@ -50,6 +50,7 @@ void WaitKey(std::string& key) {
   int64_t deadline = SaverDeadline();
   for (;;) {
     key.clear();
+    KeyPasted = false;
     if (!PendingKeys.empty()) {
       size_t take = (PendingKeys[0] == '\0' && PendingKeys.size() >= 2) ? 2 : 1;
       key = PendingKeys.substr(0, take);
@@ -59,7 +60,12 @@ void WaitKey(std::string& key) {
         RunScreenSaver();
         deadline = SaverDeadline();
       }
-      if (platform::PollKey(key) && !pasteWanted && platform::LastKeyPasted()) key.clear();
+      if (platform::PollKey(key) && platform::LastKeyPasted()) {
+        if (pasteWanted)
+          KeyPasted = true;
+        else
+          key.clear();
+      }
     }
     // Only the choice list knows what a click means; elsewhere it is no key.
     if (!mouseWanted && common::KeyCode(key) == common::KeyMouse) key.clear();

@@ -32,6 +32,8 @@ struct Globals {
   // text for it. WaitKey takes the flag (resets it) when it starts; any other wait
   // never gets a pasted key, so a paste chooses and answers nothing.
   bool PasteWanted = false;
+  // The key WaitKey delivered last came from a paste (typed text, never a command).
+  bool KeyPasted = false;
   // Set by the choice list right before it asks for a key: it takes mouse keys.
   // WaitKey takes the flag; every other wait passes mouse keys over.
   bool MouseWanted = false;
@@ -59,6 +61,7 @@ inline EditorState& Editor = Global.Editor;
 inline std::string& PendingKeys = Global.PendingKeys;
 inline std::string& LastKey = Global.LastKey;
 inline bool& PasteWanted = Global.PasteWanted;
+inline bool& KeyPasted = Global.KeyPasted;
 inline bool& MouseWanted = Global.MouseWanted;
 inline CursorState& Cursor = Global.Cursor;
 inline WindowEntry (&WindowStack)[MaxWindows + 1] = Global.WindowStack;

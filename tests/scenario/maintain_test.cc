@@ -192,6 +192,31 @@ command: true
   EXPECT_FALSE(install.Exists("SUB.MNU"));
 }
 
+// A selection that leads back to its own menu: deleting it with "its sub-menu"
+// deletes the file the menu came from, and the save writes the menu anew (as DOS
+// writes it again after the delete); it is not taken for another session's change.
+TEST_F(Maintain, DeletingTheMenuShownAsItsOwnSubMenuKeepsTheMenu) {
+  install.WriteMenu("MAIN.MNU", R"(type: alpha
+title: Main
+selection: Alpha
+command: true
+selection: Again
+submenu: MAIN
+selection: Charlie
+command: true
+)");
+  hl::PushKey(KeyDown);
+  hl::PushKeys("/ds");
+  hl::PushCall([] {
+    EXPECT_FALSE(ScreenHas("Changed on disk")) << hl::ScreenText();
+  });
+  EXPECT_EQ(RunProgram(), -1);
+  // Made anew, the file has the lower-case host name of a new file.
+  EXPECT_TRUE(install.Exists("main.mnu"));
+  EXPECT_EQ(Order("main.mnu"), "Alpha,Charlie");
+  EXPECT_TRUE(ScreenHas("B Charlie"));
+}
+
 TEST_F(Maintain, ProtectedSubMenuIsDeletedOnlyWithItsPassword) {
   install.WriteMenu("MAIN.MNU", "type: alpha\ntitle: Main\nselection: Locked\nsubmenu: SAFE\n");
   install.WriteMenu("SAFE.MNU", "type: alpha\ntitle: Safe\npassword: KEY\n");

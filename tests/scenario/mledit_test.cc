@@ -230,6 +230,67 @@ TEST_F(MultiLineEditorTest, LineKeys) {
   }
 }
 
+// A paste of several lines gives several lines: each line end opens a new line,
+// taking the rest of the line along, and never acts as Enter.
+TEST_F(MultiLineEditorTest, PastedLinesStayLines) {
+  Params two;
+  two.maxLines = 2;
+  struct PasteCase {
+    const char* what;
+    std::string text;
+    std::vector<int> before;  // keys typed before the paste
+    std::string paste;
+    std::string expected;
+    int line, col, chirps;
+    Params params = {};
+  } cases[] = {
+      {"into an empty text, every kind of line end", "", {}, "echo 1\necho 2\r\necho 3\recho 4",
+       Lines({"echo 1", "echo 2", "echo 3", "echo 4"}), 4, 7, 0},
+      {"at the end of a line: the lines follow it", Lines({"true", "ls"}), {KeyEnd},
+       "\necho a\necho b", Lines({"true", "echo a", "echo b", "ls"}), 3, 7, 0},
+      {"mid-line: the rest goes to the last pasted line", "ab", {KeyRight}, "X\nY", Lines({"aX", "Yb"}),
+       2, 2, 0},
+      {"a final line end leaves an empty line for typing", "", {}, "one\n", Lines({"one"}), 2, 1, 0},
+      {"at the line limit the paste goes on in the line", Lines({"A", "B"}), {}, "x\ny",
+       Lines({"xyA", "B"}), 1, 3, 1, two},
+  };
+  for (const auto& c : cases) {
+    screen::OverwriteMode = false;
+    for (int k : c.before) hl::PushKey(k);
+    hl::PushPaste(c.paste);
+    Result r = Edit(c.text, {}, KeyF10, c.params);
+    EXPECT_EQ(r.text, c.expected) << c.what;
+    EXPECT_EQ(r.exitKey, KeyF10) << c.what;
+    EXPECT_EQ(r.line, c.line) << c.what;
+    EXPECT_EQ(r.col, c.col) << c.what;
+    EXPECT_EQ(r.chirps, c.chirps) << c.what;
+    EXPECT_TRUE(hl::ScriptDone()) << c.what;
+  }
+  // The area shows the split: the head stays on its row, the rest below it.
+  hl::PushKey(KeyRight);
+  hl::PushPaste("X\nY");
+  hl::PushCall([] {
+    EXPECT_EQ(AreaLine(1), "aX");
+    EXPECT_EQ(AreaLine(2), "Ybc");
+    EXPECT_EQ(AreaLine(3), "next");
+  });
+  Edit(Lines({"abc", "next"}), {}, KeyF10);
+  EXPECT_TRUE(hl::ScriptDone());
+}
+
+// In a one-line field a pasted line end is dropped: the field is not left.
+TEST_F(MultiLineEditorTest, PastedLineEndInAOneLineFieldIsDropped) {
+  hl::PushPaste("ab\ncd\r\n");
+  hl::PushKey(KeyF10);
+  std::string text;
+  int changed = 0, exitKey = 0;
+  screen::EditText(text, 2, 2, 1, 20, 20, 1, std::string(1, '\0'), AreaAttr, "",
+                   std::string("\r") + KeyString(KeyF10), FormFlags, changed, exitKey, 0, 0);
+  EXPECT_EQ(text, "abcd");
+  EXPECT_EQ(exitKey, KeyF10);
+  EXPECT_TRUE(hl::ScriptDone());
+}
+
 TEST_F(MultiLineEditorTest, EveryExitKeyReturnsTheTextStored) {
   for (int key : {int(KeyEsc), int(KeyTab), int(KeyCtrlR), int(KeyCtrlS), int(KeyShiftTab),
                   int(KeyF10), KeyF1 + 2}) {

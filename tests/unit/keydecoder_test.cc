@@ -422,9 +422,14 @@ TEST(KeyDecoder, BracketedPaste) {
   };
   const PasteCase cases[] = {
       {"text", {{"\x1b[200~Hello, World 1\x1b[201~", 0}}, "{Hello, World 1}"},
-      {"control characters dropped",
+      {"control characters dropped, a line end kept as Enter",
        {{"\x1b[200~a\tb\r\nc\x01" "d\x1b\x7f" "e\x1b[201~", 0}},
-       "{abcde}"},
+       "{ab<13>cde}"},
+      {"CR LF, CR and LF are one line end each; LF CR two",
+       {{"\x1b[200~a\r\nb\rc\nd\n\re\x1b[201~", 0}}, "{a<13>b<13>c<13>d<13><13>e}"},
+      {"CR LF split between reads", {{"\x1b[200~a\r", 0}, {"\nb\x1b[201~", 5}}, "{a<13>b}"},
+      {"a tab between CR and LF parts them", {{"\x1b[200~a\r\t\nb\x1b[201~", 0}},
+       "{a<13><13>b}"},
       {"sequences inside are text", {{"\x1b[200~\x1b[Ax\x1b[201~", 0}}, "{[Ax}"},
       {"UTF-8 as CP437, characters CP437 lacks dropped",
        {{"\x1b[200~\xC3\xA9\xE2\x82\xAC!\x1b[201~", 0}}, "{<130>!}"},

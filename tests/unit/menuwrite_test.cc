@@ -250,6 +250,14 @@ TEST_F(MenuWriteTest, FailureShowsTheFileAndKeepsTheOldOne) {
          chmod((root + "/c/menus").c_str(), 0755);
          chmod(root.c_str(), 0700);
        }},
+      // A read-only file, as DOS keeps one: its directory would let it be replaced.
+      {"read-only file",
+       [&] { return chmod(MenuPath("TOOLS.MNU").c_str(), 0444) == 0; },
+       [&] {
+         EXPECT_EQ(fs::status(MenuPath("TOOLS.MNU")).permissions() & fs::perms::all,
+                   fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
+         chmod(MenuPath("TOOLS.MNU").c_str(), 0644);
+       }},
       {"disk full (a file size limit stands for it)",
        [&] {
          signal(SIGXFSZ, SIG_IGN);
