@@ -33,7 +33,7 @@ struct Target {
   std::string name;
   std::string ready;              // text on screen that marks the first frame
   std::vector<std::string> quit;  // steps sent one after another to end it
-  std::vector<std::string> steps; // sent after the ready text; the last starts the clock
+  std::vector<std::string> firstSteps;  // sent after the ready text; the last starts the clock
   std::string then;               // with steps: the measured frame is complete with this
   std::string cwd;
   std::vector<std::string> env;   // NAME=VALUE added to the environment
@@ -154,10 +154,10 @@ void Usage() {
       "  --quit KEYS       keys that end the program; repeat for steps sent one\n"
       "                    after another once output settles (\\e \\r \\n \\t \\xHH);\n"
       "                    without it, or if it fails, the program gets SIGTERM\n"
-      "  --step KEYS       after the --ready text, keys sent once output settles\n"
+      "  --first-step KEYS after the --ready text, keys sent once output settles\n"
       "                    (repeatable); the first frame measured is then the one\n"
-      "                    the last step brings, from its sending until --then TEXT\n"
-      "  --then TEXT       with --step: the text that completes that frame\n"
+      "                    the last of them brings, from its sending until --then TEXT\n"
+      "  --then TEXT       with --first-step: the text that completes that frame\n"
       "  --cwd DIR         working directory\n"
       "  --env NAME=VALUE  extra environment variable (repeatable)\n"
       "  --step LABEL KEYS TEXT  after the key presses send KEYS and measure the time\n"
@@ -228,7 +228,7 @@ bool ParseArgs(int argc, char** argv, Options& options) {
     } else if (arg == "--no-align") {
       options.alignKeys = false;
     } else if (arg == "--name" || arg == "--ready" || arg == "--quit" || arg == "--cwd" ||
-               arg == "--env" || arg == "--step" || arg == "--then") {
+               arg == "--env" || arg == "--first-step" || arg == "--then") {
       if (!needValue(arg.c_str())) return false;
       std::string value = argv[++i];
       if (arg == "--name") target.name = value;
@@ -242,13 +242,13 @@ bool ParseArgs(int argc, char** argv, Options& options) {
         target.env.push_back(value);
       }
       if (arg == "--then") target.then = value;
-      if (arg == "--quit" || arg == "--step") {
+      if (arg == "--quit" || arg == "--first-step") {
         std::string bytes;
         if (!Unescape(value, bytes) || bytes.empty()) {
           std::fprintf(stderr, "ptybench: bad key string %s\n", value.c_str());
           return false;
         }
-        (arg == "--quit" ? target.quit : target.steps).push_back(bytes);
+        (arg == "--quit" ? target.quit : target.firstSteps).push_back(bytes);
       }
     } else if (arg == "--step") {
       if (i + 3 >= argc) {
@@ -299,8 +299,8 @@ bool ParseArgs(int argc, char** argv, Options& options) {
     ++i;
   }
   for (const auto& t : options.targets)
-    if (!t.steps.empty() && (t.then.empty() || t.ready.empty())) {
-      std::fputs("ptybench: --step needs --ready (before the steps) and --then (after them)\n",
+    if (!t.firstSteps.empty() && (t.then.empty() || t.ready.empty())) {
+      std::fputs("ptybench: --first-step needs --ready (before the steps) and --then (after them)\n",
                  stderr);
       return false;
     }
@@ -348,7 +348,7 @@ bool Spawn(const Target& target, Session& session, std::string& error) {
   session = Session{};
   vt::Reset(session.screen);
   session.ready = target.ready;
-  session.steps = target.steps;
+  session.steps = target.firstSteps;
   session.then = target.then;
   session.start = Now();
   pid_t pid = forkpty(&session.fd, nullptr, nullptr, &size);

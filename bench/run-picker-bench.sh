@@ -46,7 +46,7 @@ echo "load average: $(cut -d' ' -f1-3 /proc/loadavg) on $(nproc) CPUs"
 picker() {  # array-name name directory ready-text
   local -n args=$1
   args=(--name "$2" --env "QUADRANT_DRIVES=C=$work/$3" --cwd "$work/$3"
-    --ready "Enter file to receive" --step '*.txt' --step '\r' --then "$4"
+    --ready "Enter file to receive" --first-step '*.txt' --first-step '\r' --then "$4"
     --quit '\e' --quit '\e' --quit '\e' -- "$work/pickerdriver")
 }
 picker small quadrant small FILE0031.TXT
