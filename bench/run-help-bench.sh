@@ -24,7 +24,7 @@ echo "Building in $build ..." >&2
 if [[ ! -f $build/build.ninja ]]; then
   cmake -S "$repo" -B "$build" -G Ninja -DQUADRANT_TESTS=OFF >/dev/null
 fi
-ninja -C "$build" quadrant mnutool demo >/dev/null
+ninja -C "$build" quadrant mnutool demo helpfile >/dev/null
 cmake -S "$repo/bench" -B "$build/bench" -G Ninja >/dev/null
 ninja -C "$build/bench" >/dev/null
 ptybench=$build/bench/ptybench
