@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cstdint>
 #include <vector>
 
 #include "common/cp437.h"
@@ -151,10 +152,10 @@ std::string Across(const RenderState& st, const Cell* cells, int row, int fromCo
   return best;
 }
 
-// The cheapest way to put the terminal cursor at (row, col). Every cell before
-// (row, col) in the frame's order shows what cells holds.
-void MoveTo(RenderState& st, const Cell* cells, int row, int col, std::string& out) {
-  if (st.row == row && st.col == col) return;
+// The cheapest bytes that put the terminal cursor at (row, col). The cells sent
+// again on the way are sent as cells holds them, so they must be due or shown so.
+std::string MoveBytes(const RenderState& st, const Cell* cells, int row, int col) {
+  if (st.row == row && st.col == col) return "";
   std::string best = "\x1b[" + std::to_string(row);
   if (col > 1) best += ';' + std::to_string(col);
   best += 'H';
@@ -176,7 +177,11 @@ void MoveTo(RenderState& st, const Cell* cells, int row, int col, std::string& o
   } else if (st.row > 0) {
     consider(Csi(st.row - row, 'A') + Across(st, cells, row, st.col, col));
   }
-  out += best;
+  return best;
+}
+
+void MoveTo(RenderState& st, const Cell* cells, int row, int col, std::string& out) {
+  out += MoveBytes(st, cells, row, col);
   st.row = row;
   st.col = col;
 }
@@ -188,7 +193,7 @@ void MoveTo(RenderState& st, const Cell* cells, int row, int col, std::string& o
 // where that is the cells' look. Returns the last column done, or 0 when the
 // blanks are better sent as text.
 int EraseBlanks(RenderState& st, const Cell* cells, int row, int col, int last,
-                const bool* send, int termCols, std::string& out) {
+                bool* send, int termCols, std::string& out) {
   if (!st.can.eraseChars) return 0;
   const Cell* line = cells + (row - 1) * ScreenCols;
   Look first = LookOf(line[col - 1], st.mode);
@@ -227,9 +232,131 @@ int EraseBlanks(RenderState& st, const Cell* cells, int row, int col, int last,
   AppendStyle(st, eraseStyle, out);
   out += erase;
   const int erased = toEdge ? ScreenCols : end;
-  for (int c = col; c <= erased; ++c) st.shown[(row - 1) * ScreenCols + (c - 1)] = line[c - 1];
+  for (int c = col; c <= erased; ++c) {
+    st.shown[(row - 1) * ScreenCols + (c - 1)] = line[c - 1];
+    send[c] = false;
+  }
   return end;
 }
+
+// Cells of one row that are sent together: due cells of one style, with short
+// gaps (or gaps of blanks that an erase may cover) between them.
+struct Span {
+  int row, from, to;
+};
+
+// Cells the terminal must change, by row and column (1-based).
+struct Due {
+  bool cell[ScreenRows + 1][ScreenCols + 1] = {};
+};
+
+void SendSpan(RenderState& st, const Cell* cells, const Span& span, Due& due, int termCols,
+              std::string& out) {
+  const int r = span.row;
+  bool* send = due.cell[r];
+  for (int c = span.from; c <= span.to; ++c) {
+    if (!send[c]) continue;
+    int i = (r - 1) * ScreenCols + (c - 1);
+    Look now = LookOf(cells[i], st.mode);
+    if (now.glyph == U' ') {
+      int done = EraseBlanks(st, cells, r, c, span.to, send, termCols, out);
+      if (done > 0) {
+        c = done;
+        continue;
+      }
+    }
+    MoveTo(st, cells, r, c, out);
+    bool styleFits = st.styleKnown && IsBlank(now.glyph) &&
+                     BlankPart(st.style) == BlankPart(now.style);
+    if (!styleFits) AppendStyle(st, now.style, out);
+    common::AppendUtf8(out, now.glyph);
+    st.shown[i] = cells[i];
+    send[c] = false;
+    st.col = (c == ScreenCols || WidthUncertain(cells[i].ch)) ? 0 : c + 1;
+  }
+}
+
+// The spans of a row's due cells, left to right.
+void SplitRow(const RenderState& st, const Cell* cells, int r, int last, const bool* send,
+              std::vector<Span>& spans) {
+  const Cell* line = cells + (r - 1) * ScreenCols;
+  int c = 1;
+  while (c <= last) {
+    if (!send[c]) {
+      ++c;
+      continue;
+    }
+    Span span{r, c, c};
+    Look first = LookOf(line[c - 1], st.mode);
+    Style key = first.style;
+    bool text = !IsBlank(first.glyph);
+    for (int k = c + 1; k <= last; ++k) {
+      if (!send[k]) continue;
+      Look look = LookOf(line[k - 1], st.mode);
+      bool fits = IsBlank(look.glyph) ? BlankPart(look.style) == BlankPart(key)
+                  : text              ? look.style == key
+                                      : BlankPart(look.style) == BlankPart(key);
+      if (!fits) break;
+      if (k - span.to - 1 > 3) {
+        bool blanks = true;
+        for (int g = span.to + 1; g < k && blanks; ++g) {
+          Look gap = LookOf(line[g - 1], st.mode);
+          blanks = gap.glyph == U' ' && BlankPart(gap.style) == BlankPart(key);
+        }
+        if (!blanks) break;
+      }
+      if (!text && !IsBlank(look.glyph)) {
+        key = look.style;
+        text = true;
+      }
+      span.to = k;
+    }
+    spans.push_back(span);
+    c = span.to + 1;
+  }
+}
+
+// What starting a span costs from where the terminal is: the move and the style.
+size_t StartCost(const RenderState& st, const Cell* cells, const Span& span, const Due& due) {
+  int c = span.from;
+  while (c <= span.to && !due.cell[span.row][c]) ++c;
+  if (c > span.to) return 0;  // done already, by an erase to the end of the line
+  Look first = LookOf(cells[(span.row - 1) * ScreenCols + (c - 1)], st.mode);
+  size_t style = st.styleKnown && IsBlank(first.glyph) &&
+                         BlankPart(st.style) == BlankPart(first.style)
+                     ? 0
+                     : StyleChange(st, first.style).size();
+  return MoveBytes(st, cells, span.row, c).size() + style;
+}
+
+// Shows the cursor where the program has it, or hides it.
+void PlaceCursor(RenderState& st, const Cell* cells, const TerminalCursor& cursor, int rows,
+               std::string& out) {
+  if (cursor.visible && cursor.row >= 1 && cursor.row <= rows && cursor.col >= 1 &&
+      cursor.col <= ScreenCols) {
+    MoveTo(st, cells, cursor.row, cursor.col, out);
+    CursorShape shape = cursor.startLine == 0 ? CursorShape::Block : CursorShape::Underline;
+    if (st.shape != shape) {
+      bool block = shape == CursorShape::Block;
+      if (st.linuxConsole)
+        out += block ? "\x1b[?6c" : "\x1b[?2c";
+      else
+        out += block ? "\x1b[1 q" : "\x1b[3 q";
+      st.shape = shape;
+    }
+    if (st.cursorVisible != 1) {
+      out += "\x1b[?25h";
+      st.cursorVisible = 1;
+    }
+  } else if (st.cursorVisible != 0) {
+    out += "\x1b[?25l";
+    st.cursorVisible = 0;
+  }
+}
+
+// Beyond this many spans a frame is sent in screen order only.
+constexpr size_t MaxReordered = 32;
+
 
 }  // namespace
 
@@ -437,6 +564,8 @@ void RenderFrame(RenderState& st, const Cell* cells, const state::DirtyRange* di
     st.styleKnown = true;
     st.row = st.col = 0;
   }
+  Due due;
+  std::vector<Span> spans;
   for (int r = 1; r <= rows; ++r) {
     int from = 1, to = ScreenCols;
     if (!full && dirty) {
@@ -446,7 +575,7 @@ void RenderFrame(RenderState& st, const Cell* cells, const state::DirtyRange* di
     }
     // Which cells the terminal must change; after the clear every cell shows a
     // blank in the default style.
-    bool send[ScreenCols + 1] = {};
+    bool* send = due.cell[r];
     int last = 0;
     for (int c = from; c <= to; ++c) {
       int i = (r - 1) * ScreenCols + (c - 1);
@@ -458,47 +587,47 @@ void RenderFrame(RenderState& st, const Cell* cells, const state::DirtyRange* di
       else
         st.shown[i] = cells[i];
     }
-    for (int c = from; c <= last; ++c) {
-      if (!send[c]) continue;
-      int i = (r - 1) * ScreenCols + (c - 1);
-      Look now = LookOf(cells[i], st.mode);
-      if (now.glyph == U' ') {
-        int done = EraseBlanks(st, cells, r, c, last, send, termCols, out);
-        if (done > 0) {
-          c = done;
-          continue;
-        }
-      }
-      MoveTo(st, cells, r, c, out);
-      bool styleFits = st.styleKnown && IsBlank(now.glyph) &&
-                       BlankPart(st.style) == BlankPart(now.style);
-      if (!styleFits) AppendStyle(st, now.style, out);
-      common::AppendUtf8(out, now.glyph);
-      st.shown[i] = cells[i];
-      st.col = (c == ScreenCols || WidthUncertain(cells[i].ch)) ? 0 : c + 1;
-    }
+    SplitRow(st, cells, r, last, send, spans);
   }
   st.valid = true;
 
-  if (cursor.visible && cursor.row >= 1 && cursor.row <= rows && cursor.col >= 1 &&
-      cursor.col <= ScreenCols) {
-    MoveTo(st, cells, cursor.row, cursor.col, out);
-    CursorShape shape = cursor.startLine == 0 ? CursorShape::Block : CursorShape::Underline;
-    if (st.shape != shape) {
-      bool block = shape == CursorShape::Block;
-      if (st.linuxConsole)
-        out += block ? "\x1b[?6c" : "\x1b[?2c";
-      else
-        out += block ? "\x1b[1 q" : "\x1b[3 q";
-      st.shape = shape;
+
+
+  // In screen order; and when few spans change, also in the order that takes the
+  // cheapest next span each time (the style the terminal has, the shortest move),
+  // which saves colour changes when a bar moves. The shorter one is sent.
+  if (spans.size() < 2 || spans.size() > MaxReordered) {
+    for (const Span& span : spans) SendSpan(st, cells, span, due, termCols, out);
+    PlaceCursor(st, cells, cursor, rows, out);
+    return;
+  }
+  RenderState inOrder = st;
+  Due inOrderDue = due;
+  std::string inOrderOut;
+  for (const Span& span : spans) SendSpan(inOrder, cells, span, inOrderDue, termCols, inOrderOut);
+  PlaceCursor(inOrder, cells, cursor, rows, inOrderOut);
+
+  std::string cheapOut;
+  std::vector<bool> sent(spans.size(), false);
+  for (size_t n = 0; n < spans.size(); ++n) {
+    size_t pick = 0, best = SIZE_MAX;
+    for (size_t k = 0; k < spans.size(); ++k) {
+      if (sent[k]) continue;
+      size_t cost = StartCost(st, cells, spans[k], due);
+      if (cost < best) {
+        best = cost;
+        pick = k;
+      }
     }
-    if (st.cursorVisible != 1) {
-      out += "\x1b[?25h";
-      st.cursorVisible = 1;
-    }
-  } else if (st.cursorVisible != 0) {
-    out += "\x1b[?25l";
-    st.cursorVisible = 0;
+    sent[pick] = true;
+    SendSpan(st, cells, spans[pick], due, termCols, cheapOut);
+  }
+  PlaceCursor(st, cells, cursor, rows, cheapOut);
+  if (inOrderOut.size() <= cheapOut.size()) {
+    st = inOrder;
+    out += inOrderOut;
+  } else {
+    out += cheapOut;
   }
 }
 

@@ -333,6 +333,27 @@ TEST(Render, MovingTheBarCostsAFewHundredBytes) {
   }
 }
 
+// The bar's row is drawn last in screen order when the bar moves down; on the next
+// move the terminal still has its colours, so the new bar's row goes first.
+TEST(Render, BarMoveStartsInTheStyleTheTerminalHas) {
+  RenderState st = Fresh(ColourMode::Colour16, Xterm);
+  Terminal t;
+  Screen s(0x1F);
+  DrawMenu(s, 5);
+  t.Feed(Render(st, s));
+  DrawMenu(s, 6);
+  std::string down = Render(st, s);
+  t.Feed(down);
+  EXPECT_EQ(down.rfind("\x1b[5;8H", 0), 0u) << down;  // in screen order
+  DrawMenu(s, 7);
+  std::string next = Render(st, s);
+  t.Feed(next);
+  EXPECT_EQ(next.rfind("\n\x1b[8G 4 Backup the disk", 0), 0u) << next;
+  EXPECT_NE(next.find("\x1b[6;8H\x1b[93;44m 3 "), std::string::npos) << next;
+  EXPECT_EQ(t.error, "");
+  EXPECT_EQ(Differences(t, s, ColourMode::Colour16), "");
+}
+
 TEST(Render, ClockTickIsCheap) {
   RenderState st = Fresh(ColourMode::Colour16);
   Screen s(0x1F);
