@@ -187,12 +187,12 @@ void MoveTo(RenderState& st, const Cell* cells, int row, int col, std::string& o
 }
 
 // Sends the spaces from column col of a row, up to the last of them that must
-// change (no further than last), as one erase when that costs fewer bytes than the
-// blanks themselves. An erase leaves the background colour alone (the terminal
+// change (no further than last; rowLast is the row's last due cell), as one erase
+// when that costs fewer bytes than the blanks themselves. An erase leaves the background colour alone (the terminal
 // fills the cells with its current one, or its default), so it is used only
 // where that is the cells' look. Returns the last column done, or 0 when the
 // blanks are better sent as text.
-int EraseBlanks(RenderState& st, const Cell* cells, int row, int col, int last,
+int EraseBlanks(RenderState& st, const Cell* cells, int row, int col, int last, int rowLast,
                 bool* send, int termCols, std::string& out) {
   if (!st.can.eraseChars) return 0;
   const Cell* line = cells + (row - 1) * ScreenCols;
@@ -225,7 +225,7 @@ int EraseBlanks(RenderState& st, const Cell* cells, int row, int col, int last,
   if (penFits && !st.style.blink) eraseStyle = st.style;
   std::string eraseSgr = StyleChange(st, eraseStyle);
   // The erase leaves the cursor where it was: more to send on this row costs a move.
-  size_t after = end < last ? Csi(end + 1 - col, 'C').size() : 0;
+  size_t after = end < rowLast ? Csi(end + 1 - col, 'C').size() : 0;
   if (eraseSgr.size() + erase.size() + after >= literalStyle.size() + literal) return 0;
 
   MoveTo(st, cells, row, col, out);
@@ -248,6 +248,7 @@ struct Span {
 // Cells the terminal must change, by row and column (1-based).
 struct Due {
   bool cell[ScreenRows + 1][ScreenCols + 1] = {};
+  int last[ScreenRows + 1] = {};  // the last due cell of each row
 };
 
 void SendSpan(RenderState& st, const Cell* cells, const Span& span, Due& due, int termCols,
@@ -259,7 +260,7 @@ void SendSpan(RenderState& st, const Cell* cells, const Span& span, Due& due, in
     int i = (r - 1) * ScreenCols + (c - 1);
     Look now = LookOf(cells[i], st.mode);
     if (now.glyph == U' ') {
-      int done = EraseBlanks(st, cells, r, c, span.to, send, termCols, out);
+      int done = EraseBlanks(st, cells, r, c, span.to, due.last[r], send, termCols, out);
       if (done > 0) {
         c = done;
         continue;
@@ -587,6 +588,7 @@ void RenderFrame(RenderState& st, const Cell* cells, const state::DirtyRange* di
       else
         st.shown[i] = cells[i];
     }
+    due.last[r] = last;
     SplitRow(st, cells, r, last, send, spans);
   }
   st.valid = true;
