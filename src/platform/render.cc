@@ -188,10 +188,10 @@ void MoveTo(RenderState& st, const Cell* cells, int row, int col, std::string& o
 
 // Sends the spaces from column col of a row, up to the last of them that must
 // change (no further than last; rowLast is the row's last due cell), as one erase
-// when that costs fewer bytes than the blanks themselves. An erase leaves the background colour alone (the terminal
-// fills the cells with its current one, or its default), so it is used only
-// where that is the cells' look. Returns the last column done, or 0 when the
-// blanks are better sent as text.
+// when that costs fewer bytes than the blanks themselves. An erase does not set
+// the background colour (the terminal fills the cells with its current one, or
+// its default), so it is used only where that is the cells' look. Returns the
+// last column done, or 0 when the blanks are better sent as text.
 int EraseBlanks(RenderState& st, const Cell* cells, int row, int col, int last, int rowLast,
                 bool* send, int termCols, std::string& out) {
   if (!st.can.eraseChars) return 0;
@@ -332,7 +332,7 @@ size_t StartCost(const RenderState& st, const Cell* cells, const Span& span, con
 
 // Shows the cursor where the program has it, or hides it.
 void PlaceCursor(RenderState& st, const Cell* cells, const TerminalCursor& cursor, int rows,
-               std::string& out) {
+                 std::string& out) {
   if (cursor.visible && cursor.row >= 1 && cursor.row <= rows && cursor.col >= 1 &&
       cursor.col <= ScreenCols) {
     MoveTo(st, cells, cursor.row, cursor.col, out);
@@ -357,7 +357,6 @@ void PlaceCursor(RenderState& st, const Cell* cells, const TerminalCursor& curso
 
 // Beyond this many spans a frame is sent in screen order only.
 constexpr size_t MaxReordered = 32;
-
 
 }  // namespace
 
