@@ -770,4 +770,27 @@ TEST(Render, KindOfTerminal) {
     EXPECT_EQ(platform::tty::KindOfTerminal(c.term), c.kind) << (c.term ? c.term : "(unset)");
 }
 
+TEST(Render, AbilitiesOf) {
+  struct Case {
+    const char* term;
+    TerminalAbilities can;
+  } cases[] = {
+      {"xterm-256color", Xterm},
+      {"XTERM", Xterm},
+      {"tmux-256color", Xterm},
+      {"linux", Xterm},
+      {"rxvt-unicode-256color", Xterm},
+      {"screen.xterm-new", {true, true, false, false}},  // GNU screen: no bce
+      {"screen-256color", {true, true, false, false}},
+      {"vt100", {false, true, false, false}},
+      {"vt220", {false, true, true, false}},
+      {"ansi", {true, false, false, false}},
+      {"emacs", {}},
+      {"", {}},
+      {nullptr, {}},
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(platform::tty::AbilitiesOf(c.term), c.can) << (c.term ? c.term : "(unset)");
+}
+
 }  // namespace
