@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cstdint>
 #include <vector>
 
 #include "common/cp437.h"
@@ -72,8 +73,10 @@ bool SameLook(const Look& a, const Look& b) {
 // them wider than one column, so the column is not trusted after one of them.
 bool WidthUncertain(uint8_t ch) { return (ch >= 0x01 && ch <= 0x1F) || ch == 0x7F; }
 
-void AppendStyle(RenderState& st, const Style& to, std::string& out) {
-  if (st.styleKnown && st.style == to) return;
+// The SGR that turns the terminal's style into to ("" when it is that already):
+// the changes alone when they are shorter than a reset and the whole style.
+std::string StyleChange(const RenderState& st, const Style& to) {
+  if (st.styleKnown && st.style == to) return "";
   std::string params = "0";
   std::string own = StyleParameters(to, st.mode);
   if (!own.empty()) params += ';' + own;
@@ -96,52 +99,264 @@ void AppendStyle(RenderState& st, const Style& to, std::string& out) {
     if (from.bg != to.bg) add(Background(to.bg, st.mode));
     if (change.size() < params.size()) params = change;
   }
-  out += "\x1b[";
-  out += params;
-  out += 'm';
+  return "\x1b[" + params + 'm';
+}
+
+void AppendStyle(RenderState& st, const Style& to, std::string& out) {
+  out += StyleChange(st, to);
   st.style = to;
   st.styleKnown = true;
 }
 
-// The cheapest way to put the terminal cursor at (row, col).
-void MoveTo(RenderState& st, const Cell* cells, int row, int col, std::string& out) {
-  if (st.row == row && st.col == col) return;
-  // A short gap of unchanged plain cells costs less to send again than to skip.
-  if (st.row == row && st.col > 0 && st.col < col && col - st.col <= 3 && st.styleKnown) {
-    std::string gap;
-    bool plain = true;
-    for (int c = st.col; c < col && plain; ++c) {
-      Look look = LookOf(cells[(row - 1) * ScreenCols + (c - 1)], st.mode);
-      plain = look.glyph >= 0x20 && look.glyph < 0x7F &&
-              (IsBlank(look.glyph) ? BlankPart(look.style) == BlankPart(st.style)
-                                   : look.style == st.style);
-      gap += static_cast<char>(look.glyph);
-    }
-    if (plain) {
-      out += gap;
-      st.col = col;
-      return;
-    }
+std::string Csi(int n, char final) {
+  return n == 1 ? std::string("\x1b[") + final : "\x1b[" + std::to_string(n) + final;
+}
+
+// The cells [from, to) of a row as text in the terminal's current style, when
+// every one of them shows plainly in it: ASCII only, so that no column is in doubt.
+bool Resend(const RenderState& st, const Cell* cells, int row, int from, int to,
+            std::string& text) {
+  text.clear();
+  if (!st.styleKnown) return false;
+  for (int c = from; c < to; ++c) {
+    Look look = LookOf(cells[(row - 1) * ScreenCols + (c - 1)], st.mode);
+    bool plain = look.glyph >= 0x20 && look.glyph < 0x7F &&
+                 (IsBlank(look.glyph) ? BlankPart(look.style) == BlankPart(st.style)
+                                      : look.style == st.style);
+    if (!plain) return false;
+    text += static_cast<char>(look.glyph);
   }
+  return true;
+}
+
+// The cheapest bytes that take the cursor from column fromCol (0 = not known) to
+// col on the row it is on.
+std::string Across(const RenderState& st, const Cell* cells, int row, int fromCol, int col) {
+  if (fromCol == col) return "";
+  std::string best = col == 1 ? "\r" : "\r" + Csi(col - 1, 'C');
+  auto consider = [&](std::string s) {
+    if (s.size() < best.size()) best = std::move(s);
+  };
+  if (st.can.columnMove && col > 1) consider("\x1b[" + std::to_string(col) + 'G');
+  std::string gap;
+  // A short gap of unchanged cells costs less to send again than to skip.
+  if (col > 1 && static_cast<size_t>(col) <= best.size() && Resend(st, cells, row, 1, col, gap))
+    consider("\r" + gap);
+  if (fromCol > 0 && col > fromCol) {
+    consider(Csi(col - fromCol, 'C'));
+    if (static_cast<size_t>(col - fromCol) < best.size() &&
+        Resend(st, cells, row, fromCol, col, gap))
+      consider(gap);
+  }
+  if (fromCol > col) consider(fromCol - col == 1 ? std::string("\b") : Csi(fromCol - col, 'D'));
+  return best;
+}
+
+// The cheapest bytes that put the terminal cursor at (row, col). The cells sent
+// again on the way are sent as cells holds them, so they must be due or shown so.
+std::string MoveBytes(const RenderState& st, const Cell* cells, int row, int col) {
+  if (st.row == row && st.col == col) return "";
   std::string best = "\x1b[" + std::to_string(row);
   if (col > 1) best += ';' + std::to_string(col);
   best += 'H';
-  auto consider = [&](const std::string& s) {
-    if (s.size() < best.size()) best = s;
+  auto consider = [&](std::string s) {
+    if (s.size() < best.size()) best = std::move(s);
   };
   if (st.row == row) {
-    if (col == 1) consider("\r");
-    consider("\x1b[" + std::to_string(col) + 'G');
-    if (st.col > 0 && col > st.col)
-      consider(col - st.col == 1 ? std::string("\x1b[C")
-                                 : "\x1b[" + std::to_string(col - st.col) + 'C');
-  } else if (st.row > 0 && st.row + 1 == row && col == 1) {
-    consider("\r\n");
+    consider(Across(st, cells, row, st.col, col));
+  } else if (st.row > 0 && row > st.row) {
+    // Never past the screen's last row, so that nothing scrolls.
+    int down = row - st.row;
+    if (down <= 2) {
+      std::string lines;
+      for (int i = 0; i < down; ++i) lines += "\r\n";
+      consider(lines + Across(st, cells, row, 1, col));
+      if (st.can.lineDown) consider(std::string(down, '\n') + Across(st, cells, row, st.col, col));
+    }
+    consider(Csi(down, 'B') + Across(st, cells, row, st.col, col));
+  } else if (st.row > 0) {
+    consider(Csi(st.row - row, 'A') + Across(st, cells, row, st.col, col));
   }
-  out += best;
+  return best;
+}
+
+void MoveTo(RenderState& st, const Cell* cells, int row, int col, std::string& out) {
+  out += MoveBytes(st, cells, row, col);
   st.row = row;
   st.col = col;
 }
+
+// Sends the spaces from column col of a row, up to the last of them that must
+// change (no further than last; rowLast is the row's last due cell), as one erase
+// when that costs fewer bytes than the blanks themselves. An erase does not set
+// the background colour (the terminal fills the cells with its current one, or
+// its default), so it is used only where that is the cells' look. Returns the
+// last column done, or 0 when the blanks are better sent as text.
+int EraseBlanks(RenderState& st, const Cell* cells, int row, int col, int last, int rowLast,
+                bool* send, int termCols, std::string& out) {
+  if (!st.can.eraseChars) return 0;
+  const Cell* line = cells + (row - 1) * ScreenCols;
+  Look first = LookOf(line[col - 1], st.mode);
+  const Style want = BlankPart(first.style);
+  if (want.reverse || want.underline || (want.bg >= 0 && !st.can.eraseColoured)) return 0;
+  int end = col, runEnd = col;
+  size_t literal = 1, upTo = 1;
+  for (int c = col + 1; c <= ScreenCols; ++c) {
+    Look look = LookOf(line[c - 1], st.mode);
+    if (look.glyph != U' ' || BlankPart(look.style) != want) break;
+    runEnd = c;
+    ++upTo;
+    if (c <= last && send[c]) {
+      end = c;
+      literal = upTo;
+    }
+  }
+  // To the edge of the line: the terminal's own columns beyond the screen keep
+  // their default blanks, so only an erase of default blanks may reach them.
+  const bool toEdge = runEnd == ScreenCols && (termCols == ScreenCols || want.bg < 0);
+  const int count = end - col + 1;
+  const std::string erase = toEdge ? std::string("\x1b[K") : Csi(count, 'X');
+
+  bool penFits = st.styleKnown && BlankPart(st.style) == want;
+  std::string literalStyle = penFits ? "" : StyleChange(st, first.style);
+  // Blinking is left off: a console may keep it in the cells it erases.
+  Style eraseStyle = first.style;
+  eraseStyle.blink = false;
+  if (penFits && !st.style.blink) eraseStyle = st.style;
+  std::string eraseSgr = StyleChange(st, eraseStyle);
+  // The erase leaves the cursor where it was: more to send on this row costs a move.
+  size_t after = end < rowLast ? Csi(end + 1 - col, 'C').size() : 0;
+  if (eraseSgr.size() + erase.size() + after >= literalStyle.size() + literal) return 0;
+
+  MoveTo(st, cells, row, col, out);
+  AppendStyle(st, eraseStyle, out);
+  out += erase;
+  const int erased = toEdge ? ScreenCols : end;
+  for (int c = col; c <= erased; ++c) {
+    st.shown[(row - 1) * ScreenCols + (c - 1)] = line[c - 1];
+    send[c] = false;
+  }
+  return end;
+}
+
+// Cells of one row that are sent together: due cells of one style, with short
+// gaps (or gaps of blanks that an erase may cover) between them.
+struct Span {
+  int row, from, to;
+};
+
+// Cells the terminal must change, by row and column (1-based).
+struct Due {
+  bool cell[ScreenRows + 1][ScreenCols + 1] = {};
+  int last[ScreenRows + 1] = {};  // the last due cell of each row
+};
+
+void SendSpan(RenderState& st, const Cell* cells, const Span& span, Due& due, int termCols,
+              std::string& out) {
+  const int r = span.row;
+  bool* send = due.cell[r];
+  for (int c = span.from; c <= span.to; ++c) {
+    if (!send[c]) continue;
+    int i = (r - 1) * ScreenCols + (c - 1);
+    Look now = LookOf(cells[i], st.mode);
+    if (now.glyph == U' ') {
+      int done = EraseBlanks(st, cells, r, c, span.to, due.last[r], send, termCols, out);
+      if (done > 0) {
+        c = done;
+        continue;
+      }
+    }
+    MoveTo(st, cells, r, c, out);
+    bool styleFits = st.styleKnown && IsBlank(now.glyph) &&
+                     BlankPart(st.style) == BlankPart(now.style);
+    if (!styleFits) AppendStyle(st, now.style, out);
+    common::AppendUtf8(out, now.glyph);
+    st.shown[i] = cells[i];
+    send[c] = false;
+    st.col = (c == ScreenCols || WidthUncertain(cells[i].ch)) ? 0 : c + 1;
+  }
+}
+
+// The spans of a row's due cells, left to right.
+void SplitRow(const RenderState& st, const Cell* cells, int r, int last, const bool* send,
+              std::vector<Span>& spans) {
+  const Cell* line = cells + (r - 1) * ScreenCols;
+  int c = 1;
+  while (c <= last) {
+    if (!send[c]) {
+      ++c;
+      continue;
+    }
+    Span span{r, c, c};
+    Look first = LookOf(line[c - 1], st.mode);
+    Style key = first.style;
+    bool text = !IsBlank(first.glyph);
+    for (int k = c + 1; k <= last; ++k) {
+      if (!send[k]) continue;
+      Look look = LookOf(line[k - 1], st.mode);
+      bool fits = IsBlank(look.glyph) ? BlankPart(look.style) == BlankPart(key)
+                  : text              ? look.style == key
+                                      : BlankPart(look.style) == BlankPart(key);
+      if (!fits) break;
+      if (k - span.to - 1 > 3) {
+        bool blanks = true;
+        for (int g = span.to + 1; g < k && blanks; ++g) {
+          Look gap = LookOf(line[g - 1], st.mode);
+          blanks = gap.glyph == U' ' && BlankPart(gap.style) == BlankPart(key);
+        }
+        if (!blanks) break;
+      }
+      if (!text && !IsBlank(look.glyph)) {
+        key = look.style;
+        text = true;
+      }
+      span.to = k;
+    }
+    spans.push_back(span);
+    c = span.to + 1;
+  }
+}
+
+// What starting a span costs from where the terminal is: the move and the style.
+size_t StartCost(const RenderState& st, const Cell* cells, const Span& span, const Due& due) {
+  int c = span.from;
+  while (c <= span.to && !due.cell[span.row][c]) ++c;
+  if (c > span.to) return 0;  // done already, by an erase to the end of the line
+  Look first = LookOf(cells[(span.row - 1) * ScreenCols + (c - 1)], st.mode);
+  size_t style = st.styleKnown && IsBlank(first.glyph) &&
+                         BlankPart(st.style) == BlankPart(first.style)
+                     ? 0
+                     : StyleChange(st, first.style).size();
+  return MoveBytes(st, cells, span.row, c).size() + style;
+}
+
+// Shows the cursor where the program has it, or hides it.
+void PlaceCursor(RenderState& st, const Cell* cells, const TerminalCursor& cursor, int rows,
+                 std::string& out) {
+  if (cursor.visible && cursor.row >= 1 && cursor.row <= rows && cursor.col >= 1 &&
+      cursor.col <= ScreenCols) {
+    MoveTo(st, cells, cursor.row, cursor.col, out);
+    CursorShape shape = cursor.startLine == 0 ? CursorShape::Block : CursorShape::Underline;
+    if (st.shape != shape) {
+      bool block = shape == CursorShape::Block;
+      if (st.linuxConsole)
+        out += block ? "\x1b[?6c" : "\x1b[?2c";
+      else
+        out += block ? "\x1b[1 q" : "\x1b[3 q";
+      st.shape = shape;
+    }
+    if (st.cursorVisible != 1) {
+      out += "\x1b[?25h";
+      st.cursorVisible = 1;
+    }
+  } else if (st.cursorVisible != 0) {
+    out += "\x1b[?25l";
+    st.cursorVisible = 0;
+  }
+}
+
+// Beyond this many spans a frame is sent in screen order only.
+constexpr size_t MaxReordered = 32;
 
 }  // namespace
 
@@ -169,12 +384,23 @@ ColourMode ChooseColourMode(const char* term, const char* noColor, const char* c
   return trueColour ? ColourMode::TrueColour : ColourMode::Colour16;
 }
 
+namespace {
+
+// The family of a TERM: the name up to its first "-" or "." (xterm-256color,
+// screen.xterm-new), in lower case.
+std::string FamilyOf(const char* term) {
+  std::string t = term ? term : "";
+  std::transform(t.begin(), t.end(), t.begin(), [](unsigned char c) { return std::tolower(c); });
+  return t.substr(0, t.find_first_of("-."));
+}
+
+}  // namespace
+
 TerminalKind KindOfTerminal(const char* term) {
   std::string t = term ? term : "";
   std::transform(t.begin(), t.end(), t.begin(), [](unsigned char c) { return std::tolower(c); });
   if (t == "dumb") return TerminalKind::Dumb;
-  // The family is the name up to its first "-" or "." (xterm-256color, screen.xterm-new).
-  std::string family = t.substr(0, t.find_first_of("-."));
+  std::string family = FamilyOf(term);
   static const char* const known[] = {
       "xterm",  "screen", "tmux",   "linux",   "rxvt",    "urxvt",   "vt100",    "vt102",
       "vt220",  "vt320",  "vt420",  "vt520",   "ansi",    "putty",   "konsole",  "gnome",
@@ -184,6 +410,37 @@ TerminalKind KindOfTerminal(const char* term) {
   for (const char* k : known)
     if (family == k) return TerminalKind::Known;
   return TerminalKind::Unknown;
+}
+
+TerminalAbilities AbilitiesOf(const char* term) {
+  struct Entry {
+    const char* family;
+    TerminalAbilities can;
+  };
+  constexpr TerminalAbilities All{true, true, true, true};
+  // GNU screen erases in the default colour unless told otherwise; the DEC
+  // terminals have no column move; the DOS-like ANSI ones may take LF as a new line.
+  static const Entry table[] = {
+      {"xterm", All},       {"tmux", All},        {"linux", All},       {"rxvt", All},
+      {"urxvt", All},       {"putty", All},       {"konsole", All},     {"gnome", All},
+      {"vte", All},         {"alacritty", All},   {"kitty", All},       {"foot", All},
+      {"st", All},          {"wezterm", All},     {"mintty", All},      {"iterm", All},
+      {"iterm2", All},      {"contour", All},     {"ms", All},          {"mlterm", All},
+      {"eterm", All},       {"terminator", All},  {"termite", All},
+      {"screen", {true, true, false, false}},
+      {"hurd", {true, false, true, true}},
+      {"vt100", {false, true, false, false}},     {"vt102", {false, true, false, false}},
+      {"vt220", {false, true, true, false}},      {"vt320", {false, true, true, false}},
+      {"vt420", {false, true, true, false}},      {"vt520", {false, true, true, false}},
+      {"ansi", {true, false, false, false}},      {"cygwin", {true, false, false, false}},
+      {"aterm", {true, false, false, false}},     {"kterm", {true, false, false, false}},
+      {"fbterm", {true, false, false, false}},    {"jfbterm", {true, false, false, false}},
+      {"interix", {true, false, false, false}},   {"rio", {true, false, false, false}},
+  };
+  std::string family = FamilyOf(term);
+  for (const Entry& e : table)
+    if (family == e.family) return e.can;
+  return TerminalAbilities{};
 }
 
 Style StyleOf(uint8_t attr, ColourMode mode, bool& invisible) {
@@ -307,6 +564,8 @@ void RenderFrame(RenderState& st, const Cell* cells, const state::DirtyRange* di
     st.styleKnown = true;
     st.row = st.col = 0;
   }
+  Due due;
+  std::vector<Span> spans;
   for (int r = 1; r <= rows; ++r) {
     int from = 1, to = ScreenCols;
     if (!full && dirty) {
@@ -314,43 +573,62 @@ void RenderFrame(RenderState& st, const Cell* cells, const state::DirtyRange* di
       to = std::min(ScreenCols, dirty[r - 1].to);
       if (from > to) continue;
     }
+    // Which cells the terminal must change; after the clear every cell shows a
+    // blank in the default style.
+    bool* send = due.cell[r];
+    int last = 0;
     for (int c = from; c <= to; ++c) {
       int i = (r - 1) * ScreenCols + (c - 1);
       Look now = LookOf(cells[i], st.mode);
-      if (!full && SameLook(LookOf(st.shown[i], st.mode), now)) {
+      send[c] = full ? !(now.glyph == U' ' && BlankPart(now.style) == Style{})
+                     : !SameLook(LookOf(st.shown[i], st.mode), now);
+      if (send[c])
+        last = c;
+      else
         st.shown[i] = cells[i];
-        continue;
-      }
-      MoveTo(st, cells, r, c, out);
-      bool styleFits = st.styleKnown && IsBlank(now.glyph) &&
-                       BlankPart(st.style) == BlankPart(now.style);
-      if (!styleFits) AppendStyle(st, now.style, out);
-      common::AppendUtf8(out, now.glyph);
-      st.shown[i] = cells[i];
-      st.col = (c == ScreenCols || WidthUncertain(cells[i].ch)) ? 0 : c + 1;
     }
+    due.last[r] = last;
+    SplitRow(st, cells, r, last, send, spans);
   }
   st.valid = true;
 
-  if (cursor.visible && cursor.row >= 1 && cursor.row <= rows && cursor.col >= 1 &&
-      cursor.col <= ScreenCols) {
-    MoveTo(st, cells, cursor.row, cursor.col, out);
-    CursorShape shape = cursor.startLine == 0 ? CursorShape::Block : CursorShape::Underline;
-    if (st.shape != shape) {
-      bool block = shape == CursorShape::Block;
-      if (st.linuxConsole)
-        out += block ? "\x1b[?6c" : "\x1b[?2c";
-      else
-        out += block ? "\x1b[1 q" : "\x1b[3 q";
-      st.shape = shape;
+
+
+  // In screen order; and when few spans change, also in the order that takes the
+  // cheapest next span each time (the style the terminal has, the shortest move),
+  // which saves colour changes when a bar moves. The shorter one is sent.
+  if (spans.size() < 2 || spans.size() > MaxReordered) {
+    for (const Span& span : spans) SendSpan(st, cells, span, due, termCols, out);
+    PlaceCursor(st, cells, cursor, rows, out);
+    return;
+  }
+  RenderState inOrder = st;
+  Due inOrderDue = due;
+  std::string inOrderOut;
+  for (const Span& span : spans) SendSpan(inOrder, cells, span, inOrderDue, termCols, inOrderOut);
+  PlaceCursor(inOrder, cells, cursor, rows, inOrderOut);
+
+  std::string cheapOut;
+  std::vector<bool> sent(spans.size(), false);
+  for (size_t n = 0; n < spans.size(); ++n) {
+    size_t pick = 0, best = SIZE_MAX;
+    for (size_t k = 0; k < spans.size(); ++k) {
+      if (sent[k]) continue;
+      size_t cost = StartCost(st, cells, spans[k], due);
+      if (cost < best) {
+        best = cost;
+        pick = k;
+      }
     }
-    if (st.cursorVisible != 1) {
-      out += "\x1b[?25h";
-      st.cursorVisible = 1;
-    }
-  } else if (st.cursorVisible != 0) {
-    out += "\x1b[?25l";
-    st.cursorVisible = 0;
+    sent[pick] = true;
+    SendSpan(st, cells, spans[pick], due, termCols, cheapOut);
+  }
+  PlaceCursor(st, cells, cursor, rows, cheapOut);
+  if (inOrderOut.size() <= cheapOut.size()) {
+    st = inOrder;
+    out += inOrderOut;
+  } else {
+    out += cheapOut;
   }
 }
 

@@ -26,6 +26,18 @@ ColourMode ChooseColourMode(const char* term, const char* noColor, const char* c
 enum class TerminalKind { Known, Dumb, Unknown };
 TerminalKind KindOfTerminal(const char* term);
 
+// What a terminal does beyond the VT100 (cursor position, relative moves, CR, LF
+// after CR), so that the writer may use the shorter sequences. None by default.
+struct TerminalAbilities {
+  bool columnMove = false;    // CSI n G
+  bool lineDown = false;      // a bare LF moves one row down in the same column
+  bool eraseChars = false;    // CSI n X and CSI K
+  bool eraseColoured = false; // erased cells take the current background colour
+  bool operator==(const TerminalAbilities&) const = default;
+};
+// From TERM's family (null = unset); an unknown terminal gets none.
+TerminalAbilities AbilitiesOf(const char* term);
+
 // What the terminal draws a cell with. Colours are DOS colour numbers (-1 = the
 // terminal's default), turned into SGR parameters only when sent.
 struct Style {
@@ -47,6 +59,7 @@ struct RenderState {
   int cursorVisible = -1;  // -1 unknown, 0 hidden, 1 shown
   CursorShape shape = CursorShape::Unknown;
   ColourMode mode = ColourMode::Colour16;
+  TerminalAbilities can;
   bool linuxConsole = false;  // cursor shape by the console's own sequence
   int noticeRows = 0, noticeCols = 0;  // size the small-terminal notice was shown for
   bool noticeOffered = false;          // ... and whether it offered leaving

@@ -350,6 +350,7 @@ bool Start(std::string& error) {
   Screen.mode = ChooseColourMode(std::getenv("TERM"), std::getenv("NO_COLOR"),
                                  std::getenv("COLORTERM"));
   state::Monochrome = Screen.mode == ColourMode::Monochrome;
+  Screen.can = AbilitiesOf(std::getenv("TERM"));
   bool console = OpenLinuxConsole();
   Screen.linuxConsole = console || TermIsLinux();
   const char* mouse = std::getenv("QUADRANT_MOUSE");

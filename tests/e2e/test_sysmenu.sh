@@ -50,6 +50,25 @@ answer "$SYSTEM_PW"
 check "the bar stands in the top window" wait_until 5 eval 'screen_row 2 | grep -qF -- "$BAR"'
 check "Add's description below it" wait_until 5 description_is "Add a selection before or after current selection"
 check "the bar is on Add" wait_until 5 item_is "Add"
+# Once round the bar: each description alone on its row, the rest of the row blank
+# in the description's colours (a longer one before it leaves nothing behind), and
+# the screen after the round as it was before it.
+DESCRIPTIONS=("Update current selection" "Delete current selection"
+  "Copy (duplicating) current selection" "Move current selection somewhere else"
+  "Update current menu's title, password and selection ID type" "Display programmable keys"
+  "Change setup (Colors, Directories, Screen Save, Main menu name, etc.)"
+  "Run any DOS command, program or batch file" "Temporarily exit to DOS prompt" "Quit Quadrant"
+  "Add a selection before or after current selection")
+description_row_is() { [ "$(screen_row 3)" = "$(printf '\u2502 %-77s\u2502' "$1")" ]; }
+round_start=$(snapshot 1 4)
+description_attr=$(cell_attr 3 3)
+for d in "${DESCRIPTIONS[@]}"; do
+  send_keys Right
+  check "Right shows: $d" wait_until 5 description_row_is "$d"
+  check "... its blanks in its colours" cells_have_attr 3 3 79 "$description_attr"
+done
+check "once round the bar, the screen is as it was" \
+  wait_until 5 eval '[ "$(snapshot 1 4)" = "$round_start" ]'
 send_keys Right
 check "Right moves to Update" wait_until 5 item_is "Update"
 check "with its description" wait_until 5 description_is "Update current selection"

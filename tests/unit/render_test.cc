@@ -15,6 +15,7 @@ using platform::ScreenCols;
 using platform::ScreenRows;
 using platform::state::DirtyRange;
 using platform::tty::ColourMode;
+using platform::tty::TerminalAbilities;
 using platform::tty::TerminalCursor;
 using platform::tty::RenderFrame;
 using platform::tty::RenderState;
@@ -57,11 +58,14 @@ std::string Render(RenderState& st, Screen& s, int rows = 25, int cols = 80) {
   return out;
 }
 
-RenderState Fresh(ColourMode mode) {
+RenderState Fresh(ColourMode mode, TerminalAbilities can = {}) {
   RenderState st;
   st.mode = mode;
+  st.can = can;
   return st;
 }
+
+constexpr TerminalAbilities Xterm{true, true, true, true};
 
 // A minimal terminal: enough of ECMA-48 to replay what the renderer sends.
 struct Terminal {
@@ -77,7 +81,15 @@ struct Terminal {
   int row = 1, col = 1;
   bool cursorShown = true;
   Pen pen;
+  bool bce = true;  // erased cells take the pen's background, else the default one
   std::string error;
+
+  // An erased cell: blank, no attribute but (with bce) the background.
+  Glyph Erased() const {
+    Glyph g;
+    if (bce) g.pen.bg = pen.bg;
+    return g;
+  }
 
   void Sgr(const std::vector<int>& p) {
     if (p.empty()) pen = Pen{};
@@ -150,9 +162,20 @@ struct Terminal {
           case 'H': row = arg(0, 1); col = arg(1, 1); break;
           case 'G': col = arg(0, 1); break;
           case 'C': col += arg(0, 1); break;
+          case 'D': col -= arg(0, 1); break;
+          case 'A': row -= arg(0, 1); break;
+          case 'B': row += arg(0, 1); break;
+          case 'X':
+            for (int k = 0; k < arg(0, 1) && col + k <= ScreenCols; ++k)
+              grid[row - 1][col - 1 + k] = Erased();
+            break;
+          case 'K':
+            if (!p.empty() && p[0] != 0) error += "EL other than to the end; ";
+            for (int k = col; k <= ScreenCols; ++k) grid[row - 1][k - 1] = Erased();
+            break;
           case 'J':
             for (auto& r : grid)
-              for (auto& g : r) g = Glyph{U' ', Pen{}};
+              for (auto& g : r) g = Erased();
             break;
           case 'm': Sgr(p); break;
           default: error += std::string("unknown final ") + final + "; ";
@@ -165,7 +188,12 @@ struct Terminal {
         continue;
       }
       if (b == '\r') { col = 1; ++i; continue; }
-      if (b == '\n') { ++row; ++i; continue; }
+      if (b == '\n') {  // down in the same column; the screen must not scroll
+        if (++row > ScreenRows) error += "scrolled; ";
+        ++i;
+        continue;
+      }
+      if (b == '\b') { if (col > 1) --col; ++i; continue; }
       if (b < 0x20) { error += "control byte; "; ++i; continue; }
       char32_t cp = 0;
       int len = common::Utf8SequenceLength(s + i, n - i, &cp);
@@ -224,7 +252,10 @@ std::string Differences(const Terminal& t, const Screen& s, ColourMode mode) {
         same = same && got.pen.fg == want.pen.fg && got.pen.bold == want.pen.bold;
       if (!blank) same = same && got.pen.blink == want.pen.blink;
       if (!same && diff.size() < 400)
-        diff += "(" + std::to_string(r + 1) + "," + std::to_string(c + 1) + ") ";
+        diff += "(" + std::to_string(r + 1) + "," + std::to_string(c + 1) + " attr " +
+                std::to_string(s.cells[r * ScreenCols + c].attr) + " ch " +
+                std::to_string(s.cells[r * ScreenCols + c].ch) + " shows " +
+                std::to_string(static_cast<int>(got.ch)) + ") ";
     }
   }
   return diff;
@@ -302,6 +333,27 @@ TEST(Render, MovingTheBarCostsAFewHundredBytes) {
   }
 }
 
+// The bar's row is drawn last in screen order when the bar moves down; on the next
+// move the terminal still has its colours, so the new bar's row goes first.
+TEST(Render, BarMoveStartsInTheStyleTheTerminalHas) {
+  RenderState st = Fresh(ColourMode::Colour16, Xterm);
+  Terminal t;
+  Screen s(0x1F);
+  DrawMenu(s, 5);
+  t.Feed(Render(st, s));
+  DrawMenu(s, 6);
+  std::string down = Render(st, s);
+  t.Feed(down);
+  EXPECT_EQ(down.rfind("\x1b[5;8H", 0), 0u) << down;  // in screen order
+  DrawMenu(s, 7);
+  std::string next = Render(st, s);
+  t.Feed(next);
+  EXPECT_EQ(next.rfind("\n\x1b[8G 4 Backup the disk", 0), 0u) << next;
+  EXPECT_NE(next.find("\x1b[6;8H\x1b[93;44m 3 "), std::string::npos) << next;
+  EXPECT_EQ(t.error, "");
+  EXPECT_EQ(Differences(t, s, ColourMode::Colour16), "");
+}
+
 TEST(Render, ClockTickIsCheap) {
   RenderState st = Fresh(ColourMode::Colour16);
   Screen s(0x1F);
@@ -320,41 +372,177 @@ TEST(Render, ClockTickIsCheap) {
 TEST(Render, ReplayedOutputShowsTheScreen) {
   const ColourMode modes[] = {ColourMode::Colour16, ColourMode::TrueColour,
                               ColourMode::Monochrome};
-  for (ColourMode mode : modes) {
-    std::mt19937 rng(1234 + static_cast<int>(mode));
-    RenderState st = Fresh(mode);
-    Terminal t;
-    Screen s(0x07);
-    for (int frame = 0; frame < 300; ++frame) {
-      int edits = 1 + static_cast<int>(rng() % 6);
-      for (int e = 0; e < edits; ++e) {
-        int row = 1 + static_cast<int>(rng() % ScreenRows);
-        int col = 1 + static_cast<int>(rng() % ScreenCols);
-        int len = 1 + static_cast<int>(rng() % (ScreenCols - col + 1));
-        std::string text;
-        uint8_t attr = static_cast<uint8_t>(rng() % 4 == 0 ? rng() % 256 : (rng() % 4) * 0x10 + 7);
-        for (int i = 0; i < len; ++i) {
-          int pick = static_cast<int>(rng() % 10);
-          text += pick < 5 ? ' ' : pick < 8 ? static_cast<char>('a' + rng() % 26)
-                                            : static_cast<char>(rng() % 256);
+  // None, xterm's, a VT220's, GNU screen's, and an erase without a column move.
+  const TerminalAbilities abilities[] = {
+      {}, Xterm, {false, true, true, false}, {true, true, false, false}, {false, false, true, true}};
+  for (const TerminalAbilities& can : abilities) {
+    for (ColourMode mode : modes) {
+      std::mt19937 rng(1234 + static_cast<int>(mode));
+      RenderState st = Fresh(mode, can);
+      Terminal t;
+      t.bce = can.eraseColoured;
+      Screen s(0x07);
+      const std::string where = "mode " + std::to_string(int(mode)) + " column move " +
+                                std::to_string(can.columnMove) + " erase " +
+                                std::to_string(can.eraseChars) + " frame ";
+      for (int frame = 0; frame < 300; ++frame) {
+        int edits = 1 + static_cast<int>(rng() % 6);
+        for (int e = 0; e < edits; ++e) {
+          int row = 1 + static_cast<int>(rng() % ScreenRows);
+          int col = 1 + static_cast<int>(rng() % ScreenCols);
+          int len = 1 + static_cast<int>(rng() % (ScreenCols - col + 1));
+          bool spaces = rng() % 4 == 0;  // a run of blanks, as a cleared field leaves
+          std::string text;
+          uint8_t attr =
+              static_cast<uint8_t>(rng() % 4 == 0 ? rng() % 256 : (rng() % 4) * 0x10 + 7);
+          for (int i = 0; i < len; ++i) {
+            int pick = spaces ? 0 : static_cast<int>(rng() % 10);
+            text += pick < 5 ? ' ' : pick < 8 ? static_cast<char>('a' + rng() % 26)
+                                              : static_cast<char>(rng() % 256);
+          }
+          s.Put(row, col, text, attr);
         }
-        s.Put(row, col, text, attr);
-      }
-      s.cursor = TerminalCursor{1 + static_cast<int>(rng() % 25), 1 + static_cast<int>(rng() % 80),
-                             rng() % 2 == 0, static_cast<int>(rng() % 2) * 6};
-      if (frame % 97 == 50) platform::tty::ForgetScreen(st);
-      t.Feed(Render(st, s));
-      ASSERT_EQ(t.error, "") << "frame " << frame;
-      ASSERT_EQ(Differences(t, s, mode), "") << "mode " << int(mode) << " frame " << frame;
-      if (s.cursor.visible) {
-        ASSERT_TRUE(t.cursorShown);
-        ASSERT_EQ(t.row, s.cursor.row);
-        ASSERT_EQ(t.col, s.cursor.col);
-      } else {
-        ASSERT_FALSE(t.cursorShown);
+        s.cursor = TerminalCursor{1 + static_cast<int>(rng() % 25),
+                                  1 + static_cast<int>(rng() % 80), rng() % 2 == 0,
+                                  static_cast<int>(rng() % 2) * 6};
+        if (frame % 97 == 50) platform::tty::ForgetScreen(st);
+        t.Feed(Render(st, s));
+        ASSERT_EQ(t.error, "") << where << frame;
+        ASSERT_EQ(Differences(t, s, mode), "") << where << frame;
+        if (s.cursor.visible) {
+          ASSERT_TRUE(t.cursorShown);
+          ASSERT_EQ(t.row, s.cursor.row);
+          ASSERT_EQ(t.col, s.cursor.col);
+        } else {
+          ASSERT_FALSE(t.cursorShown);
+        }
       }
     }
   }
+}
+
+// Each case: a screen drawn and shown, the terminal's cursor and style set, then
+// one change; the bytes that change must be these.
+TEST(Render, ShortestSequences) {
+  constexpr TerminalAbilities None{}, Vt220{false, true, true, false},
+      GnuScreen{true, true, false, false}, Ansi{true, false, false, false};
+  struct Edit {
+    int row, col;
+    std::string text;
+    uint8_t attr;
+  };
+  struct Case {
+    const char* what;
+    TerminalAbilities can;
+    ColourMode mode;
+    std::vector<Edit> before, change;
+    int row, col;     // the terminal's cursor before the change (0 = not known)
+    uint8_t penAttr;  // and its style
+    const char* bytes;
+    int termCols = 80;
+  };
+  const std::string ten(10, ' '), twenty(20, ' ');
+  const Edit bar{3, 80, "|", 0x1F};  // keeps the blanks from reaching the line's end
+  const Case cases[] = {
+      {"blanks over text: one erase", Xterm, ColourMode::Colour16,
+       {{3, 3, "abcdefghij", 0x1F}, bar}, {{3, 3, ten, 0x1F}}, 0, 0, 0x1F, "\x1b[3;3H\x1b[10X"},
+      {"four blanks cost no more as text", Xterm, ColourMode::Colour16,
+       {{3, 3, "abcd", 0x1F}, bar}, {{3, 3, "    ", 0x1F}}, 0, 0, 0x1F, "\x1b[3;3H    "},
+      {"no erase on a VT100", None, ColourMode::Colour16,
+       {{3, 3, "abcdefghij", 0x1F}}, {{3, 3, ten, 0x1F}}, 0, 0, 0x1F,
+       "\x1b[3;3H          "},
+      {"a coloured erase needs bce", GnuScreen, ColourMode::Colour16,
+       {{3, 3, "abcdefghij", 0x1F}}, {{3, 3, ten, 0x1F}}, 0, 0, 0x1F,
+       "\x1b[3;3H          "},
+      {"a plain erase does not", Vt220, ColourMode::Monochrome,
+       {{3, 3, "abcdefghij", 0x07}, bar}, {{3, 3, ten, 0x07}}, 0, 0, 0x07, "\x1b[3;3H\x1b[10X"},
+      {"no erase of reverse blanks", Xterm, ColourMode::Monochrome,
+       {{3, 3, "abcdefghij", 0x70}}, {{3, 3, ten, 0x70}}, 0, 0, 0x70,
+       "\x1b[3;3H          "},
+      {"no erase of underlined blanks", Xterm, ColourMode::Monochrome,
+       {{3, 3, "abcdefghij", 0x01}}, {{3, 3, ten, 0x01}}, 0, 0, 0x01,
+       "\x1b[3;3H          "},
+      {"the colour is set before the erase", Xterm, ColourMode::Colour16,
+       {{3, 3, "abcdefghij", 0x1F}, bar}, {{3, 3, ten, 0x4F}}, 0, 0, 0x1F,
+       "\x1b[3;3H\x1b[41m\x1b[10X"},
+      {"blinking is turned off for an erase", Xterm, ColourMode::Colour16,
+       {{3, 3, "abcdefghijabcdefghij", 0x9F}, bar}, {{3, 3, twenty, 0x9F}}, 0, 0, 0x9F,
+       "\x1b[3;3H\x1b[25m\x1b[20X"},
+      {"the run ends at the last blank that changes", Xterm, ColourMode::Colour16,
+       {{3, 3, "abcdefghij", 0x1F}, bar}, {{3, 3, ten, 0x1F}, {3, 13, ten, 0x1F}}, 0, 0, 0x1F,
+       "\x1b[3;3H\x1b[10X"},
+      {"a colour change inside the run: two erases", Xterm, ColourMode::Colour16,
+       {{3, 3, "abcdefghijabcdefghijab", 0x1F}}, {{3, 3, ten + "  ", 0x1F}, {3, 15, ten, 0x4F}},
+       0, 0, 0x1F, "\x1b[3;3H\x1b[12X\x1b[15G\x1b[41m\x1b[10X"},
+      {"text after the run: the erase pays for the move", Xterm, ColourMode::Colour16,
+       {{3, 3, "abcdefghiXY", 0x1F}}, {{3, 3, "         ", 0x1F}, {3, 12, "xy", 0x1F}}, 0, 0,
+       0x1F, "\x1b[3;3H\x1b[9X\x1b[9Cxy"},
+      {"blanks to the last column: erase the line", Xterm, ColourMode::Colour16,
+       {{3, 71, "abcdefghij", 0x1F}}, {{3, 71, ten, 0x1F}}, 0, 0, 0x1F, "\x1b[3;71H\x1b[K"},
+      {"a wider terminal keeps its own columns", Xterm, ColourMode::Colour16,
+       {{3, 71, "abcdefghij", 0x1F}}, {{3, 71, ten, 0x1F}}, 0, 0, 0x1F, "\x1b[3;71H\x1b[10X",
+       100},
+      {"... except for default blanks", Xterm, ColourMode::Monochrome,
+       {{3, 71, "abcdefghij", 0x07}}, {{3, 71, ten, 0x07}}, 0, 0, 0x07, "\x1b[3;71H\x1b[K",
+       100},
+      {"one row down: a line feed", Xterm, ColourMode::Colour16, {}, {{4, 10, "x", 0x1F}}, 3,
+       10, 0x1F, "\nx"},
+      {"... or CUD where LF may start a line", Ansi, ColourMode::Colour16, {},
+       {{4, 10, "x", 0x1F}}, 3, 10, 0x1F, "\x1b[Bx"},
+      {"one row down, elsewhere on it", Xterm, ColourMode::Colour16, {}, {{4, 30, "x", 0x1F}},
+       3, 10, 0x1F, "\n\x1b[30Gx"},
+      {"one row up", Xterm, ColourMode::Colour16, {}, {{2, 10, "x", 0x1F}}, 3, 10, 0x1F,
+       "\x1b[Ax"},
+      {"one column back", Xterm, ColourMode::Colour16, {}, {{3, 9, "x", 0x1F}}, 3, 10, 0x1F,
+       "\bx"},
+      {"five columns back", Xterm, ColourMode::Colour16, {}, {{3, 25, "x", 0x1F}}, 3, 30, 0x1F,
+       "\x1b[5Dx"},
+      {"column not known: CHA", Xterm, ColourMode::Colour16, {}, {{3, 40, "x", 0x1F}}, 3, 0,
+       0x1F, "\x1b[40Gx"},
+      {"... a VT100 has none: CR and CUF", None, ColourMode::Colour16, {},
+       {{3, 40, "x", 0x1F}}, 3, 0, 0x1F, "\r\x1b[39Cx"},
+      {"... near the left edge: CR and the cells again", Xterm, ColourMode::Colour16,
+       {{3, 1, "ab", 0x1F}}, {{3, 3, "x", 0x1F}}, 3, 0, 0x1F, "\rabx"},
+      {"a short gap is sent again", Xterm, ColourMode::Colour16, {{3, 10, "abc", 0x1F}},
+       {{3, 13, "x", 0x1F}}, 3, 10, 0x1F, "abcx"},
+      {"... not in another colour", Xterm, ColourMode::Colour16, {{3, 10, "abc", 0x1E}},
+       {{3, 13, "x", 0x1F}}, 3, 10, 0x1F, "\x1b[3Cx"},
+      {"two rows down to column 1", Xterm, ColourMode::Colour16, {}, {{5, 1, "x", 0x1F}}, 3,
+       10, 0x1F, "\n\n\rx"},
+      {"... without a bare LF", Ansi, ColourMode::Colour16, {}, {{4, 1, "x", 0x1F}}, 3, 10,
+       0x1F, "\r\nx"},
+      {"far down: CUP", Xterm, ColourMode::Colour16, {}, {{20, 17, "x", 0x1F}}, 3, 10, 0x1F,
+       "\x1b[20;17Hx"},
+  };
+  for (const Case& c : cases) {
+    RenderState st = Fresh(c.mode, c.can);
+    Screen s(0x1F);
+    for (const Edit& e : c.before) s.Put(e.row, e.col, e.text, e.attr);
+    Render(st, s, 25, c.termCols);
+    st.row = c.row;
+    st.col = c.col;
+    bool invisible = false;
+    st.style = StyleOf(c.penAttr, c.mode, invisible);
+    st.styleKnown = true;
+    for (const Edit& e : c.change) s.Put(e.row, e.col, e.text, e.attr);
+    EXPECT_EQ(Render(st, s, 25, c.termCols), c.bytes) << c.what;
+  }
+}
+
+TEST(Render, FullFrameSkipsWhatTheClearLeaves) {
+  RenderState st = Fresh(ColourMode::Monochrome);
+  Screen s(0x07);
+  s.Put(5, 10, "Hello", 0x07);
+  EXPECT_EQ(Render(st, s), "\x1b[0m\x1b[2J\x1b[5;10HHello\x1b[?25l");
+  // In colour the blanks have a colour of their own: all are sent, as erases
+  // where the terminal can.
+  RenderState colour = Fresh(ColourMode::Colour16, Xterm);
+  std::string out = Render(colour, s);
+  EXPECT_LT(out.size(), 300u);
+  Terminal t;
+  t.Feed(out);
+  EXPECT_EQ(t.error, "");
+  EXPECT_EQ(Differences(t, s, ColourMode::Colour16), "");
 }
 
 TEST(Render, ColourParameters) {
@@ -580,6 +768,29 @@ TEST(Render, KindOfTerminal) {
   };
   for (const auto& c : cases)
     EXPECT_EQ(platform::tty::KindOfTerminal(c.term), c.kind) << (c.term ? c.term : "(unset)");
+}
+
+TEST(Render, AbilitiesOf) {
+  struct Case {
+    const char* term;
+    TerminalAbilities can;
+  } cases[] = {
+      {"xterm-256color", Xterm},
+      {"XTERM", Xterm},
+      {"tmux-256color", Xterm},
+      {"linux", Xterm},
+      {"rxvt-unicode-256color", Xterm},
+      {"screen.xterm-new", {true, true, false, false}},  // GNU screen: no bce
+      {"screen-256color", {true, true, false, false}},
+      {"vt100", {false, true, false, false}},
+      {"vt220", {false, true, true, false}},
+      {"ansi", {true, false, false, false}},
+      {"emacs", {}},
+      {"", {}},
+      {nullptr, {}},
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(platform::tty::AbilitiesOf(c.term), c.can) << (c.term ? c.term : "(unset)");
 }
 
 }  // namespace
