@@ -118,6 +118,23 @@ TEST_F(SendReceiveTest, SendWritesTheCommandsAsText) {
   EXPECT_EQ(ReadHost(root + "/c/out.bat"), maint::CommandsText("other", exec::ActiveDialect()));
 }
 
+TEST_F(SendReceiveTest, SendLeavesAReadOnlyFileAlone) {
+  WriteHost(root + "/c/keep.bat", "mine\n");
+  fs::permissions(root + "/c/keep.bat", fs::perms::owner_read | fs::perms::group_read);
+  std::string shown;
+  std::string commands = "echo one";
+  Type("c:\\keep.bat");
+  platform::headless::PushKeys("y");  // overwrite it
+  platform::headless::PushCall([&] { shown = platform::headless::ScreenText(); });
+  platform::headless::PushKeys(" ");  // the message
+  maint::SendReceiveCommands(commands, 19);
+  EXPECT_TRUE(platform::headless::ScriptDone());
+  EXPECT_NE(shown.find("Cannot write C:\\KEEP.BAT"), std::string::npos) << shown;
+  EXPECT_EQ(ReadHost(root + "/c/keep.bat"), "mine\n");
+  EXPECT_EQ(fs::status(root + "/c/keep.bat").permissions() & fs::perms::owner_write,
+            fs::perms::none);
+}
+
 TEST_F(SendReceiveTest, ReceiveReplacesTheCommandsOnlyWhenAllowed) {
   WriteHost(root + "/c/in.txt", "cd \\\r\ndir\r\n");
   struct Case {
