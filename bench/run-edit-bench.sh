@@ -6,6 +6,7 @@
 #   BUILD_DIR defaults to build-bench/ in the checkout; it is configured and built as
 #   needed (editbench and ptybench). Options such as --keys 50 go to ptybench.
 set -euo pipefail
+source "$(dirname "$0")/lib.sh"
 repo=$(cd "$(dirname "$0")/.." && pwd)
 build=$repo/build-bench
 while (($#)); do
@@ -15,14 +16,8 @@ while (($#)); do
   esac
 done
 
-echo "Building in $build ..." >&2
-if [[ ! -f $build/build.ninja ]]; then
-  cmake -S "$repo" -B "$build" -G Ninja -DQUADRANT_TESTS=OFF >/dev/null
-fi
-ninja -C "$build" editbench >/dev/null
-cmake -S "$repo/bench" -B "$build/bench" -G Ninja >/dev/null
-ninja -C "$build/bench" >/dev/null
-ptybench=$build/bench/ptybench
+build_targets editbench
+build_ptybench
 work=$(mktemp -d "${TMPDIR:-/tmp}/quadrant-editbench.XXXXXX")
 trap 'rm -rf "$work"' EXIT
 cp "$build/editbench" "$work/editbench"

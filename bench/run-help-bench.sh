@@ -10,24 +10,11 @@
 set -euo pipefail
 source "$(dirname "$0")/lib.sh"
 repo=$(cd "$(dirname "$0")/.." && pwd)
-build=$repo/build-bench
-installed=0
-while (($#)); do
-  case $1 in
-    -b) build=$(realpath -m "$2"); shift 2 ;;
-    --installed) installed=1; shift ;;
-    *) break ;;
-  esac
-done
+build_options "$@"
+set -- "${rest[@]}"
 
-echo "Building in $build ..." >&2
-if [[ ! -f $build/build.ninja ]]; then
-  cmake -S "$repo" -B "$build" -G Ninja -DQUADRANT_TESTS=OFF >/dev/null
-fi
-ninja -C "$build" quadrant mnutool demo helpfile >/dev/null
-cmake -S "$repo/bench" -B "$build/bench" -G Ninja >/dev/null
-ninja -C "$build/bench" >/dev/null
-ptybench=$build/bench/ptybench
+build_targets quadrant mnutool demo helpfile
+build_ptybench
 
 install=$(mktemp -d "${TMPDIR:-/tmp}/quadrant-help-bench.XXXXXX")
 trap 'rm -rf "$install"' EXIT
@@ -62,9 +49,14 @@ chmod +x "$install/reenter.sh"
 echo "load average: $(cut -d' ' -f1-3 /proc/loadavg) on $(nproc) CPUs"
 echo
 # The last rows each screen draws: topic 1, topic 2, topic 16, the menu, the list.
-topic1="F1 comes back to this topic, Esc closes the help."
-topic2="the menu above it opens without asking."
-topic16="presses Alt-A (topic 21)."
+# Taken from the help text, so that a rewritten topic needs no change here.
+last_row() {  # topic number
+  awk -v t="$1" '/^== [0-9]+ /{on = ($2 == t); next} on && NF {row = $0} END {print row}' \
+    "$repo/data/help/quadrant.txt" | sed -E 's/(^|[^\\])[{}]+/\1/g; s/\\([{}\\])/\1/g; s/^ +//'
+}
+topic1=$(last_row 1)
+topic2=$(last_row 2)
+topic16=$(last_row 16)
 # A lone Esc is Esc after QUADRANT_ESC_DELAY ms: 25 here, so that the Esc steps
 # show the program's own time plus 25 ms, and quit keys sent one after another
 # never meet within the wait.

@@ -11,26 +11,13 @@
 set -euo pipefail
 source "$(dirname "$0")/lib.sh"
 repo=$(cd "$(dirname "$0")/.." && pwd)
-build=$repo/build-bench
-installed=0
-while (($#)); do
-  case $1 in
-    -b) build=$(realpath -m "$2"); shift 2 ;;
-    --installed) installed=1; shift ;;
-    *) break ;;
-  esac
-done
+build_options "$@"
+set -- "${rest[@]}"
 dialog=$(command -v dialog || true)
 [[ -n $dialog ]] || { echo "run-menu-bench: dialog is not installed" >&2; exit 1; }
 
-echo "Building in $build ..." >&2
-if [[ ! -f $build/build.ninja ]]; then
-  cmake -S "$repo" -B "$build" -G Ninja -DQUADRANT_TESTS=OFF >/dev/null
-fi
-ninja -C "$build" quadrant mnutool >/dev/null
-cmake -S "$repo/bench" -B "$build/bench" -G Ninja >/dev/null
-ninja -C "$build/bench" >/dev/null
-ptybench=$build/bench/ptybench
+build_targets quadrant mnutool
+build_ptybench
 
 # A temporary installation: the program beside its main menu, so nothing it
 # writes (setup record, temporary files) touches the build.

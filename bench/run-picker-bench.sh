@@ -9,20 +9,15 @@
 #   BUILD_DIR defaults to build-bench/ in the checkout; it is configured and built as
 #   needed (the driver and ptybench). Options such as --runs 10 go to ptybench.
 set -euo pipefail
+source "$(dirname "$0")/lib.sh"
 repo=$(cd "$(dirname "$0")/.." && pwd)
 build=$repo/build-bench
 if [[ ${1:-} == -b ]]; then build=$(realpath -m "$2"); shift 2; fi
 dialog=$(command -v dialog || true)
 [[ -n $dialog ]] || { echo "run-picker-bench: dialog is not installed" >&2; exit 1; }
 
-echo "Building in $build ..." >&2
-if [[ ! -f $build/build.ninja ]]; then
-  cmake -S "$repo" -B "$build" -G Ninja -DQUADRANT_TESTS=OFF >/dev/null
-fi
-ninja -C "$build" pickerdriver >/dev/null
-cmake -S "$repo/bench" -B "$build/bench" -G Ninja >/dev/null
-ninja -C "$build/bench" >/dev/null
-ptybench=$build/bench/ptybench
+build_targets pickerdriver
+build_ptybench
 
 work=$(mktemp -d "${TMPDIR:-/tmp}/picker-bench.XXXXXX")
 trap 'rm -rf "$work"' EXIT

@@ -35,11 +35,7 @@ while (($#)); do
 done
 command -v python3 >/dev/null || { echo "run-roundtrip-bench: python3 is needed" >&2; exit 1; }
 
-echo "Building in $build ..." >&2
-if [[ ! -f $build/build.ninja ]]; then
-  cmake -S "$repo" -B "$build" -G Ninja -DQUADRANT_TESTS=OFF >/dev/null
-fi
-ninja -C "$build" quadrant mnutool >/dev/null
+build_targets quadrant mnutool
 
 install=$(mktemp -d "${TMPDIR:-/tmp}/quadrant-roundtrip.XXXXXX")
 trap 'rm -rf "$install"' EXIT

@@ -45,11 +45,7 @@ done
 [[ $sessions =~ ^[1-9][0-9]*$ && $seconds =~ ^[1-9][0-9]*$ ]] || usage
 command -v python3 >/dev/null || { echo "run-soak: python3 is needed" >&2; exit 1; }
 
-echo "Building in $build ..." >&2
-if [[ ! -f $build/build.ninja ]]; then
-  cmake -S "$repo" -B "$build" -G Ninja -DQUADRANT_TESTS=OFF >/dev/null
-fi
-ninja -C "$build" quadrant mnutool setuptrailer >/dev/null
+build_targets quadrant mnutool setuptrailer
 
 work=$(mktemp -d "${TMPDIR:-/tmp}/quadrant-soak.XXXXXX")
 cleanup() {
