@@ -83,8 +83,8 @@ send_text 'C:\FILES\*.TXT'
 send_keys Enter
 check "the pattern opens the picker with it as title" wait_for " C:\\FILES\\*.TXT "
 check "the first row in byte order: a digit, then letters" \
-  row_matches 10 '0ZERO\.TXT +F0000\.TXT +F0001\.TXT +F0002\.TXT'
-check "the second row goes on" row_matches 11 'F0003\.TXT +F0004\.TXT +F0005\.TXT +F0006\.TXT'
+  wait_until 10 row_matches 10 '0ZERO\.TXT +F0000\.TXT +F0001\.TXT +F0002\.TXT'
+check "the second row goes on" wait_until 10 row_matches 11 'F0003\.TXT +F0004\.TXT +F0005\.TXT +F0006\.TXT'
 check "the bar on the first name" wait_picker_bar "0ZERO.TXT"
 check "path mode offers the directories" screen_has " Ctrl-L = List directories "
 check "the name that does not match is not listed" not screen_has "NOTES.DOC"
@@ -104,7 +104,7 @@ check "Home goes back to the first" wait_picker_bar "0ZERO.TXT"
 # --- Ctrl-L into a sub-directory and back ---
 send_keys C-l
 check "Ctrl-L lists the directories" wait_for " Ctrl-L = List file names  "
-check "\"..\" first, then the sub-directories in order" row_matches 10 '\.\. +SUB01 +SUB02 +SUB03'
+check "\"..\" first, then the sub-directories in order" wait_until 10 row_matches 10 '\.\. +SUB01 +SUB02 +SUB03'
 send_keys Down Right Right Right
 check "the bar on SUB07" wait_picker_bar "SUB07"
 send_keys Enter
@@ -143,7 +143,7 @@ check "Update on the selection with sub-menu T*" update_form
 check "the form shows the stored pattern" eval 'screen_row 8 | grep -qF "Sub-menu: T*"'
 send_keys Tab Tab Tab
 check "leaving the field opens the menu chooser" wait_for " Choose Menu: "
-check "the menus without \".MNU\", in order" row_matches 10 'TALL +TEST +TOOLS'
+check "the menus without \".MNU\", in order" wait_until 10 row_matches 10 'TALL +TEST +TOOLS'
 check "no .MNU in the chooser" not eval 'screen_text | sed -n 10,17p | grep -qF ".MNU"'
 check "menu mode offers no directories" not screen_has "Ctrl-L = List"
 click_on "TOOLS"
