@@ -425,7 +425,7 @@ TEST(Render, ReplayedOutputShowsTheScreen) {
 // one change; the bytes that change must be these.
 TEST(Render, ShortestSequences) {
   constexpr TerminalAbilities None{}, Vt220{false, true, true, false},
-      GnuScreen{true, true, false, false}, Ansi{true, false, false, false};
+      GnuScreen{true, true, false, false}, AnsiTerminal{true, false, false, false};
   struct Edit {
     int row, col;
     std::string text;
@@ -487,7 +487,7 @@ TEST(Render, ShortestSequences) {
        100},
       {"one row down: a line feed", Xterm, ColourMode::Colour16, {}, {{4, 10, "x", 0x1F}}, 3,
        10, 0x1F, "\nx"},
-      {"... or CUD where LF may start a line", Ansi, ColourMode::Colour16, {},
+      {"... or CUD where LF may start a line", AnsiTerminal, ColourMode::Colour16, {},
        {{4, 10, "x", 0x1F}}, 3, 10, 0x1F, "\x1b[Bx"},
       {"one row down, elsewhere on it", Xterm, ColourMode::Colour16, {}, {{4, 30, "x", 0x1F}},
        3, 10, 0x1F, "\n\x1b[30Gx"},
@@ -509,7 +509,7 @@ TEST(Render, ShortestSequences) {
        {{3, 13, "x", 0x1F}}, 3, 10, 0x1F, "\x1b[3Cx"},
       {"two rows down to column 1", Xterm, ColourMode::Colour16, {}, {{5, 1, "x", 0x1F}}, 3,
        10, 0x1F, "\n\n\rx"},
-      {"... without a bare LF", Ansi, ColourMode::Colour16, {}, {{4, 1, "x", 0x1F}}, 3, 10,
+      {"... without a bare LF", AnsiTerminal, ColourMode::Colour16, {}, {{4, 1, "x", 0x1F}}, 3, 10,
        0x1F, "\r\nx"},
       {"far down: CUP", Xterm, ColourMode::Colour16, {}, {{20, 17, "x", 0x1F}}, 3, 10, 0x1F,
        "\x1b[20;17Hx"},
