@@ -333,6 +333,27 @@ hand_tail() { printf '\r\nSESSION=FEDCBA9876543210\r\n'; }
 lines_of() { [ -f "$1" ] && wc -l <"$1" | tr -d ' ' || echo 0; }
 lines_are() { [ "$(lines_of "$1")" = "$2" ]; }  # file count
 
+# A case that cannot run here: said, counted, and not a failure.
+SKIPPED=0
+skip() {  # reason
+  echo "skip - $1"
+  SKIPPED=$((SKIPPED + 1))
+}
+
+# Whether strace can hold a rename here (the killed-save cases); skips the case
+# with the reason when not.
+strace_holds_renames() {  # case name
+  if ! command -v strace >/dev/null; then
+    skip "$1: strace is not installed (the unit test kills a save at its rename with a fork)"
+    return 1
+  fi
+  local calls=rename,renameat,renameat2
+  if ! strace -o /dev/null -e trace=$calls -e inject=$calls:delay_enter=1:when=1 true 2>/dev/null; then
+    skip "$1: strace cannot trace or delay system calls here"
+    return 1
+  fi
+}
+
 check() {  # description command...
   local what=$1
   shift

@@ -8,11 +8,6 @@ source "$(dirname "${BASH_SOURCE[0]}")/lib.sh" "$@"
 need_setuptrailer
 # A check that stops the script early must not leave a directory nobody may clean.
 trap 'chmod -R u+w "$WORK" 2>/dev/null; cleanup' EXIT
-SKIPPED=0
-skip() {  # reason
-  echo "skip - $1"
-  SKIPPED=$((SKIPPED + 1))
-}
 
 BAR="Add  Update  Delete  Copy  Transfer  Menu  Keys  Setup  Run  Exit  Quit"
 FOOTER="Use Tab, Enter and arrow keys to move cursor.  F3=Accept  F10=Abort"
@@ -200,15 +195,8 @@ test_two_sessions() {
 
 # --- A save killed while its rename is held (strace delays it): the old file stays.
 test_killed_save() {
-  if ! command -v strace >/dev/null; then
-    skip "killed save: strace is not installed (the unit test kills a save at its rename with a fork)"
-    return
-  fi
+  strace_holds_renames "killed save" || return 0
   local calls=rename,renameat,renameat2
-  if ! strace -o /dev/null -e trace=$calls -e inject=$calls:delay_enter=1:when=1 true 2>/dev/null; then
-    skip "killed save: strace cannot trace or delay system calls here"
-    return
-  fi
   install_menus
   # What the save is to write: the menu with Alpha's new description.
   printf '%s\n' "${MENU_TEXT/Alpha/Killed edit}" >"$WORK/expected.txt"

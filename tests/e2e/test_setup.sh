@@ -5,12 +5,6 @@
 source "$(dirname "${BASH_SOURCE[0]}")/lib.sh" "$@"
 
 need_setuptrailer
-SKIPPED=0
-
-skip() {  # reason
-  echo "skip - $1"
-  SKIPPED=$((SKIPPED + 1))
-}
 
 field() {  # file name: the field's value as setuptrailer prints it
   "$SETUPTRAILER" get "$1" "$2" | sed 's/^[^=]*=//'
@@ -326,15 +320,8 @@ children_of() {  # pid
 # strace holds the program at its first rename (the program file's); the test then
 # kills it with SIGKILL, so the temporary file is complete and never renamed.
 test_killed_save() {
-  if ! command -v strace >/dev/null; then
-    skip "killed save: strace is not installed (the unit test kills a save at its rename with a fork)"
-    return
-  fi
+  strace_holds_renames "killed save" || return 0
   local calls=rename,renameat,renameat2
-  if ! strace -o /dev/null -e trace=$calls -e inject=$calls:delay_enter=1:when=1 true 2>/dev/null; then
-    skip "killed save: strace cannot trace or delay system calls here"
-    return
-  fi
   install_quadrant
   local program=$INSTALL/quadrant size
   cp -p "$program" "$WORK/before"
