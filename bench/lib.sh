@@ -42,3 +42,18 @@ copy_program() {  # build-dir target-dir installed
     cp "$1/quadrant" "$2/quadrant"
   fi
 }
+
+# MAIN.MNU of 20 shell-mode selections, "Item 01" .. "Item 20", in a directory.
+make_menu20() {  # directory
+  {
+    echo "type: alpha"
+    echo "title: Benchmark"
+    for i in $(seq -w 1 20); do
+      echo
+      echo "selection: Item $i"
+      echo "mode: shell"
+      echo "command: true"
+    done
+  } >"$1/text.txt"
+  "$build/mnutool" to-mnu "$1/text.txt" "$1/MAIN.MNU"
+}

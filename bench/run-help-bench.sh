@@ -20,17 +20,7 @@ install=$(mktemp -d "${TMPDIR:-/tmp}/quadrant-help-bench.XXXXXX")
 trap 'rm -rf "$install"' EXIT
 copy_program "$build" "$install" "$installed"
 cp "$build/demo/QUADRANT.HLP" "$install/"
-{
-  echo "type: alpha"
-  echo "title: Benchmark"
-  for i in $(seq -w 1 20); do
-    echo
-    echo "selection: Item $i"
-    echo "mode: shell"
-    echo "command: true"
-  done
-} >"$install/text.txt"
-"$build/mnutool" to-mnu "$install/text.txt" "$install/MAIN.MNU"
+make_menu20 "$install"
 printf 'key: Alt-C Calendar\nmode: shell\ncommand: true\n' >"$install/keys.txt"
 "$build/mnutool" to-mnu --keys "$install/keys.txt" "$install/QUADRANT.KYS"
 # A re-entry that had the keys list shown: the restart file of a session of our own,

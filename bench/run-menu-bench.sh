@@ -24,17 +24,7 @@ build_ptybench
 install=$(mktemp -d "${TMPDIR:-/tmp}/quadrant-bench.XXXXXX")
 trap 'rm -rf "$install"' EXIT
 copy_program "$build" "$install" "$installed"
-{
-  echo "type: alpha"
-  echo "title: Benchmark"
-  for i in $(seq -w 1 20); do
-    echo
-    echo "selection: Item $i"
-    echo "mode: shell"
-    echo "command: true"
-  done
-} >"$install/text.txt"
-"$build/mnutool" to-mnu "$install/text.txt" "$install/MAIN.MNU"
+make_menu20 "$install"
 
 size=$(stat -c %s "$install/quadrant")
 if ((installed)); then kind="installed"; else kind="as built"; fi
