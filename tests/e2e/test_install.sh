@@ -91,6 +91,14 @@ check "no mouse reporting during a run" mouse_is 0
 send_line "ls -a \"\$PWD\" >/dev/null; exit"
 wait_for "Files in a directory"
 check "mouse reporting on again after the run" mouse_is 1
+# The installed help file: F1 opens topic 1, Esc gives the menu back.
+check "the help file is installed beside the program" test -s "$LIB/QUADRANT.HLP"
+before=$(snapshot 1 24)  # the status line's clock goes on
+send_keys F1
+check "F1 opens the installed help" wait_for "Using menus"
+check "F1 shows no message 900" not screen_has "Could not find help file"
+send_keys Escape
+check "Esc gives back the menu as it was" wait_until 5 eval '[ "$(snapshot 1 24)" = "$before" ]'
 send_keys Escape
 wait_for "Exit Quadrant"
 send_keys y
