@@ -27,7 +27,7 @@ check "its dependencies are declared [$(grep Depends "$WORK/fields")]" grep -q '
 ROOT="$WORK/root"
 dpkg-deb -x "$deb" "$ROOT"
 for f in usr/bin/quadrant usr/bin/menu usr/bin/quadrant-mnu usr/lib/quadrant/quadrant \
-  usr/lib/quadrant/MAIN.MNU usr/share/man/man1/quadrant.1; do
+  usr/lib/quadrant/MAIN.MNU usr/lib/quadrant/QUADRANT.HLP usr/share/man/man1/quadrant.1; do
   check "unpacked: $f" test -e "$ROOT/$f"
 done
 check "unpacked: --version" test "$(cd / && "$ROOT/usr/bin/quadrant" --version </dev/null 2>&1)" = "Quadrant 1.2"
