@@ -163,11 +163,11 @@ void PickFile(std::string& result, const std::string& pattern, bool menuMode, in
   int choice = 0, key = 0;
   while (result.empty() && status != -1) {
     if (!listDirectories) {
-      std::string spec = directory + patternName;
-      if (!files.read || files.readFrom != spec) {
-        ReadDirectory(files.names, files.count, files.width, MaxFiles, spec, 0, files.status,
+      std::string search = directory + patternName;
+      if (!files.read || files.readFrom != search) {
+        ReadDirectory(files.names, files.count, files.width, MaxFiles, search, 0, files.status,
                       menuMode);
-        files.readFrom = spec;
+        files.readFrom = search;
         files.read = true;
         files.current = 1;
       }
