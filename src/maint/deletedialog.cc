@@ -33,12 +33,6 @@ bool DeleteSubMenu(const std::string& dir, const std::string& name) {
     dialogs::ShowMessage(MessageCannotRead, "Cannot read " + path);
     return false;
   }
-  int attributes = 0;
-  if (platform::GetAttributes(path, attributes) == 0 &&
-      (attributes & platform::ReadOnlyAttribute)) {
-    dialogs::ShowMessage(MessageCannotDelete, "Cannot delete " + path);
-    return false;
-  }
   if (menus::NextRecord(data, pos, header) && !header.empty() &&
       header[0] == common::ProtectedMark) {
     int level = menus::MenuLevel;

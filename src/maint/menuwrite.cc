@@ -79,12 +79,7 @@ int SaveMenuBytes(const std::string& fileName, const std::string& bytes, menus::
   int status = 0, error = 0;
   files::SearchPathList(settings::UserMenuDirs, fileName, 0, dir, status, error);
   const std::string path = menus::WithBackslash(dir) + fileName;
-  // A read-only file stays as DOS keeps it, though its directory would let it be
-  // replaced.
-  int attributes = 0;
-  if ((status != 0 && status != 2) ||
-      (status == 0 && platform::GetAttributes(path, attributes) == 0 &&
-       (attributes & platform::ReadOnlyAttribute))) {
+  if (status != 0 && status != 2) {
     dialogs::ShowMessage(MessageCannotWrite, "Cannot write " + path);
     return WriteFailed;
   }

@@ -89,11 +89,7 @@ void SendReceiveCommands(std::string& commands, int key) {
     dialogs::PromptField(name, "Enter file to send commands to:",
                          dialogs::FieldUpper | dialogs::FieldOutputFile, FileNameWidth, cancelled);
     if (cancelled) return;
-    // A read-only file stays as DOS keeps it, though its directory would let it be replaced.
-    int attributes = 0;
-    if ((platform::GetAttributes(name, attributes) == 0 &&
-         (attributes & platform::ReadOnlyAttribute)) ||
-        platform::ReplaceFile(name, CommandsText(commands, exec::ActiveDialect())) != 0)
+    if (platform::ReplaceFile(name, CommandsText(commands, exec::ActiveDialect())) != 0)
       dialogs::ShowMessage(MessageCannotWrite, "Cannot write " + name);
     return;
   }

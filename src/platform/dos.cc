@@ -1203,7 +1203,9 @@ int Replace(const std::string& path, const std::string& data, bool ownerOnly, bo
   mode_t mode = 0644;
   bool existed = false;
   if (stat(target.c_str(), &st) == 0) {
-    if (!S_ISREG(st.st_mode)) return AccessDenied;
+    // A read-only file is kept, as DOS keeps it, though its directory would let the
+    // rename replace it.
+    if (!S_ISREG(st.st_mode) || !(st.st_mode & S_IWUSR)) return AccessDenied;
     mode = st.st_mode & 07777;
     existed = true;
   }
@@ -1276,7 +1278,9 @@ int DeleteFile(const std::string& path) {
   if (status != Ok) return status;
   struct stat st;
   if (lstat(host.c_str(), &st) != 0) return ErrnoToDos(errno);
-  if (S_ISDIR(st.st_mode)) return AccessDenied;
+  // DOS deletes no read-only file; the directory's permissions alone would let it go.
+  if (S_ISDIR(st.st_mode) || (S_ISREG(st.st_mode) && !(st.st_mode & S_IWUSR)))
+    return AccessDenied;
   if (unlink(host.c_str()) != 0) return ErrnoToDos(errno);
   return Ok;
 }

@@ -72,7 +72,8 @@ int64_t FileSize(const std::string& path);  // -1 when it does not exist
 // mode (or 0644 for a new file); ownerOnly gives mode 0600 whatever the old file
 // had, for a file that holds secrets. Either the old or the new file survives a
 // crash. The temporary files of earlier saves that were killed before their rename
-// (this user's, older than StaleTempSeconds) are removed from the directory.
+// (this user's, older than StaleTempSeconds) are removed from the directory. A
+// read-only file (its owner may not write it) is refused (5), as DOS refuses it.
 int ReplaceFile(const std::string& path, const std::string& data, bool ownerOnly = false);
 // True when the permissions keep this user from replacing the existing file path
 // (its directory may not be written): a shared program file that only its
@@ -86,6 +87,7 @@ inline constexpr int StaleTempSeconds = 600;
 // Writes path as a new file renamed into place, readable by its owner only (mode
 // 0600); a link or another user's file standing there is refused (5).
 int WritePrivateFile(const std::string& path, const std::string& data);
+// A read-only file, like a directory, is refused (5).
 int DeleteFile(const std::string& path);
 
 }  // namespace platform

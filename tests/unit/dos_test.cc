@@ -791,6 +791,18 @@ TEST_F(DosTest, ReplaceFileNoFollowRefusesALink) {
   EXPECT_EQ(ReadHost(root + "/MENUS/MAIN.MNU"), "plain");
 }
 
+TEST_F(DosTest, ReadOnlyFileIsNeitherReplacedNorDeleted) {
+  // The directory would let the rename or unlink through; DOS keeps the file.
+  const std::string path = root + "/MENUS/MAIN.MNU";
+  const std::string before = ReadHost(path);
+  chmod(path.c_str(), 0444);
+  EXPECT_EQ(platform::ReplaceFile("C:\\MENUS\\MAIN.MNU", "new"), 5);
+  EXPECT_EQ(platform::ReplaceFileNoFollow("C:\\MENUS\\MAIN.MNU", "new"), 5);
+  EXPECT_EQ(platform::DeleteFile("C:\\MENUS\\MAIN.MNU"), 5);
+  EXPECT_EQ(ReadHost(path), before);
+  EXPECT_EQ(fs::status(path).permissions() & fs::perms::owner_write, fs::perms::none);
+}
+
 TEST_F(DosTest, ReplaceFileForSecretsIsOwnerOnly) {
   mode_t old = umask(0);
   struct Case {
