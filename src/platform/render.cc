@@ -63,11 +63,13 @@ Style BlankPart(Style s) {
   return s;
 }
 
-bool SameLook(const Look& a, const Look& b) {
-  if (a.glyph != b.glyph) return false;
-  if (IsBlank(a.glyph)) return BlankPart(a.style) == BlankPart(b.style);
-  return a.style == b.style;
+// Whether a cell shows right when written in the pen: a blank shows only part of
+// a style.
+bool Fits(const Style& pen, const Look& l) {
+  return IsBlank(l.glyph) ? BlankPart(pen) == BlankPart(l.style) : pen == l.style;
 }
+
+bool SameLook(const Look& a, const Look& b) { return a.glyph == b.glyph && Fits(a.style, b); }
 
 // Glyphs of the control codes (faces, arrows, card suits): some terminals draw
 // them wider than one column, so the column is not trusted after one of them.
@@ -120,9 +122,7 @@ bool Resend(const RenderState& st, const Cell* cells, int row, int from, int to,
   if (!st.styleKnown) return false;
   for (int c = from; c < to; ++c) {
     Look look = LookOf(cells[(row - 1) * ScreenCols + (c - 1)], st.mode);
-    bool plain = look.glyph >= 0x20 && look.glyph < 0x7F &&
-                 (IsBlank(look.glyph) ? BlankPart(look.style) == BlankPart(st.style)
-                                      : look.style == st.style);
+    bool plain = look.glyph >= 0x20 && look.glyph < 0x7F && Fits(st.style, look);
     if (!plain) return false;
     text += static_cast<char>(look.glyph);
   }
@@ -267,9 +267,7 @@ void SendSpan(RenderState& st, const Cell* cells, const Span& span, Due& due, in
       }
     }
     MoveTo(st, cells, r, c, out);
-    bool styleFits = st.styleKnown && IsBlank(now.glyph) &&
-                     BlankPart(st.style) == BlankPart(now.style);
-    if (!styleFits) AppendStyle(st, now.style, out);
+    if (!(st.styleKnown && Fits(st.style, now))) AppendStyle(st, now.style, out);
     common::AppendUtf8(out, now.glyph);
     st.shown[i] = cells[i];
     send[c] = false;
@@ -294,9 +292,7 @@ void SplitRow(const RenderState& st, const Cell* cells, int r, int last, const b
     for (int k = c + 1; k <= last; ++k) {
       if (!send[k]) continue;
       Look look = LookOf(line[k - 1], st.mode);
-      bool fits = IsBlank(look.glyph) ? BlankPart(look.style) == BlankPart(key)
-                  : text              ? look.style == key
-                                      : BlankPart(look.style) == BlankPart(key);
+      bool fits = text ? Fits(key, look) : BlankPart(look.style) == BlankPart(key);
       if (!fits) break;
       if (k - span.to - 1 > 3) {
         bool blanks = true;
@@ -323,10 +319,7 @@ size_t StartCost(const RenderState& st, const Cell* cells, const Span& span, con
   while (c <= span.to && !due.cell[span.row][c]) ++c;
   if (c > span.to) return 0;  // done already, by an erase to the end of the line
   Look first = LookOf(cells[(span.row - 1) * ScreenCols + (c - 1)], st.mode);
-  size_t style = st.styleKnown && IsBlank(first.glyph) &&
-                         BlankPart(st.style) == BlankPart(first.style)
-                     ? 0
-                     : StyleChange(st, first.style).size();
+  size_t style = st.styleKnown && Fits(st.style, first) ? 0 : StyleChange(st, first.style).size();
   return MoveBytes(st, cells, span.row, c).size() + style;
 }
 
@@ -396,31 +389,21 @@ std::string FamilyOf(const char* term) {
 
 }  // namespace
 
-TerminalKind KindOfTerminal(const char* term) {
-  std::string t = term ? term : "";
-  std::transform(t.begin(), t.end(), t.begin(), [](unsigned char c) { return std::tolower(c); });
-  if (t == "dumb") return TerminalKind::Dumb;
-  std::string family = FamilyOf(term);
-  static const char* const known[] = {
-      "xterm",  "screen", "tmux",   "linux",   "rxvt",    "urxvt",   "vt100",    "vt102",
-      "vt220",  "vt320",  "vt420",  "vt520",   "ansi",    "putty",   "konsole",  "gnome",
-      "vte",    "alacritty", "kitty", "foot",  "st",      "wezterm", "eterm",    "cygwin",
-      "mintty", "iterm",  "iterm2", "mlterm",  "contour", "terminator", "termite", "ms",
-      "aterm",  "kterm",  "fbterm", "jfbterm", "pcansi",  "interix", "hurd",     "rio"};
-  for (const char* k : known)
-    if (family == k) return TerminalKind::Known;
-  return TerminalKind::Unknown;
-}
+namespace {
 
-TerminalAbilities AbilitiesOf(const char* term) {
-  struct Entry {
-    const char* family;
-    TerminalAbilities can;
-  };
-  constexpr TerminalAbilities All{true, true, true, true};
-  // GNU screen erases in the default colour unless told otherwise; the DEC
-  // terminals have no column move; the DOS-like ANSI ones may take LF as a new line.
-  static const Entry table[] = {
+struct Family {
+  const char* name;
+  TerminalAbilities can;
+};
+
+// The terminal families known to take the sequences of a VT100 or better, with
+// what each can do beyond that. GNU screen erases in the default colour unless told
+// otherwise; the DEC terminals have no column move; the DOS-like ANSI ones may take
+// LF as a new line.
+const Family* FindFamily(const std::string& family) {
+  constexpr TerminalAbilities All{true, true, true, true}, Ansi{true, false, false, false},
+      Dec{false, true, true, false};
+  static const Family table[] = {
       {"xterm", All},       {"tmux", All},        {"linux", All},       {"rxvt", All},
       {"urxvt", All},       {"putty", All},       {"konsole", All},     {"gnome", All},
       {"vte", All},         {"alacritty", All},   {"kitty", All},       {"foot", All},
@@ -430,17 +413,28 @@ TerminalAbilities AbilitiesOf(const char* term) {
       {"screen", {true, true, false, false}},
       {"hurd", {true, false, true, true}},
       {"vt100", {false, true, false, false}},     {"vt102", {false, true, false, false}},
-      {"vt220", {false, true, true, false}},      {"vt320", {false, true, true, false}},
-      {"vt420", {false, true, true, false}},      {"vt520", {false, true, true, false}},
-      {"ansi", {true, false, false, false}},      {"cygwin", {true, false, false, false}},
-      {"aterm", {true, false, false, false}},     {"kterm", {true, false, false, false}},
-      {"fbterm", {true, false, false, false}},    {"jfbterm", {true, false, false, false}},
-      {"interix", {true, false, false, false}},   {"rio", {true, false, false, false}},
+      {"vt220", Dec},       {"vt320", Dec},       {"vt420", Dec},       {"vt520", Dec},
+      {"ansi", Ansi},       {"cygwin", Ansi},     {"aterm", Ansi},      {"kterm", Ansi},
+      {"fbterm", Ansi},     {"jfbterm", Ansi},    {"interix", Ansi},    {"rio", Ansi},
+      {"pcansi", {}},
   };
-  std::string family = FamilyOf(term);
-  for (const Entry& e : table)
-    if (family == e.family) return e.can;
-  return TerminalAbilities{};
+  for (const Family& f : table)
+    if (family == f.name) return &f;
+  return nullptr;
+}
+
+}  // namespace
+
+TerminalKind KindOfTerminal(const char* term) {
+  std::string t = term ? term : "";
+  std::transform(t.begin(), t.end(), t.begin(), [](unsigned char c) { return std::tolower(c); });
+  if (t == "dumb") return TerminalKind::Dumb;
+  return FindFamily(FamilyOf(term)) ? TerminalKind::Known : TerminalKind::Unknown;
+}
+
+TerminalAbilities AbilitiesOf(const char* term) {
+  const Family* f = FindFamily(FamilyOf(term));
+  return f ? f->can : TerminalAbilities{};
 }
 
 Style StyleOf(uint8_t attr, ColourMode mode, bool& invisible) {
@@ -591,8 +585,6 @@ void RenderFrame(RenderState& st, const Cell* cells, const state::DirtyRange* di
     SplitRow(st, cells, r, last, send, spans);
   }
   st.valid = true;
-
-
 
   // In screen order; and when few spans change, also in the order that takes the
   // cheapest next span each time (the style the terminal has, the shortest move),

@@ -347,10 +347,9 @@ bool Start(std::string& error) {
   if (FoundRaw(Saved)) MakeSane(Saved);
   HaveSaved = 1;
 
-  Screen.mode = ChooseColourMode(std::getenv("TERM"), std::getenv("NO_COLOR"),
-                                 std::getenv("COLORTERM"));
+  Screen.mode = ChooseColourMode(term, std::getenv("NO_COLOR"), std::getenv("COLORTERM"));
   state::Monochrome = Screen.mode == ColourMode::Monochrome;
-  Screen.can = AbilitiesOf(std::getenv("TERM"));
+  Screen.can = AbilitiesOf(term);
   bool console = OpenLinuxConsole();
   Screen.linuxConsole = console || TermIsLinux();
   const char* mouse = std::getenv("QUADRANT_MOUSE");
