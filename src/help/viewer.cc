@@ -84,6 +84,8 @@ bool LoadHelpFile(std::string& data) {
 
 void HelpViewer() {
   using settings::Colours;
+  if (HelpShowing) return;
+  HelpShowing = true;
   screen::CursorState cursor = screen::Cursor;
   screen::PlaceCursor(-1, -1, 0, -1, -1);
 
@@ -141,6 +143,7 @@ void HelpViewer() {
   }
 
   screen::PlaceCursor(cursor.row, cursor.col, cursor.visible, cursor.startLine, cursor.endLine);
+  HelpShowing = false;
 }
 
 // The status line passes HelpContext, which the viewer reads itself.

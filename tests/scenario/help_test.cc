@@ -8,10 +8,12 @@
 #include <string>
 #include <vector>
 
+#include "common/hooks.h"
 #include "common/cp437.h"
 #include "common/keycodes.h"
 #include "common/markers.h"
 #include "dialogs/state.h"
+#include "dialogs/status.h"
 #include "help/helptext.h"
 #include "help/state.h"
 #include "menus/state.h"
@@ -413,6 +415,20 @@ TEST_F(Viewer, MissingFileShowsMessage900AndGoesOn) {
   EXPECT_FALSE(help::HelpLoaded);
   EXPECT_EQ(dialogs::HelpContext, 1);
   EXPECT_TRUE(hl::ScriptDone());
+}
+
+TEST_F(Viewer, F1AtMessage900OpensNoFurtherHelp) {
+  // The message's own help context would call the viewer again, window over window.
+  dialogs::InstallStatusLine();
+  int windows = 0;
+  for (int i = 0; i < 10; ++i) hl::PushKey(KeyF1);
+  hl::PushCall([&] { windows = screen::WindowCount; });
+  hl::PushKeys("x");
+  help::HelpViewer();
+  EXPECT_EQ(windows, 1);
+  EXPECT_EQ(screen::WindowCount, 0);
+  EXPECT_TRUE(hl::ScriptDone());
+  common::StatusHook = nullptr;
 }
 
 TEST_F(Viewer, UnreadableFileIsAsMissing) {
