@@ -19,6 +19,7 @@ struct Topic {
   std::string title;
   std::vector<std::vector<Cell>> rows;
   std::vector<int> rowLines;  // the source line of each row
+  int line = 0;               // the source line of its "== N" mark
 };
 
 const std::string TopicMark = "== ";
@@ -136,10 +137,6 @@ void RowRecords(const std::vector<Cell>& cells, int row, std::vector<std::string
   }
 }
 
-void AppendGlyphs(std::string& out, const std::string& cp437) {
-  for (unsigned char c : cp437) common::AppendUtf8(out, c == 0 ? U' ' : common::Cp437Glyph[c]);
-}
-
 // A row's source: the marks around highlighted runs, a backslash before a brace
 // and before a backslash that a mark or another such character follows.
 std::string RowSource(const std::vector<Cell>& cells, int end) {
@@ -167,7 +164,7 @@ std::string RowSource(const std::vector<Cell>& cells, int end) {
       out += '\\';
       out += static_cast<char>(c);
     } else {
-      AppendGlyphs(out, std::string(1, static_cast<char>(c)));
+      common::AppendUtf8(out, common::Cp437Glyph[c]);
     }
   }
   return out;
@@ -180,7 +177,6 @@ bool CompileHelpText(const std::string& source, const std::string& sourceName,
   helpFile.clear();
   errors.clear();
   std::vector<Topic> topics;
-  int topicLine = 0;
   auto refuse = [&](int line, const std::string& reason) {
     errors.push_back(sourceName + ":" + std::to_string(line) + ": " + reason);
   };
@@ -220,8 +216,7 @@ bool CompileHelpText(const std::string& source, const std::string& sourceName,
       std::string title = blank == std::string::npos ? "" : rest.substr(blank + 1);
       int expected = static_cast<int>(topics.size()) + 1;
       endTopic();
-      topics.push_back(Topic{title, {}, {}});
-      topicLine = lineNumber;
+      topics.push_back(Topic{title, {}, {}, lineNumber});
       if (number != std::to_string(expected)) {
         refuse(lineNumber, "topic \"" + number + "\" where topic " + std::to_string(expected) +
                                " is due");
@@ -265,7 +260,7 @@ bool CompileHelpText(const std::string& source, const std::string& sourceName,
     for (size_t r = 0; r < topics[t].rows.size(); ++r)
       RowRecords(topics[t].rows[r], static_cast<int>(r) + 1, records);
     if (records.size() > 255) {
-      refuse(topicLine, "topic " + std::to_string(t + 1) + " needs " +
+      refuse(topics[t].line, "topic " + std::to_string(t + 1) + " needs " +
                             std::to_string(records.size()) + " line records (at most 255)");
     }
     total += static_cast<int>(records.size());
@@ -314,7 +309,7 @@ bool DecompileHelpFile(const std::string& helpFile, std::string& source, std::st
     }
     if (t > 1) source += '\n';
     source += TopicMark + std::to_string(t) + " ";
-    AppendGlyphs(source, tables.Topics[t]);
+    source += common::Cp437ToUtf8Display(tables.Topics[t]);
     source += '\n';
     // Rows left blank at the end are no rows of the text.
     std::vector<std::string> lines;

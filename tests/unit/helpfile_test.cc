@@ -125,6 +125,10 @@ TEST(HelpCompiler, RefusesWhatBreaksALimit) {
   wideTitle.replace(wideTitle.find("== 3 Topic"), 10, "== 3 " + std::string(21, 'T'));
   std::string outOfOrder = Source();
   outOfOrder.replace(outOfOrder.find("== 2 "), 5, "== 7 ");
+  std::string busyTopic = Source();  // topic 2: 22 rows of 27 highlighted runs
+  std::string busyRow;
+  for (int i = 0; i < 27; ++i) busyRow += "{a}b";
+  busyTopic.replace(busyTopic.find("== 2 Topic\ntext\n"), 16, "== 2 Topic\n" + Rows(22, busyRow));
   std::string noTitle = Source();
   noTitle.replace(noTitle.find("== 1 Topic"), 10, "== 1");
   struct Case {
@@ -142,6 +146,8 @@ TEST(HelpCompiler, RefusesWhatBreaksALimit) {
        "help.txt:2: the row is 55 columns wide (at most 54)"},
       {"55 columns with leading blanks", Source("  " + std::string(53, 'w') + "\n"),
        "help.txt:2: the row is 55 columns wide (at most 54)"},
+      {"a topic of 616 line records", busyTopic,
+       "help.txt:3: topic 2 needs 616 line records (at most 255)"},
       {"651 lines in all", Source(Rows(15, "a {b}")),
        "help.txt:352: the topics need 660 line records (at most 650)"},
       {"not in code page 437", Source("price \xE2\x82\xAC 5\n"),
