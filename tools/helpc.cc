@@ -5,8 +5,12 @@
 #include <vector>
 
 #include "help/helptext.h"
+#include "toolfiles.h"
 
 namespace {
+
+using tools::ReadInput;
+using tools::WriteOutput;
 
 const char* const UsageText =
     "usage: helpc compile IN.txt OUT.HLP\n"
@@ -19,32 +23,6 @@ const char* const UsageText =
     "\n"
     "Exit status: 0 done, 1 refused or a file that could not be read or written,\n"
     "2 a usage error.\n";
-
-bool ReadInput(const std::string& path, std::string& data) {
-  std::FILE* in = path == "-" ? stdin : std::fopen(path.c_str(), "rb");
-  if (!in) return false;
-  data.clear();
-  char buffer[65536];
-  size_t n;
-  while ((n = std::fread(buffer, 1, sizeof buffer, in)) > 0) data.append(buffer, n);
-  bool ok = !std::ferror(in);
-  if (in != stdin) std::fclose(in);
-  return ok;
-}
-
-// The output is written whole to a sibling and renamed, so a failed run keeps the
-// old file.
-bool WriteOutput(const std::string& path, const std::string& data) {
-  if (path == "-") return std::fwrite(data.data(), 1, data.size(), stdout) == data.size();
-  std::string temporary = path + ".new";
-  std::FILE* out = std::fopen(temporary.c_str(), "wb");
-  if (!out) return false;
-  bool ok = std::fwrite(data.data(), 1, data.size(), out) == data.size();
-  ok = std::fclose(out) == 0 && ok;
-  if (ok) ok = std::rename(temporary.c_str(), path.c_str()) == 0;
-  if (!ok) std::remove(temporary.c_str());
-  return ok;
-}
 
 }  // namespace
 

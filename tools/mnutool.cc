@@ -3,7 +3,6 @@
 // the program can load and reach. The usage text below says how.
 #include <cstdio>
 #include <filesystem>
-#include <random>
 #include <string>
 #include <system_error>
 #include <vector>
@@ -14,10 +13,13 @@
 #include "menus/menufile.h"
 #include "menus/state.h"
 #include "menus/menutext.h"
+#include "toolfiles.h"
 
 namespace {
 
 namespace fs = std::filesystem;
+using tools::ReadInput;
+using tools::WriteOutput;
 
 const char* const UsageText =
     "usage: mnutool to-mnu [--keys] IN.txt OUT.MNU|QUADRANT.KYS\n"
@@ -72,80 +74,6 @@ std::string UsageTextFor() {
 int Usage() {
   std::fputs(UsageTextFor().c_str(), stderr);
   return 2;
-}
-
-bool ReadStream(std::FILE* in, std::string& data) {
-  data.clear();
-  char buffer[65536];
-  size_t n;
-  while ((n = std::fread(buffer, 1, sizeof buffer, in)) > 0) data.append(buffer, n);
-  return !std::ferror(in);
-}
-
-bool ReadInput(const std::string& path, std::string& data) {
-  if (path == "-") return ReadStream(stdin, data);
-  std::FILE* in = std::fopen(path.c_str(), "rb");
-  if (!in) return false;
-  bool ok = ReadStream(in, data);
-  std::fclose(in);
-  return ok;
-}
-
-bool WriteStream(std::FILE* out, const std::string& data) {
-  return std::fwrite(data.data(), 1, data.size(), out) == data.size() && std::fflush(out) == 0;
-}
-
-// Written beside the target under a fresh name and renamed over it, with the old
-// file's permissions, so that a failed run keeps the old file.
-bool ReplaceRegularFile(const fs::path& target, const std::string& data) {
-  std::error_code error;
-  const fs::file_status old = fs::status(target, error);
-  std::random_device random;
-  for (int attempt = 0; attempt < 100; ++attempt) {
-    fs::path temporary = target;
-    temporary += ".mnutool-" + std::to_string(random() % 1000000);
-    // "x": never an existing file, nor one a planted link points to.
-    std::FILE* out = std::fopen(temporary.c_str(), "wbx");
-    if (!out) {
-      if (fs::exists(fs::symlink_status(temporary, error))) continue;
-      return false;
-    }
-    bool ok = WriteStream(out, data);
-    ok = std::fclose(out) == 0 && ok;
-    if (ok && fs::is_regular_file(old)) fs::permissions(temporary, old.permissions(), error);
-    if (ok) fs::rename(temporary, target, error);
-    if (!ok || error) {
-      fs::remove(temporary, error);
-      return false;
-    }
-    return true;
-  }
-  return false;
-}
-
-bool WriteOutput(const std::string& path, const std::string& data) {
-  if (path == "-") return WriteStream(stdout, data);
-  std::error_code error;
-  const fs::file_status target = fs::status(path, error);
-  if (fs::exists(target) && !fs::is_regular_file(target)) {
-    if (fs::is_directory(target)) return false;
-    // A device, a pipe, a terminal: written in place, never replaced.
-    std::FILE* out = std::fopen(path.c_str(), "wb");
-    if (!out) return false;
-    bool ok = WriteStream(out, data);
-    return std::fclose(out) == 0 && ok;
-  }
-  // The same file as standard output (/dev/stdout, /dev/fd/1 on a redirection):
-  // written through it, so that the shell's redirection stays as it was.
-  if (fs::exists(target) && fs::equivalent(path, "/dev/stdout", error) && !error)
-    return WriteStream(stdout, data);
-  // A link to a regular file stays a link: its target is replaced.
-  fs::path real = path;
-  if (fs::is_symlink(fs::symlink_status(path, error))) {
-    real = fs::canonical(path, error);
-    if (error) return false;
-  }
-  return ReplaceRegularFile(real, data);
 }
 
 bool EndsWith(const std::string& path, const char* ext) {

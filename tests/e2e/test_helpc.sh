@@ -22,7 +22,20 @@ status=0
 check "a refused text ends with status 1" test "$status" = 1
 check "with FILE:LINE and the reason" grep -q "^long.txt:[0-9]*: the title is 34 characters long (at most 20)$" errors.txt
 check "the old help file is kept" cmp -s QUADRANT.HLP before.HLP
-check "no temporary file is left" test ! -e QUADRANT.HLP.new
+check "no temporary file is left" test -z "$(ls -A | grep -F 'QUADRANT.HLP.')"
+
+# The output is replaced as the menu tool replaces its own: a link stays a link to
+# the file it names, the old mode stays, and no file of a name beside it is touched.
+chmod 600 QUADRANT.HLP
+echo mine >QUADRANT.HLP.new
+"$H" compile "$SOURCE" QUADRANT.HLP
+check "the old mode is kept" test "$(stat -c %a QUADRANT.HLP)" = 600
+check "a file named like a temporary one is left alone" test "$(cat QUADRANT.HLP.new)" = mine
+: >target.HLP
+ln -s target.HLP link.HLP
+"$H" compile "$SOURCE" link.HLP
+check "an output link stays a link" test -L link.HLP
+check "and its target is written" cmp -s target.HLP "$DEMO_DIR/QUADRANT.HLP"
 
 head -c 2000 QUADRANT.HLP >short.HLP
 status=0
