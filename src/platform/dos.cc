@@ -478,10 +478,13 @@ void DosStamp(time_t t, uint16_t& time, uint16_t& date) {
   date = static_cast<uint16_t>(((year - 1980) << 9) | ((tm.tm_mon + 1) << 5) | tm.tm_mday);
 }
 
+// What DOS calls a read-only file: one its owner may not write.
+bool ReadOnly(const struct stat& st) { return !(st.st_mode & S_IWUSR); }
+
 FindEntry EntryOf(const std::string& name, const struct stat& st) {
   FindEntry e;
   e.attribute = S_ISDIR(st.st_mode) ? 0x10 : 0;
-  if (!(st.st_mode & S_IWUSR)) e.attribute |= 0x01;
+  if (ReadOnly(st)) e.attribute |= ReadOnlyAttribute;
   DosStamp(st.st_mtime, e.time, e.date);
   e.size = S_ISDIR(st.st_mode) ? 0
            : st.st_size > 0xFFFFFFFFLL ? 0xFFFFFFFFu
@@ -790,7 +793,7 @@ int GetAttributes(const std::string& path, int& attributes) {
   if (stat(host.c_str(), &st) != 0) return ErrnoToDos(errno);
   if (r.trailingSeparator && !S_ISDIR(st.st_mode)) return PathNotFound;
   attributes = S_ISDIR(st.st_mode) ? 0x10 : 0;
-  if (!(st.st_mode & S_IWUSR)) attributes |= 0x01;
+  if (ReadOnly(st)) attributes |= ReadOnlyAttribute;
   return Ok;
 }
 
@@ -1182,6 +1185,8 @@ bool ReplaceForbidden(const std::string& path) {
   EnsureDrives();
   std::string target;
   if (HostPath(path, target) != Ok) return false;
+  struct stat st;
+  if (stat(target.c_str(), &st) == 0 && S_ISREG(st.st_mode) && ReadOnly(st)) return true;
   size_t slash = target.rfind('/');
   std::string dir = slash == 0 ? "/" : target.substr(0, slash);
   return access(dir.c_str(), W_OK | X_OK) != 0 && (errno == EACCES || errno == EPERM);
@@ -1205,7 +1210,7 @@ int Replace(const std::string& path, const std::string& data, bool ownerOnly, bo
   if (stat(target.c_str(), &st) == 0) {
     // A read-only file is kept, as DOS keeps it, though its directory would let the
     // rename replace it.
-    if (!S_ISREG(st.st_mode) || !(st.st_mode & S_IWUSR)) return AccessDenied;
+    if (!S_ISREG(st.st_mode) || ReadOnly(st)) return AccessDenied;
     mode = st.st_mode & 07777;
     existed = true;
   }
@@ -1279,7 +1284,7 @@ int DeleteFile(const std::string& path) {
   struct stat st;
   if (lstat(host.c_str(), &st) != 0) return ErrnoToDos(errno);
   // DOS deletes no read-only file; the directory's permissions alone would let it go.
-  if (S_ISDIR(st.st_mode) || (S_ISREG(st.st_mode) && !(st.st_mode & S_IWUSR)))
+  if (S_ISDIR(st.st_mode) || (S_ISREG(st.st_mode) && ReadOnly(st)))
     return AccessDenied;
   if (unlink(host.c_str()) != 0) return ErrnoToDos(errno);
   return Ok;

@@ -76,8 +76,9 @@ int64_t FileSize(const std::string& path);  // -1 when it does not exist
 // read-only file (its owner may not write it) is refused (5), as DOS refuses it.
 int ReplaceFile(const std::string& path, const std::string& data, bool ownerOnly = false);
 // True when the permissions keep this user from replacing the existing file path
-// (its directory may not be written): a shared program file that only its
-// administrators may change. A read-only file system is no such case.
+// (its directory may not be written, or the file is read-only): a shared program
+// file that only its administrators may change. A read-only file system is no such
+// case.
 bool ReplaceForbidden(const std::string& path);
 // As ReplaceFile, but a symbolic link standing at path is refused (5), not followed:
 // in a directory others may write, a planted link must not lead the save elsewhere.

@@ -795,7 +795,10 @@ TEST_F(DosTest, ReadOnlyFileIsNeitherReplacedNorDeleted) {
   // The directory would let the rename or unlink through; DOS keeps the file.
   const std::string path = root + "/MENUS/MAIN.MNU";
   const std::string before = ReadHost(path);
+  EXPECT_FALSE(platform::ReplaceForbidden("C:\\MENUS\\MAIN.MNU"));
   chmod(path.c_str(), 0444);
+  // Those who save it are told to save elsewhere (a personal setup, say).
+  EXPECT_TRUE(platform::ReplaceForbidden("C:\\MENUS\\MAIN.MNU"));
   EXPECT_EQ(platform::ReplaceFile("C:\\MENUS\\MAIN.MNU", "new"), 5);
   EXPECT_EQ(platform::ReplaceFileNoFollow("C:\\MENUS\\MAIN.MNU", "new"), 5);
   EXPECT_EQ(platform::DeleteFile("C:\\MENUS\\MAIN.MNU"), 5);
