@@ -71,8 +71,7 @@ struct PickerList {
   explicit PickerList(std::vector<std::string>& list) : names(list) {}
   std::vector<std::string>& names;
   int count = 0, width = 0, status = 0, current = 1;
-  std::string readFrom;
-  bool read = false;
+  std::string readFrom;  // the search it was read from; empty: not read yet
 };
 
 void ShowList(PickerList& list, int columns, const std::string& emptyText) {
@@ -164,11 +163,10 @@ void PickFile(std::string& result, const std::string& pattern, bool menuMode, in
   while (result.empty() && status != -1) {
     if (!listDirectories) {
       std::string search = directory + patternName;
-      if (!files.read || files.readFrom != search) {
+      if (files.readFrom != search) {
         ReadDirectory(files.names, files.count, files.width, MaxFiles, search, 0, files.status,
                       menuMode);
         files.readFrom = search;
-        files.read = true;
         files.current = 1;
       }
       status = files.status;
@@ -185,11 +183,10 @@ void PickFile(std::string& result, const std::string& pattern, bool menuMode, in
         result = (menuMode ? "" : directory) + files.names[choice];
       }
     } else {
-      if (!directories.read || directories.readFrom != directory) {
+      if (directories.readFrom != directory) {
         ReadDirectory(directories.names, directories.count, directories.width, MaxDirectories,
                       directory + "*.*", DirectoryAttribute, directories.status, false);
         directories.readFrom = directory;
-        directories.read = true;
         directories.current = 1;
         if (title.empty()) WriteHeading(directory + patternName);
       }
