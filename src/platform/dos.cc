@@ -823,6 +823,15 @@ int OpenSearch(const std::string& patternIn, Resolved& r, std::string& dir, std:
   return Ok;
 }
 
+// The directory of a search opened for reading; a missing one is a path not found.
+int OpenDirectory(const std::string& dir, DIR*& d, int& fd) {
+  fd = open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  d = fd < 0 ? nullptr : fdopendir(fd);
+  if (d) return Ok;
+  int e = errno;
+  if (fd >= 0) close(fd);
+  return ErrnoToDos(e) == FileNotFound ? PathNotFound : ErrnoToDos(e);
+}
 }  // namespace
 
 int FindFirstFile(const std::string& patternIn, int attributes, std::string& dta,
@@ -843,13 +852,10 @@ int FindFirstFile(const std::string& patternIn, int attributes, std::string& dta
       found.push_back(EntryOf("..", st));
   }
 
-  int fd = open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  DIR* d = fd < 0 ? nullptr : fdopendir(fd);
-  if (!d) {
-    int e = errno;
-    if (fd >= 0) close(fd);
-    return ErrnoToDos(e) == FileNotFound ? PathNotFound : ErrnoToDos(e);
-  }
+  DIR* d = nullptr;
+  int fd = -1;
+  status = OpenDirectory(dir, d, fd);
+  if (status != Ok) return status;
   uint32_t generation = NextGeneration++;
   if (NextGeneration == 0) NextGeneration = 1;
   Search& s = Searches[generation % SearchSlots];
@@ -886,13 +892,10 @@ int FindAnyFile(const std::string& pattern, int attributes) {
   if ((attributes & 0x10) && !r.names.empty() &&
       (TemplateMatches(tmpl, FcbForm(".")) || TemplateMatches(tmpl, FcbForm(".."))))
     return Ok;
-  int fd = open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  DIR* d = fd < 0 ? nullptr : fdopendir(fd);
-  if (!d) {
-    int e = errno;
-    if (fd >= 0) close(fd);
-    return ErrnoToDos(e) == FileNotFound ? PathNotFound : ErrnoToDos(e);
-  }
+  DIR* d = nullptr;
+  int fd = -1;
+  status = OpenDirectory(dir, d, fd);
+  if (status != Ok) return status;
   std::unique_ptr<DIR, DirCloser> open(d);
   // The first entry a search would hand out in any order: the same tests as there,
   // on the spelling of the name the path lookup prefers.
