@@ -14,7 +14,6 @@
 #include "screen/windows.h"
 #include "settings/setup.h"
 #include "setupui/setupmenu.h"
-#include "setupui/state.h"
 
 namespace setupui {
 
@@ -52,7 +51,7 @@ const Category Categories[CategoryCount + 1] = {
     {"Warning message window", 0, {WarningWindow}, 1},
     {"Bottom line", 0, {StatusLine}, 1}};
 
-constexpr int BottomLineCategory = 8;
+constexpr int UserMenusCategory = 1, SystemMenusCategory = 2, BottomLineCategory = 8;
 
 // The category texts as the choice list takes them, 1-based.
 const std::string* CategoryItems() {
@@ -96,7 +95,7 @@ void RebuildScreen(int kind, const std::string* items, int item) {
   screen::OpenWindow(1, 1, 4, 80, Colours[SystemWindow], screen::SingleBorder, screen::NoShadow,
                      screen::NoExplode, screen::SaveUnder);
   BeginSetupBar(SetupColorsEntry);
-  OpenCategoryList(CategoryItem);
+  OpenCategoryList(kind == KindUserMenus ? UserMenusCategory : SystemMenusCategory);
   OpenColorList(items, item);
 }
 
@@ -127,11 +126,13 @@ std::string ChartCharacters() {
 }
 
 const std::string& ChartAttributes() {
-  if (ChartAttributeText.empty()) {
-    ChartAttributeText.reserve(ChartCells);
-    for (int a = 0; a < AttributeCount; ++a) ChartAttributeText.append(4, static_cast<char>(a));
-  }
-  return ChartAttributeText;
+  static const std::string text = [] {
+    std::string t;
+    t.reserve(ChartCells);
+    for (int a = 0; a < AttributeCount; ++a) t.append(4, static_cast<char>(a));
+    return t;
+  }();
+  return text;
 }
 
 void ColorChart(int& colour, const std::string& name, bool& changed) {
@@ -169,13 +170,11 @@ void ColorCategoryList() {
   const int savedTopic = dialogs::HelpContext;
   dialogs::HelpContext = ColorsHelpTopic;
   const std::string* items = CategoryItems();
-  CategoryItem = 1;
-  OpenCategoryList(CategoryItem);
+  OpenCategoryList(1);
   for (;;) {
     int choice = 0;
     screen::ChoiceMenuRun(choice, 0, items);
     if (choice == 0) break;
-    CategoryItem = choice;
     const Category& category = Categories[choice];
     if (category.count == 5) {
       const Colour* c = category.colours;

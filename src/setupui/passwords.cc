@@ -35,10 +35,6 @@ std::string* Value(int n) {
 
 }  // namespace
 
-std::string PasswordEntryText(int n) {
-  return n >= 1 && n <= PasswordEntryCount ? Entries[n] : "";
-}
-
 void PasswordsMenu() {
   for (int n = 1; n <= PasswordEntryCount; ++n) {
     screen::MenuBar[n] = Entries[n];

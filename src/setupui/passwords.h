@@ -5,8 +5,6 @@
 namespace setupui {
 
 inline constexpr int PasswordEntryCount = 4;
-// Passwords bar entry n (1..4): "Creator", "Entry", "Quitting", "System".
-std::string PasswordEntryText(int n);
 
 // The passwords bar in the current window, once the creator password was given;
 // returns on Esc.

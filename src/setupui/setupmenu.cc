@@ -14,7 +14,6 @@
 #include "settings/setup.h"
 #include "setupui/colors.h"
 #include "setupui/passwords.h"
-#include "setupui/state.h"
 
 namespace setupui {
 
@@ -127,7 +126,7 @@ void AskDirectory(int n) {
     case 1: {
       // The batch left in the old directory would never be run or removed.
       const std::string batch = exec::CommandBatchPath();
-      if (files::FileStatus(batch) == 0) platform::DeleteFile(batch);
+      platform::DeleteFile(batch);
       PromptField(BatchDir, single, directory | FieldRequired, 64, cancelled);
       break;
     }
@@ -160,13 +159,11 @@ void SetupMenu(bool& discarded) {
   const int savedContext = HelpContext;
   HelpContext = SetupHelpTopic;
   const std::string before = BuildSetupRecord();
-  SetupItem = 1;
-  BeginSetupBar(SetupItem);
+  BeginSetupBar(1);
   for (;;) {
     int choice = 0;
     screen::ChoiceMenuRun(choice, SetupEntryCount, screen::MenuBar);
     if (choice == 0) break;
-    SetupItem = choice;
     bool cancelled = false;
     switch (choice) {
       case Directories:
@@ -198,7 +195,7 @@ void SetupMenu(bool& discarded) {
         HelpContext = SetupHelpTopic;
         // The passwords bar took the shared bar array: the setup bar starts again.
         screen::ChoiceLevelPop();
-        BeginSetupBar(SetupItem);
+        BeginSetupBar(Passwords);
         break;
       case Files: {
         const std::string old = TempFileName;

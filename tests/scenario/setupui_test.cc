@@ -2,7 +2,7 @@
 // installation: colours redrawn only where they show, colours refused, the save
 // question kept or undone, the refusals of a personal setup, the batch removed,
 // the help topics and the creator password in front of the passwords.
-#include "setupui/state.h"
+#include "setupui/setupmenu.h"
 
 #include <filesystem>
 #include <functional>

@@ -1,6 +1,8 @@
 // The setup editor's parts on their own: the setup bar's entries, the pop-up list's
 // window, the directory values and their checks, and changing a setup password.
-#include "setupui/state.h"
+#include "setupui/colors.h"
+#include "setupui/passwords.h"
+#include "setupui/setupmenu.h"
 
 #include <filesystem>
 #include <functional>
@@ -61,7 +63,6 @@ class SetupUi : public ::testing::Test {
   void SetUp() override {
     testsupport::ResetScreen();
     testsupport::FreshSetup();
-    setupui::Global = {};
     dialogs::EntryHistory.clear();
     fs::create_directories(root + "/TEMP");
     fs::create_directories(root + "/MENUS");

@@ -28,7 +28,6 @@
 #include "screen/windows.h"
 #include "screen/state.h"
 #include "settings/setup.h"
-#include "setupui/state.h"
 #include "startup/dirs.h"
 #include "files/fileutil.h"
 #include "startup/main.h"
@@ -97,7 +96,6 @@ void ResetProgram() {
   exec::Global = {};
   maint::Global = {};
   help::Global = {};
-  setupui::Global = {};
   picker::Global = {};
   screen::InitWindows();
 }
