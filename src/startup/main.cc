@@ -206,15 +206,19 @@ void QuitProcedure() {
 
 }  // namespace
 
-void Run() {
-  PosixOptions(platform::CommandTail());
-  // 1.
+void InstallAllHooks() {
   exec::InstallHooks();
   maint::InstallHooks();
   help::InstallHooks();
   setupui::InstallHooks();
   InstallHooks();
   picker::InstallHooks();
+}
+
+void Run() {
+  PosixOptions(platform::CommandTail());
+  // 1.
+  InstallAllHooks();
   AltScanCodes.assign(reinterpret_cast<const char*>(common::LetterScanCodes), 26);
   platform::InitDrives();
 

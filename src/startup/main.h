@@ -11,6 +11,10 @@ std::string TranslateKeys(const std::string& text);
 // restart marker, a menu name; "?" or another "/" word prints the help and ends.
 void ParseCommandLine(const std::string& commandTail);
 
+// Every hook through which a layer calls the ones above it (common/hooks.h), set as
+// the program runs with them; the tests set them the same way.
+void InstallAllHooks();
+
 // The whole program: start-up, then the main loop. Never returns.
 [[noreturn]] void Run();
 

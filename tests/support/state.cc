@@ -5,17 +5,13 @@
 
 #include "exec/batch.h"
 #include "exec/state.h"
-#include "help/viewer.h"
-#include "maint/maintain.h"
 #include "menus/menufile.h"
 #include "menus/state.h"
-#include "picker/picker.h"
 #include "platform/headless.h"
 #include "platform/process.h"
 #include "screen/windows.h"
 #include "screen/state.h"
 #include "settings/setup.h"
-#include "setupui/setupmenu.h"
 #include "startup/main.h"
 #include "startup/setup.h"
 
@@ -23,12 +19,7 @@ namespace testsupport {
 
 void ResetScreen() {
   platform::headless::Enable();
-  exec::InstallHooks();
-  maint::InstallHooks();
-  help::InstallHooks();
-  setupui::InstallHooks();
-  startup::InstallHooks();
-  picker::InstallHooks();
+  startup::InstallAllHooks();
   screen::InitWindows();
   std::copy(std::begin(settings::DefaultColours), std::end(settings::DefaultColours),
             settings::Colours);
