@@ -18,6 +18,7 @@
 #include "menus/menufile.h"
 #include "menus/navigation.h"
 #include "menus/state.h"
+#include "menus/sysmenu.h"
 #include "screen/choice.h"
 #include "screen/keyboard.h"
 #include "screen/state.h"
@@ -200,12 +201,6 @@ void SaveChanges(const Snapshot& before, SourceWrite source) {
       break;
     }
   }
-}
-
-// The system window over the menu window's top.
-void OpenSystemWindow() {
-  screen::OpenWindow(1, 1, 4, 80, settings::Colours[settings::SystemWindow], screen::SingleBorder,
-                     screen::NoShadow, screen::NoExplode, screen::SaveUnder);
 }
 
 bool IsAltLetter(int key, int& letter) {

@@ -47,6 +47,13 @@ void ShowMenuTitle(const std::string& title) {
                        settings::Colours[settings::UserTitle]);
 }
 
+void OpenMenuWindow() {
+  using namespace settings;
+  screen::OpenWindow(1, 1, 24, 80, Colours[UserWindow], screen::DoubleBorder, screen::NoShadow,
+                     screen::NoExplode, screen::NoSaveUnder);
+  screen::ChoiceLevelPush(Colours[UserId], Colours[UserDescription], Colours[UserBar]);
+}
+
 void DrawMenu() {
   ShowMenuTitle(MenuTitle);
   int current = LevelSelection[MenuLevel];

@@ -4,6 +4,9 @@
 
 namespace menus {
 
+// The full-screen window the menus are drawn in, with the choice level of their
+// colours.
+void OpenMenuWindow();
 void ShowMenu(const std::string& name);
 void DrawMenu();
 void ShowMenuTitle(const std::string& title);

@@ -40,11 +40,6 @@ const char* const Descriptions[CommandCount] = {
     "Temporarily exit to DOS prompt",
     "Quit Quadrant"};
 
-void OpenSystemWindow() {
-  screen::OpenWindow(1, 1, 4, 80, settings::Colours[settings::SystemWindow], screen::SingleBorder,
-                     screen::NoShadow, screen::NoExplode, screen::SaveUnder);
-}
-
 void BeginBar(int item) {
   for (int i = 1; i <= CommandCount; ++i) {
     screen::MenuBar[i] = Items[i - 1];
@@ -65,13 +60,6 @@ void RunSystemSelection(const std::string& packed) {
   if (common::RunSelectionHook) common::RunSelectionHook(packed);
 }
 
-void ReopenMenuWindow() {
-  using namespace settings;
-  screen::OpenWindow(1, 1, 24, 80, Colours[UserWindow], screen::DoubleBorder, screen::NoShadow,
-                     screen::NoExplode, screen::NoSaveUnder);
-  screen::ChoiceLevelPush(Colours[UserId], Colours[UserDescription], Colours[UserBar]);
-}
-
 enum class Next { Open, Begin, Run, Leave };
 
 Next RunSetup() {
@@ -88,7 +76,7 @@ Next RunSetup() {
     screen::CloseWindow();  // the system window
     screen::CloseWindow();  // the menu window
     screen::ChoiceLevelPop();
-    ReopenMenuWindow();
+    OpenMenuWindow();
   }
   if (!KeysListShown) {
     if (!MenuShown) {
@@ -174,6 +162,11 @@ void SystemMenu() {
     }
     if (next == Next::Leave) return;
   }
+}
+
+void OpenSystemWindow() {
+  screen::OpenWindow(1, 1, 4, 80, settings::Colours[settings::SystemWindow], screen::SingleBorder,
+                     screen::NoShadow, screen::NoExplode, screen::SaveUnder);
 }
 
 }  // namespace menus

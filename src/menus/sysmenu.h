@@ -7,4 +7,8 @@ namespace menus {
 // user is back on the menu (Run, Exit and Quit end the program instead).
 void SystemMenu();
 
+// The system window over the top of the menu window, as the system menu's bar and
+// the setup bar stand in it.
+void OpenSystemWindow();
+
 }  // namespace menus

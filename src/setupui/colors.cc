@@ -9,6 +9,7 @@
 #include "menus/keys.h"
 #include "menus/navigation.h"
 #include "menus/state.h"
+#include "menus/sysmenu.h"
 #include "screen/choice.h"
 #include "screen/state.h"
 #include "screen/windows.h"
@@ -84,16 +85,13 @@ void RebuildScreen(int kind, const std::string* items, int item) {
     screen::CloseWindow();
   }
   if (kind == KindUserMenus) {
-    screen::OpenWindow(1, 1, 24, 80, Colours[UserWindow], screen::DoubleBorder, screen::NoShadow,
-                       screen::NoExplode, screen::NoSaveUnder);
-    screen::ChoiceLevelPush(Colours[UserId], Colours[UserDescription], Colours[UserBar]);
+    menus::OpenMenuWindow();
     if (menus::KeysListShown)
       menus::ShowKeysList(menus::KeysListSelection);
     else
       menus::DrawMenu();
   }
-  screen::OpenWindow(1, 1, 4, 80, Colours[SystemWindow], screen::SingleBorder, screen::NoShadow,
-                     screen::NoExplode, screen::SaveUnder);
+  menus::OpenSystemWindow();
   BeginSetupBar(SetupColorsEntry);
   OpenCategoryList(kind == KindUserMenus ? UserMenusCategory : SystemMenusCategory);
   OpenColorList(items, item);

@@ -304,9 +304,7 @@ void Run() {
   DefaultDirectories();
 
   // 10.
-  screen::OpenWindow(1, 1, 24, 80, Colours[UserWindow], screen::DoubleBorder, screen::NoShadow,
-                     screen::NoExplode, screen::NoSaveUnder);
-  screen::ChoiceLevelPush(Colours[UserId], Colours[UserDescription], Colours[UserBar]);
+  menus::OpenMenuWindow();
 
   // 11.
   dialogs::ForceStatusRedraw();
