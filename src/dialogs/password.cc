@@ -18,10 +18,6 @@ namespace {
 
 constexpr int ScrambleKeyLength = 9;
 
-bool IsProtected(const std::string& stored) {
-  return !stored.empty() && stored[0] == common::ProtectedMark;
-}
-
 bool BeginsWith(const std::string& s, const std::string& prefix) {
   return s.compare(0, prefix.size(), prefix) == 0;
 }
@@ -34,6 +30,15 @@ bool IsScrambleKey(const std::string& key) {
 }
 
 }  // namespace
+
+bool IsProtected(const std::string& stored) {
+  return !stored.empty() && stored[0] == common::ProtectedMark;
+}
+
+std::string Protect(const std::string& key, const std::string& password,
+                    const std::string& payload) {
+  return common::ProtectedMark + Scramble(key, password + common::PasswordEnd + payload);
+}
 
 std::string Scramble(const std::string& key, const std::string& text) {
   std::string out = text;

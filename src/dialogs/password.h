@@ -15,6 +15,12 @@ inline constexpr int PasswordLength = 8;
 
 std::string Scramble(const std::string& key, const std::string& text);
 
+// The stored form of a value behind a password: "»", then the password, "«" and the
+// payload scrambled with key. IsProtected tells such a value from a plain one.
+std::string Protect(const std::string& key, const std::string& password,
+                    const std::string& payload = "");
+bool IsProtected(const std::string& stored);
+
 // Sets MenuKey and SelectionKey from the built-in defaults and the two environment
 // variables. A value that is not exactly 9 printable ASCII characters is refused:
 // false, with one line in error, and neither key changed.

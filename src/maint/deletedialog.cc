@@ -33,8 +33,7 @@ bool DeleteSubMenu(const std::string& dir, const std::string& name) {
     dialogs::ShowMessage(MessageCannotRead, "Cannot read " + path);
     return false;
   }
-  if (menus::NextRecord(data, pos, header) && !header.empty() &&
-      header[0] == common::ProtectedMark) {
+  if (menus::NextRecord(data, pos, header) && dialogs::IsProtected(header)) {
     int level = menus::MenuLevel;
     if (level < 0 || level > menus::MaxLevels) level = 0;
     std::string remembered = menus::LevelPassword[level];

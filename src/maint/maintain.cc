@@ -9,6 +9,7 @@
 #include "common/markers.h"
 #include "common/text.h"
 #include "dialogs/message.h"
+#include "dialogs/password.h"
 #include "dialogs/state.h"
 #include "exec/batch.h"
 #include "exec/state.h"
@@ -56,7 +57,7 @@ bool Unlock(const std::string& packed, Unlocked& fields) {
   bool cancelled = false;
   exec::UnpackSelection(packed, cancelled);
   if (cancelled) return false;
-  fields.password = !packed.empty() && packed[0] == common::ProtectedMark ? PasswordInForce : "";
+  fields.password = dialogs::IsProtected(packed) ? PasswordInForce : "";
   fields.initialInput = exec::InitialInput;
   fields.inputPrompt = exec::InputPrompt;
   fields.mode = exec::ExecutionMode;

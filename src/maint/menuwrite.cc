@@ -61,8 +61,7 @@ std::string MenuFileBytes(const std::string& fileName, const std::string& passwo
     const std::string digits = std::to_string(idType);
     std::string header = digits.substr(digits.size() - 1) + title;
     if (!password.empty())
-      header = std::string(1, common::ProtectedMark) +
-               dialogs::Scramble(dialogs::MenuKey, password + common::PasswordEnd + header);
+      header = dialogs::Protect(dialogs::MenuKey, password, header);
     data += menus::JoinRecord(header);
   }
   for (int i = 1; i <= count; ++i) {

@@ -118,8 +118,7 @@ std::string PackSelection(const std::string& password, const std::string& initia
   std::string plain =
       initialInput + mark + inputPrompt + mark + modeChar + batchCommands + mark + subMenu;
   if (password.empty()) return plain;
-  return common::ProtectedMark +
-         dialogs::Scramble(dialogs::SelectionKey, password + common::PasswordEnd + plain);
+  return dialogs::Protect(dialogs::SelectionKey, password, plain);
 }
 
 bool HasParameterMarker(const std::string& name) {

@@ -18,7 +18,6 @@
 namespace menus {
 
 using common::FieldMark;
-using common::ProtectedMark;
 
 namespace {
 
@@ -193,7 +192,7 @@ void LoadMenuFile(const std::string& name, std::string& candidatePassword, int& 
       return;
     }
     header = records[1];
-    protectedMenu = !header.empty() && header[0] == ProtectedMark;
+    protectedMenu = dialogs::IsProtected(header);
     if (protectedMenu) {
       password = candidatePassword;
       bool aborted = false;

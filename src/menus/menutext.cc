@@ -71,7 +71,7 @@ struct Selection {
 
 bool ParsePacked(const std::string& packed, Selection& sel) {
   std::string plain = packed;
-  if (!plain.empty() && plain[0] == ProtectedMark) {
+  if (dialogs::IsProtected(plain)) {
     plain = dialogs::Scramble(dialogs::SelectionKey, plain.substr(1));
     size_t end = plain.find(PasswordEnd);
     // A password holding the field mark has no readable form: the record stays raw.
@@ -105,8 +105,7 @@ std::string PackSelection(const Selection& sel) {
   std::string plain = sel.input + FieldMark + sel.prompt + FieldMark + third + FieldMark +
                       sel.submenu;
   if (sel.password.empty()) return plain;
-  return std::string(1, ProtectedMark) +
-         dialogs::Scramble(dialogs::SelectionKey, sel.password + PasswordEnd + plain);
+  return dialogs::Protect(dialogs::SelectionKey, sel.password, plain);
 }
 
 void Line(std::string& text, const std::string& name, const std::string& value) {
@@ -162,7 +161,7 @@ bool RecordBlock(const std::string& record, bool keysFile, std::string& block) {
 }
 
 void HeaderLines(const std::string& header, std::string& text, bool& protectedMenu) {
-  protectedMenu = !header.empty() && header[0] == ProtectedMark;
+  protectedMenu = dialogs::IsProtected(header);
   std::string plain = header, password;
   if (protectedMenu) {
     plain = dialogs::Scramble(dialogs::MenuKey, header.substr(1));
@@ -338,7 +337,7 @@ struct Parser {
   int MenuType() const {
     if (!rawHeader) return type;
     std::string plain = header;
-    if (!plain.empty() && plain[0] == ProtectedMark) {
+    if (dialogs::IsProtected(plain)) {
       plain = dialogs::Scramble(dialogs::MenuKey, plain.substr(1));
       size_t end = plain.find(PasswordEnd);
       plain = end == std::string::npos ? std::string() : plain.substr(end + 1);
@@ -416,10 +415,9 @@ struct Parser {
       if (menuPassword.empty())
         header = plain;
       else
-        header = std::string(1, ProtectedMark) +
-                 dialogs::Scramble(dialogs::MenuKey, menuPassword + PasswordEnd + plain);
+        header = dialogs::Protect(dialogs::MenuKey, menuPassword, plain);
     }
-    protectedMenu = !header.empty() && header[0] == ProtectedMark;
+    protectedMenu = dialogs::IsProtected(header);
     return Emit(header, false);
   }
 

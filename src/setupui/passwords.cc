@@ -54,7 +54,7 @@ void ChangePassword(std::string& password, const std::string& name) {
   // Only passes the old-password check; the plain password is never kept.
   std::string current;
   bool aborted = false;
-  if (common::CharAt(CreatorPassword, 1) == static_cast<unsigned char>(common::ProtectedMark)) {
+  if (dialogs::IsProtected(CreatorPassword)) {
     std::string stored = password;
     dialogs::PasswordPrompt("Please enter old " + name + " password", stored, current, 0,
                             aborted);
@@ -69,8 +69,7 @@ void ChangePassword(std::string& password, const std::string& name) {
   if (entry.empty())
     password.clear();
   else
-    password = common::ProtectedMark +
-               dialogs::Scramble(dialogs::SelectionKey, entry + common::PasswordEnd);
+    password = dialogs::Protect(dialogs::SelectionKey, entry);
 }
 
 }  // namespace setupui

@@ -158,7 +158,7 @@ namespace {
 void QuitProcedure() {
   if (!dialogs::CheckPassword("Enter password required when quiting Quadrant", QuitPassword))
     return;
-  if (QuitPassword.empty() || QuitPassword[0] != common::ProtectedMark) {
+  if (!dialogs::IsProtected(QuitPassword)) {
     if (dialogs::AskConfirm("Exit Quadrant") == "N") return;
   }
   exec::ExitProgram("", false, true, true);
@@ -256,7 +256,7 @@ void Run() {
   // Esc, then Y on the small-terminal notice quits as the quit question does,
   // unless quitting needs its password.
   common::LeaveAllowed = [] {
-    return QuitPassword.empty() || QuitPassword[0] != common::ProtectedMark;
+    return !dialogs::IsProtected(QuitPassword);
   };
   screen::InitWindows();
   dialogs::InstallStatusLine();
