@@ -333,6 +333,27 @@ hand_tail() { printf '\r\nSESSION=FEDCBA9876543210\r\n'; }
 lines_of() { [ -f "$1" ] && wc -l <"$1" | tr -d ' ' || echo 0; }
 lines_are() { [ "$(lines_of "$1")" = "$2" ]; }  # file count
 
+same_bytes() { cmp -s "$1" "$2"; }  # file file
+
+# The temporary file of a save that strace holds at its rename (see
+# strace_holds_renames): its name in HELD_TEMP once the test accepts it (the test's
+# words, then the file's path) and the trace shows the rename; fails after 15 s.
+held_temp() {  # directory test...
+  local dir=$1 i=0 name
+  shift
+  HELD_TEMP=""
+  while [ $i -lt 300 ]; do
+    name=$(ls -A "$dir" | grep '^\.quadrant-' | head -1 || true)
+    if [ -n "$name" ] && "$@" "$dir/$name" && grep -q 'rename' "$WORK/strace.log" 2>/dev/null; then
+      HELD_TEMP=$name
+      return 0
+    fi
+    sleep 0.05
+    i=$((i + 1))
+  done
+  return 1
+}
+
 # A case that cannot run here: said, counted, and not a failure.
 SKIPPED=0
 skip() {  # reason

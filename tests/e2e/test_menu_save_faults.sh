@@ -34,7 +34,6 @@ title: Sub"
   cp -p "$MENU" "$WORK/menu.before"
 }
 text_of_menu() { "$MNUTOOL" to-text "$MENU" -; }
-same_bytes() { cmp -s "$1" "$2"; }
 system_bar() { send_text "/" && wait_for "$BAR"; }
 dismiss() {  # message number: a key takes it away
   send_keys Space
@@ -206,18 +205,7 @@ test_killed_save() {
   check "killed save: the menu shows" wait_for "B Bravo" 15
   check "killed save: Update" update_description "Killed edit"
   # The temporary file holding the new menu means the write is done, the rename held.
-  local i=0 temp=""
-  while [ $i -lt 200 ]; do
-    temp=$(ls -A "$INSTALL/MENUS" | grep '^\.quadrant-' | head -1 || true)
-    if [ -n "$temp" ] && same_bytes "$WORK/expected.mnu" "$INSTALL/MENUS/$temp" &&
-      grep -q 'rename' "$WORK/strace.log" 2>/dev/null; then
-      break
-    fi
-    temp=""
-    sleep 0.05
-    i=$((i + 1))
-  done
-  if [ -z "$temp" ]; then
+  if ! held_temp "$INSTALL/MENUS" same_bytes "$WORK/expected.mnu"; then
     check "killed save: the save reached its rename" false
     cat "$WORK/strace.log" >&2 || true
     return

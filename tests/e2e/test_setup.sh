@@ -78,7 +78,7 @@ runs() {  # program file
 
 record_of() { "$SETUPTRAILER" record "$1"; }
 
-same_bytes() { cmp -s "$1" "$2"; }
+size_is() { [ "$(stat -c %s "$2" 2>/dev/null)" = "$1" ]; }  # bytes file
 
 # Everything but the record is as it was: the program's bytes and the block's frame.
 only_record_changed() {  # before after
@@ -328,23 +328,12 @@ test_killed_save() {
   size=$(stat -c %s "$program")
   launch "strace -o $WORK/strace.log -e trace=$calls -e inject=$calls:delay_enter=60000000:when=1" /I
   # The temporary file at its full length means the write is done, the rename held.
-  local i=0 temp=""
-  while [ $i -lt 300 ]; do
-    temp=$(ls -A "$INSTALL" | grep '^\.quadrant-' | head -1 || true)
-    if [ -n "$temp" ] && [ "$(stat -c %s "$INSTALL/$temp" 2>/dev/null)" = "$size" ] &&
-      grep -q 'rename' "$WORK/strace.log" 2>/dev/null; then
-      break
-    fi
-    temp=""
-    sleep 0.05
-    i=$((i + 1))
-  done
-  if [ -z "$temp" ]; then
+  if ! held_temp "$INSTALL" size_is "$size"; then
     check "killed save: the save reached its rename" false
     cat "$WORK/strace.log" >&2 || true
     return
   fi
-  local tracer victim
+  local temp=$HELD_TEMP tracer victim
   tracer=$(children_of "$(pane_pid)" | head -1)
   victim=$(children_of "$tracer" | head -1)
   check "killed save: found the program under the tracer" test -n "$victim"

@@ -12,7 +12,6 @@ field() {  # file name: the field's value as setuptrailer prints it
 }
 fields_of() { "$SETUPTRAILER" get "$1"; }  # every field, one a line
 record_of() { "$SETUPTRAILER" record "$1"; }
-same_bytes() { cmp -s "$1" "$2"; }
 
 # The DOS attribute of the first cell of a text on the screen.
 attr_of() {  # text
