@@ -16,6 +16,7 @@
 #include "platform/headless.h"
 #include "screen/windows.h"
 #include "settings/setup.h"
+#include "support/messages.h"
 #include "support/state.h"
 #include "support/tempdrive.h"
 
@@ -53,27 +54,22 @@ class DeleteDialogTest : public ::testing::Test {
   // The dialog with one answer; the message expected after it is kept and
   // answered with a key.
   int Ask(int mode, const std::string& answer, bool message) {
-    messages.clear();
+    messages.Clear();
     hl::PushKeys(answer);
     if (message) {
-      hl::PushCall([this] { messages.push_back(hl::RowText(23) + hl::RowText(24)); });
-      hl::PushKeys(" ");
+      messages.Answer();
     }
     int result = -9;
     maint::DeleteSelectionDialog(mode, result, "SUB");
     return result;
   }
   testing::AssertionResult SawMessage(int number, const std::string& text) const {
-    for (const auto& m : messages)
-      if (m.find(text) != std::string::npos &&
-          m.find("Message number " + std::to_string(number)) != std::string::npos)
-        return testing::AssertionSuccess();
-    return testing::AssertionFailure() << "no message " << number << " \"" << text << "\"";
+    return messages.Saw(number, text);
   }
 
   testsupport::TempDrive drive{"deletedialog_test"};
   const std::string root = drive.Root();
-  std::vector<std::string> messages;
+  testsupport::MessageLog messages;
 };
 
 // Root ignores file modes: the dialog then runs as another user.

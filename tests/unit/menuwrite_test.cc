@@ -25,6 +25,7 @@
 #include "menus/state.h"
 #include "platform/headless.h"
 #include "settings/setup.h"
+#include "support/messages.h"
 #include "support/state.h"
 #include "support/tempdrive.h"
 
@@ -83,23 +84,14 @@ class MenuWriteTest : public ::testing::Test {
     return result;
   }
   // The next message is answered with a key; its text and number are kept.
-  void AnswerMessage() {
-    platform::headless::PushCall([this] {
-      messages.push_back(platform::headless::RowText(23) + platform::headless::RowText(24));
-    });
-    platform::headless::PushKeys(" ");
-  }
+  void AnswerMessage() { messages.Answer(); }
   testing::AssertionResult SawMessage(int number, const std::string& text) const {
-    for (const auto& m : messages)
-      if (m.find(text) != std::string::npos &&
-          m.find("Message number " + std::to_string(number)) != std::string::npos)
-        return testing::AssertionSuccess();
-    return testing::AssertionFailure() << "no message " << number << " \"" << text << "\"";
+    return messages.Saw(number, text);
   }
 
   testsupport::TempDrive drive{"menuwrite_test"};
   const std::string root = drive.Root();
-  std::vector<std::string> messages;
+  testsupport::MessageLog messages;
 };
 
 Menu Tools(const std::string& password) {
@@ -290,7 +282,7 @@ TEST_F(MenuWriteTest, FailureShowsTheFileAndKeepsTheOldOne) {
       std::printf("skipped: %s\n", c.what);
       continue;
     }
-    messages.clear();
+    messages.Clear();
     AnswerMessage();
     EXPECT_EQ(Write("TOOLS.MNU", Tools("PW")), maint::WriteFailed) << c.what;
     EXPECT_TRUE(platform::headless::ScriptDone()) << c.what;
@@ -304,7 +296,7 @@ TEST_F(MenuWriteTest, FailureShowsTheFileAndKeepsTheOldOne) {
   }
   // A directory that vanished: nothing is made in its place.
   fs::remove_all(root + "/c/menus");
-  messages.clear();
+  messages.Clear();
   AnswerMessage();
   EXPECT_EQ(Write("TOOLS.MNU", Tools("PW")), maint::WriteFailed);
   EXPECT_TRUE(SawMessage(maint::MessageCannotWrite, "TOOLS.MNU"));
@@ -343,7 +335,7 @@ TEST_F(MenuWriteTest, FileChangedSinceItWasReadIsNotOverwritten) {
     c.otherSession();
     const bool there = fs::exists(MenuPath("TOOLS.MNU"));
     const std::string before = there ? ReadHost(MenuPath("TOOLS.MNU")) : "";
-    messages.clear();
+    messages.Clear();
     if (c.expected == maint::WriteConflict) AnswerMessage();
     EXPECT_EQ(Write("TOOLS.MNU", Tools("")), c.expected) << c.what;
     EXPECT_TRUE(platform::headless::ScriptDone()) << c.what;
@@ -451,7 +443,7 @@ TEST_F(ChooseMenuTest, NamesThatAreTakenOrRefused) {
   for (const auto& c : cases) {
     while (menus::MenuLevel < c.level) menus::PushLevel("SUB", 1, "");
     menus::MenuLevel = c.level;
-    messages.clear();
+    messages.Clear();
     if (c.message) AnswerMessage();
     if (c.name == "NEWMENU") {  // Esc leaves the form, N declines to save the new menu
       platform::headless::PushKey(common::KeyEsc);
