@@ -165,6 +165,19 @@ TEST_F(Run, PasteInAFieldIsTypedText) {
   EXPECT_NE(Batch().find("\ncat 'x;rm'\n"), std::string::npos) << Batch();
 }
 
+// Lines pasted at the input prompt stay words apart: each line end is one blank.
+TEST_F(Run, PastedLinesAtThePromptAreBlankSeparatedWords) {
+  hl::PushKeys("c");
+  hl::PushPaste("one\ntwo");
+  bool shown = false;
+  hl::PushCall([&] { shown = ScreenHas("one two") && !ScreenHas("onetwo"); });
+  hl::PushKey(KeyEnter);
+  EXPECT_EQ(RunProgram(), 0);
+  EXPECT_TRUE(shown) << hl::ScreenText();
+  // %0 is the first word only.
+  EXPECT_NE(Batch().find("\ncat 'one'\n"), std::string::npos) << Batch();
+}
+
 TEST_F(Run, ShellModeRunsAChildAndRedraws) {
   hl::PushKeys("d");
   EXPECT_EQ(RunProgram(), -1);
