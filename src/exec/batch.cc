@@ -71,8 +71,9 @@ void Cancel() {
 // Writes the command batch; a file that may not be written is reported.
 bool WriteBatch(const std::string& bytes) {
   const std::string path = CommandBatchPath();
-  if (platform::WritePrivateFile(path, bytes) == 0) return true;
-  dialogs::ShowMessage(FileRefusedMessage, "Could not write file " + path);
+  int status = platform::WritePrivateFile(path, bytes);
+  if (status == 0) return true;
+  dialogs::ShowMessage(FileRefusedMessage, "Could not write file " + files::FailureText(path, status));
   return false;
 }
 

@@ -112,8 +112,8 @@ std::string RestartSecretOf(const std::string& text) {
   return {};
 }
 
-void ReportRefused(const std::string& path) {
-  dialogs::ShowMessage(FileRefusedMessage, "Could not write file " + path);
+void ReportRefused(const std::string& path, int status) {
+  dialogs::ShowMessage(FileRefusedMessage, "Could not write file " + files::FailureText(path, status));
 }
 
 }  // namespace
@@ -178,8 +178,9 @@ std::string RestartFileText() {
 
 bool WriteRestartFile() {
   const std::string path = RestartFilePath();
-  if (platform::WritePrivateFile(path, RestartFileText()) == 0) return true;
-  ReportRefused(path);
+  int status = platform::WritePrivateFile(path, RestartFileText());
+  if (status == 0) return true;
+  ReportRefused(path, status);
   return false;
 }
 
@@ -238,10 +239,11 @@ void ExitProgram(const std::string& message, bool writeRestart, bool writeEmptyB
     if (!SessionTag.empty()) {
       // A session's own batch has no reader once the session ends.
       platform::DeleteFile(batch);
-    } else if (platform::WritePrivateFile(batch, "") != 0 && platform::FileSize(batch) >= 0) {
+    } else if (int status = platform::WritePrivateFile(batch, "");
+               status != 0 && platform::FileSize(batch) >= 0) {
       // Where no batch can be created there is none to run either; only one that is
       // there and could not be emptied is worth a word.
-      ReportRefused(batch);
+      ReportRefused(batch, status);
     }
   }
   if (!files::OnPath(settings::BatchDir)) files::ChangeDirectory(settings::BatchDir);

@@ -91,4 +91,12 @@ int WritePrivateFile(const std::string& path, const std::string& data);
 // A read-only file, like a directory, is refused (5).
 int DeleteFile(const std::string& path);
 
+// The statuses above besides the ones DOS gives every file call: the host's
+// reasons a write fails, kept apart so that a message can say which.
+inline constexpr int StatusWriteProtected = 19;  // a read-only file system
+inline constexpr int StatusDiskFull = 39;        // no space left (or no quota)
+// The system's words for a status of the calls above ("Permission denied",
+// "No space left on device", "Read-only file system").
+std::string StatusReason(int status);
+
 }  // namespace platform
