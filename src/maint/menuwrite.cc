@@ -87,6 +87,11 @@ int SaveMenuBytes(const std::string& fileName, const std::string& bytes, menus::
     ReportCannotWrite(path, status);
     return WriteFailed;
   }
+  if (stamp && stamp->unreadable) {
+    dialogs::ShowMessage(MessageCannotWrite, "Cannot write " + files::DiskName(path) +
+                                                 ": the file there is invalid and is kept");
+    return WriteFailed;
+  }
   if (stamp) {
     menus::FileStamp onDisk;
     std::string current;
