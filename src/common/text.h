@@ -33,6 +33,10 @@ int HexDigitValue(char c);
 std::string RTrim(const std::string& s, char c = ' ');
 std::string LTrim(const std::string& s, char c = ' ');
 std::string Trim(const std::string& s, char c = ' ');
+// text cut to width characters, but a path in it (the longest word holding a "\")
+// is shortened in its middle first ("Z:\TMP\...\LFN.BAT"), so that the file's own
+// name and what follows it stay in sight.
+std::string FitText(const std::string& text, int width);
 // "a > b" as DOS BASIC compares strings: byte by byte, a shorter prefix is smaller.
 inline bool TextGreater(const std::string& a, const std::string& b) {
   return a.compare(b) > 0;
