@@ -70,9 +70,9 @@ test_read_only() {
   [ -z "$prefix" ] || check "read-only: the program runs as nobody" \
     test "$(ps -o user= -p "$(quadrant_pid)")" = nobody
   check "read-only: Update" update_description "Changed"
-  # The name as the program knows it (the main menu's name, "Main").
+  # The name as on disk (not the main menu's name as set, "Main"), and why.
   check "read-only: the save gives Cannot write, naming the file" \
-    wait_until 10 eval 'screen_text | grep -qi "Cannot write C:.MENUS.MAIN\.MNU"'
+    wait_for 'Cannot write C:\MENUS\MAIN.MNU: Permission denied'
   check "read-only: the menu file is untouched" same_bytes "$WORK/menu.before" "$MENU"
   check "read-only: nothing else is left in the directory" \
     test "$(ls -A "$INSTALL/MENUS" | paste -sd' ' -)" = "MAIN.MNU SUB.MNU"
@@ -90,7 +90,7 @@ test_read_only() {
   wait_for " fresh menu " >/dev/null
   send_keys F3
   check "read-only: a new sub-menu gives Cannot write" \
-    wait_until 10 eval 'screen_text | grep -qi "Cannot write C:.MENUS.fresh\.MNU"'
+    wait_for 'Cannot write C:\MENUS\FRESH.MNU: Permission denied'
   dismiss 420
   check "read-only: the form is back on the sub-menu's name" wait_for "Sub-menu: fresh"
   check "read-only: no file was made" test "$(ls -A "$INSTALL/MENUS" | paste -sd' ' -)" = "MAIN.MNU SUB.MNU"
