@@ -299,7 +299,13 @@ TEST_F(TrailerTest, ReadOnlyDirectoryFailsCleanly) {
     if (mount(nullptr, dir_.c_str(), nullptr, MS_REMOUNT | MS_BIND | MS_RDONLY, nullptr) != 0)
       skip("no read-only remount");
     bool written = WriteSetupIntoFile("C:\\PROG", SavedRecord("Office"), SetupSearchDistance);
-    _exit(written ? 1 : 0);
+    if (written) _exit(1);
+    // The refusal says why in the system's words.
+    int refused = platform::ReplaceFile("C:\\NEW.SET", "x");
+    if (refused != platform::StatusWriteProtected ||
+        platform::StatusReason(refused) != "Read-only file system")
+      _exit(2);
+    _exit(0);
   }
   close(pipeFds[1]);
   std::string reason;
@@ -310,7 +316,8 @@ TEST_F(TrailerTest, ReadOnlyDirectoryFailsCleanly) {
   ASSERT_EQ(waitpid(pid, &status, 0), pid);
   ASSERT_TRUE(WIFEXITED(status));
   if (WEXITSTATUS(status) == 77) GTEST_SKIP() << "read-only bind mount not available: " << reason;
-  EXPECT_EQ(WEXITSTATUS(status), 0) << "the save claimed success on a read-only file system";
+  EXPECT_NE(WEXITSTATUS(status), 1) << "the save claimed success on a read-only file system";
+  EXPECT_NE(WEXITSTATUS(status), 2) << "a read-only file system was not told as one";
   EXPECT_EQ(ReadHost(host), before);
 }
 
