@@ -9,8 +9,6 @@ need_setuptrailer
 # A check that stops the script early must not leave a directory nobody may clean.
 trap 'chmod -R u+w "$WORK" 2>/dev/null; cleanup' EXIT
 
-BAR="Add  Update  Delete  Copy  Transfer  Menu  Keys  Setup  Run  Exit  Quit"
-FOOTER="Use Tab, Enter and arrow keys to move cursor.  F3=Accept  F10=Abort"
 MENU_TEXT="type: alpha
 title: Shared Menu
 selection: Alpha
@@ -34,18 +32,6 @@ title: Sub"
   cp -p "$MENU" "$WORK/menu.before"
 }
 text_of_menu() { "$MNUTOOL" to-text "$MENU" -; }
-system_bar() { send_text "/" && wait_for "$BAR"; }
-dismiss() {  # message number: a key takes it away
-  send_keys Space
-  wait_gone "Message number $1"
-}
-# Update of the highlighted selection: its description replaced, accepted with F3.
-update_description() {  # new description
-  system_bar && send_keys u && wait_for "$FOOTER" || return 1
-  send_keys C-Home
-  send_text "$1"
-  send_keys F3
-}
 children_of() { ps -o pid= --ppid "$1" 2>/dev/null | tr -d ' '; }
 
 # --- A read-only menu directory: "Cannot write", and nothing changed anywhere.

@@ -13,8 +13,6 @@ FULL=""
 # may clean behind.
 trap '[ -z "$FULL" ] || umount "$FULL" 2>/dev/null; chmod -R u+w "$WORK" 2>/dev/null; cleanup' EXIT
 
-BAR="Add  Update  Delete  Copy  Transfer  Menu  Keys  Setup  Run  Exit  Quit"
-FOOTER="Use Tab, Enter and arrow keys to move cursor.  F3=Accept  F10=Abort"
 COMMANDS=""
 for i in $(seq 1 20); do COMMANDS+="command: echo old $i"$'\n'; done
 MENU_TEXT="type: alpha
@@ -33,18 +31,6 @@ install_menus() {  # [FIELD=VALUE...] for the setup record
   make_saved "$INSTALL/quadrant" 'UserMenuDirs=C:\MENUS\' "$@"
   MENU=$INSTALL/MENUS/MAIN.MNU
   cp -p "$MENU" "$WORK/menu.before"
-}
-system_bar() { send_text "/" && wait_for "$BAR"; }
-dismiss() {  # message number: a key takes it away
-  send_keys Space
-  wait_gone "Message number $1"
-}
-# Update of the highlighted selection: its description replaced, accepted with F3.
-update_description() {  # new description
-  system_bar && send_keys u && wait_for "$FOOTER" || return 1
-  send_keys C-Home
-  send_text "$1"
-  send_keys F3
 }
 # From the selection form's first field to the batch commands.
 to_commands() {
