@@ -73,7 +73,8 @@ bool WriteBatch(const std::string& bytes) {
   const std::string path = CommandBatchPath();
   int status = platform::WritePrivateFile(path, bytes);
   if (status == 0) return true;
-  dialogs::ShowMessage(FileRefusedMessage, "Could not write file " + files::FailureText(path, status));
+  dialogs::ShowMessage(FileRefusedMessage,
+                       "Could not write file " + files::FailureText(path, status));
   return false;
 }
 

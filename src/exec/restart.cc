@@ -113,7 +113,8 @@ std::string RestartSecretOf(const std::string& text) {
 }
 
 void ReportRefused(const std::string& path, int status) {
-  dialogs::ShowMessage(FileRefusedMessage, "Could not write file " + files::FailureText(path, status));
+  dialogs::ShowMessage(FileRefusedMessage,
+                       "Could not write file " + files::FailureText(path, status));
 }
 
 }  // namespace

@@ -102,7 +102,8 @@ int SaveMenuBytes(const std::string& fileName, const std::string& bytes, menus::
     if (!menus::SameContent(*stamp, onDisk)) {
       // The reload that follows must find the newer menu, not an old RAM copy.
       FollowWithRamCopy(fileName, onDisk.exists ? &current : nullptr);
-      dialogs::ShowMessage(MessageChangedOnDisk, "Changed on disk, reading it again: " + files::DiskName(path));
+      dialogs::ShowMessage(MessageChangedOnDisk,
+                           "Changed on disk, reading it again: " + files::DiskName(path));
       return WriteConflict;
     }
   }

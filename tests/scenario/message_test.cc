@@ -153,8 +153,8 @@ TEST_F(Messages, LongPathsKeepTheirFileNameAndTheReason) {
                           std::string(40, 'd') + "\\";
   hl::PushKeys("n");
   EXPECT_EQ(dialogs::AskConfirm("Overwrite file " + dir + "lfn.bat"), "N");
-  EXPECT_EQ(Shown[1], "\xB3  " + common::TextField("Overwrite file z:\\tmp\\...\\lfn.bat (Y/N/Esc)?", 76) +
-                          "\xB3");
+  const std::string asked = "Overwrite file z:\\tmp\\...\\lfn.bat (Y/N/Esc)?";
+  EXPECT_EQ(Shown[1], "\xB3  " + common::TextField(asked, 76) + "\xB3");
   hl::PushKeys("x");
   dialogs::ShowMessage(420, "Cannot write " + dir + "MAIN.MNU: No space left on device");
   EXPECT_NE(Shown[1].find("\\...\\MAIN.MNU: No space left on device"), std::string::npos)

@@ -14,7 +14,8 @@ TEST(FitText, PathsLoseTheirMiddleFirst) {
     const char* fitted;
   } cases[] = {
       {"Cannot write C:\\MAIN.MNU", 76, "Cannot write C:\\MAIN.MNU"},  // fits: unchanged
-      {"Overwrite file z:\\tmp\\work\\abcdefghij\\lfn.bat", 40, "Overwrite file z:\\tmp\\...\\lfn.bat"},
+      {"Overwrite file z:\\tmp\\work\\abcdefghij\\lfn.bat", 40,
+       "Overwrite file z:\\tmp\\...\\lfn.bat"},
       {"Overwrite file z:\\tmp\\work\\abcdefghij\\lfn.bat", 44,
        "Overwrite file z:\\tmp\\...\\abcdefghij\\lfn.bat"},
       // The punctuation after the path and the reason stay.

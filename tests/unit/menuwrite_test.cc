@@ -288,7 +288,8 @@ TEST_F(MenuWriteTest, FailureShowsTheFileAndKeepsTheOldOne) {
     AnswerMessage();
     EXPECT_EQ(Write("TOOLS.MNU", Tools("PW")), maint::WriteFailed) << c.what;
     EXPECT_TRUE(platform::headless::ScriptDone()) << c.what;
-    EXPECT_TRUE(SawMessage(maint::MessageCannotWrite, "Cannot write C:\\MENUS\\TOOLS.MNU: " + c.reason))
+    EXPECT_TRUE(
+        SawMessage(maint::MessageCannotWrite, "Cannot write C:\\MENUS\\TOOLS.MNU: " + c.reason))
         << c.what;
     c.mend();
     EXPECT_EQ(ReadHost(MenuPath("TOOLS.MNU")), old) << c.what;
@@ -311,7 +312,8 @@ TEST_F(MenuWriteTest, RefusalNamesTheFileAsOnDisk) {
   ASSERT_EQ(chmod(MenuPath("TOOLS.MNU").c_str(), 0444), 0);
   AnswerMessage();
   EXPECT_EQ(Write("Tools.MNU", Tools("")), maint::WriteFailed);
-  EXPECT_TRUE(SawMessage(maint::MessageCannotWrite, "Cannot write C:\\MENUS\\TOOLS.MNU: Permission denied"));
+  EXPECT_TRUE(SawMessage(maint::MessageCannotWrite,
+                         "Cannot write C:\\MENUS\\TOOLS.MNU: Permission denied"));
   chmod(MenuPath("TOOLS.MNU").c_str(), 0644);
 }
 
@@ -343,7 +345,8 @@ TEST_F(MenuWriteTest, DamagedKeysFileIsReportedAndKept) {
     messages.Clear();
     AnswerMessage();
     EXPECT_EQ(menus::LoadKeys(), 2) << c.what;
-    EXPECT_TRUE(SawMessage(407, "Programmable keys (QUADRANT.KYS) in C:\\MENUS\\ is invalid, ignoring it"))
+    EXPECT_TRUE(
+        SawMessage(407, "Programmable keys (QUADRANT.KYS) in C:\\MENUS\\ is invalid, ignoring it"))
         << c.what;
     EXPECT_FALSE(SawMessage(901, "")) << c.what;
     Menu keys;
@@ -351,7 +354,8 @@ TEST_F(MenuWriteTest, DamagedKeysFileIsReportedAndKept) {
     keys.right = {"", "\xF9\xF9\x01x\xF9"};
     AnswerMessage();
     EXPECT_EQ(Write("QUADRANT.KYS", keys), maint::WriteFailed) << c.what;
-    EXPECT_TRUE(SawMessage(maint::MessageCannotWrite, "Cannot write C:\\MENUS\\QUADRANT.KYS: the file there is invalid"))
+    EXPECT_TRUE(SawMessage(maint::MessageCannotWrite,
+                           "Cannot write C:\\MENUS\\QUADRANT.KYS: the file there is invalid"))
         << c.what;
     EXPECT_TRUE(platform::headless::ScriptDone()) << c.what;
     EXPECT_TRUE(ReadHost(MenuPath("QUADRANT.KYS")) == before) << c.what;

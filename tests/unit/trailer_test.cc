@@ -420,7 +420,8 @@ TEST_F(TrailerTest, SaveSetupKilledBetweenItsRenamesLeavesOnlyTheCopyBehind) {
     }
     int status = 0;
     ASSERT_EQ(waitpid(pid, &status, 0), pid);
-    ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL) << "no rename number " << killAt;
+    ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL)
+        << "no rename number " << killAt;
     const std::string program = recordOf(ReadHost(host)), copy = ReadHost(Host("quadranx.set"));
     if (killAt == 1) {
       EXPECT_EQ(program, old);
