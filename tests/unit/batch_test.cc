@@ -409,22 +409,32 @@ TEST_F(BatchTest, ShDialectExitMode) {
                         common::ExtendedKey(common::ScanF1) + "q";
   EXPECT_TRUE(Run(Packed({"ls %0 %1 %#", "&1=%0", "echo &1"}, 0, "", "a;b  *.txt")));
   const std::string nbsp = common::Cp437ToUtf8(std::string(1, common::RestartMark));
-  EXPECT_EQ(Batch(),
-            "#!/bin/sh\n"
-            "quadrant_return() {\n"
-            "set +v +x\n"
-            "cd '" +
-                root +
-                "/c/menus'\n"
-                "exec '" +
-                root + "/it'\\''s/quadrant' '/K@@@C@+3Bq' '" + nbsp +
-                "'\n"
-                "}\n"
-                "trap '' TSTP\n"
-                "trap quadrant_return INT QUIT\n"
-                "ls 'a;b' *'.txt' 'a;b'  *'.txt'\n"
-                "echo 'a;b'\n"
-                "quadrant_return\n");
+  // Without a session directory the way back goes to the program's directory.
+  const std::string tail = "exec '" + root + "/it'\\''s/quadrant' '/K@@@C@+3Bq' '" + nbsp +
+                           "'\n"
+                           "}\n"
+                           "trap '' TSTP\n"
+                           "trap quadrant_return EXIT INT QUIT\n";
+  const std::string commands =
+      "ls 'a;b' *'.txt' 'a;b'  *'.txt'\n"
+      "echo 'a;b'\n"
+      "quadrant_return\n";
+  EXPECT_EQ(Batch(), "#!/bin/sh\n"
+                     "quadrant_return() {\n"
+                     "trap - EXIT INT QUIT\n"
+                     "set +v +x\n"
+                     "cd '" + root + "/c/menus'\n" + tail + commands);
+  // A session's commands and its next start stand in the session's directory.
+  exec::SessionDir = root + "/it's here";
+  screen::PendingKeys = "@" + common::ExtendedKey(common::LetterScanCodes[2]) +
+                        common::ExtendedKey(common::ScanF1) + "q";
+  EXPECT_TRUE(Run(Packed({"ls %0 %1 %#", "&1=%0", "echo &1"}, 0, "", "a;b  *.txt")));
+  EXPECT_EQ(Batch(), "#!/bin/sh\n"
+                     "quadrant_return() {\n"
+                     "trap - EXIT INT QUIT\n"
+                     "set +v +x\n"
+                     "cd '" + root + "/it'\\''s here'\n" + tail +
+                     "cd '" + root + "/it'\\''s here' || exit\n" + commands);
   const auto& call = platform::HeadlessProcessCalls().at(0);
   EXPECT_TRUE(call.replacing);
   EXPECT_EQ(call.argv, (std::vector<std::string>{"/bin/sh", BatchFile()}));
@@ -432,10 +442,21 @@ TEST_F(BatchTest, ShDialectExitMode) {
 
 TEST_F(BatchTest, ShDialectShellModeIsUtf8WithoutReturnLines) {
   comspec.Set("/bin/sh");
+  exec::SessionDir = "/srv/work";
+  const std::string done =
+      "quadrant_done() {\n"
+      "trap - EXIT\n"
+      "if [ \"$1\" -ne 0 ] && [ \"$1\" -ne 130 ]; then\n"
+      "printf '\\n%s ' 'Press Enter to return to Quadrant'\n"
+      "read -r quadrant_reply\n"
+      "fi\n"
+      "}\n"
+      "trap 'quadrant_done $?' EXIT\n"
+      "cd '/srv/work' || exit\n";
   EXPECT_FALSE(Run(Packed({"echo \x82t\x82"}, 1)));
-  EXPECT_EQ(Batch(), "#!/bin/sh\necho été\n");
+  EXPECT_EQ(Batch(), "#!/bin/sh\n" + done + "echo été\n");
   EXPECT_FALSE(Run(Packed({"true"}, 3)));
-  EXPECT_EQ(Batch(), "true\n");
+  EXPECT_EQ(Batch(), done + "true\n");
 }
 
 TEST_F(BatchTest, SelectionsThatProduceNothingWriteNothing) {
