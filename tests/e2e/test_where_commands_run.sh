@@ -124,6 +124,25 @@ wait_until 10 test -s "$PROJECT/shell-pwd.txt" || true
 wait_for "Where shell mode runs"
 check "shell mode ran in the start directory" \
   test "$(cat "$PROJECT/shell-pwd.txt" 2>/dev/null)" = "$PROJECT"
+# The system menu's Run and Exit run there too.
+send_keys /
+wait_for "Quit"
+send_keys r
+wait_for "Enter DOS Command, Program or Batch file to run"
+send_text "pwd > run-pwd.txt"
+send_keys Enter
+wait_for "Press Enter to return to Quadrant"
+send_keys Enter
+wait_for "Open a typed sub-menu" 20
+check "Run ran in the start directory" test "$(cat "$PROJECT/run-pwd.txt" 2>/dev/null)" = "$PROJECT"
+send_keys /
+wait_for "Quit"
+send_keys e
+wait_for "Type 'exit' when you want to return to Quadrant"
+send_line "pwd > exit-pwd-shell.txt; exit"
+wait_for "Open a typed sub-menu" 20
+check "Exit's shell ran in the start directory" \
+  test "$(cat "$PROJECT/exit-pwd-shell.txt" 2>/dev/null)" = "$PROJECT"
 send_keys a
 wait_for "Menu to open"
 send_text 'A",9,"'
