@@ -14,37 +14,9 @@
 #include "menus/keys.h"
 #include "menus/menufile.h"
 #include "menus/state.h"
+#include "restartstate.h"
 
 namespace {
-
-struct State {
-  bool keysShown;
-  int keysSelection;
-  std::string history;
-  std::string variables[10];
-  bool typed[10];
-  int level;
-  std::string names[menus::MaxLevels + 1], passwords[menus::MaxLevels + 1];
-  int selections[menus::MaxLevels + 1];
-};
-
-State Take() {
-  State s{};
-  s.keysShown = menus::KeysListShown;
-  s.keysSelection = menus::KeysListSelection;
-  s.history = dialogs::EntryHistory;
-  for (int i = 0; i <= 9; ++i) {
-    s.variables[i] = exec::Variables[i];
-    s.typed[i] = exec::VariableTyped[i];
-  }
-  s.level = menus::MenuLevel;
-  for (int i = 1; i <= s.level; ++i) {
-    s.names[i] = menus::MenuNames[i];
-    s.passwords[i] = menus::LevelPassword[i];
-    s.selections[i] = menus::LevelSelection[i];
-  }
-  return s;
-}
 
 bool HasLineBreak(const std::string& s) {
   return s.find('\r') != std::string::npos || s.find('\n') != std::string::npos;
@@ -73,18 +45,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     plain = plain && !HasLineBreak(menus::MenuNames[i]) &&
             menus::MenuNames[i].find('"') == std::string::npos;
   if (!plain) return 0;
-  State before = Take();
+  const fuzzsupport::RestartState before = fuzzsupport::TakeRestartState();
   exec::ParseRestartFile(exec::RestartFileText());
-  State after = Take();
-  if (before.keysShown != after.keysShown || before.keysSelection != after.keysSelection ||
-      before.history != after.history || before.level != after.level)
-    std::abort();
-  for (int i = 0; i <= 9; ++i)
-    if (before.variables[i] != after.variables[i] || before.typed[i] != after.typed[i])
-      std::abort();
-  for (int i = 1; i <= before.level; ++i)
-    if (before.names[i] != after.names[i] || before.passwords[i] != after.passwords[i] ||
-        before.selections[i] != after.selections[i])
-      std::abort();
+  fuzzsupport::RequireSameRestartState(before, fuzzsupport::TakeRestartState());
   return 0;
 }

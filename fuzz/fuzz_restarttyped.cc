@@ -31,57 +31,13 @@
 #include "platform/dos.h"
 #include "platform/headless.h"
 #include "platform/process.h"
+#include "restartstate.h"
 #include "screen/windows.h"
 #include "settings/setup.h"
 
 namespace {
 
 namespace hl = platform::headless;
-
-struct State {
-  bool keysShown = false;
-  int keysSelection = 0;
-  std::string history;
-  std::string variables[10];
-  bool typed[10] = {};
-  int level = 0;
-  std::string names[menus::MaxLevels + 1], passwords[menus::MaxLevels + 1];
-  int selections[menus::MaxLevels + 1] = {};
-};
-
-State Take() {
-  State s;
-  s.keysShown = menus::KeysListShown;
-  s.keysSelection = menus::KeysListSelection;
-  s.history = dialogs::EntryHistory;
-  for (int i = 0; i <= 9; ++i) {
-    s.variables[i] = exec::Variables[i];
-    s.typed[i] = exec::VariableTyped[i];
-  }
-  s.level = menus::MenuLevel;
-  for (int i = 1; i <= s.level; ++i) {
-    s.names[i] = menus::MenuNames[i];
-    s.passwords[i] = menus::LevelPassword[i];
-    s.selections[i] = menus::LevelSelection[i];
-  }
-  return s;
-}
-
-void RequireSame(const State& a, const State& b) {
-  FUZZ_REQUIRE(a.keysShown == b.keysShown);
-  FUZZ_REQUIRE(a.keysSelection == b.keysSelection);
-  FUZZ_REQUIRE(a.history == b.history);
-  for (int i = 0; i <= 9; ++i) {
-    FUZZ_REQUIRE(a.variables[i] == b.variables[i]);
-    FUZZ_REQUIRE(a.typed[i] == b.typed[i]);
-  }
-  FUZZ_REQUIRE(a.level == b.level);
-  for (int i = 1; i <= a.level; ++i) {
-    FUZZ_REQUIRE(a.names[i] == b.names[i]);
-    FUZZ_REQUIRE(a.passwords[i] == b.passwords[i]);
-    FUZZ_REQUIRE(a.selections[i] == b.selections[i]);
-  }
-}
 
 // A fresh start of the session on level 1 of MAIN, selection 4.
 void Fresh(bool keysShown) {
@@ -160,13 +116,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     FUZZ_REQUIRE(!sub.empty() && sub.find_first_of("\"\r\n, ") == std::string::npos);
     menus::PushLevel(sub, 1, password);
   }
-  const State before = Take();
+  const fuzzsupport::RestartState before = fuzzsupport::TakeRestartState();
   FUZZ_REQUIRE(exec::WriteRestartFile());
   const std::string text = ReadRestart();
   FUZZ_REQUIRE(text == exec::RestartFileText());
   Fresh(!(options & 1));
   FUZZ_REQUIRE(exec::ReadRestartFile());  // still this session's file
-  RequireSame(before, Take());
+  fuzzsupport::RequireSameRestartState(before, fuzzsupport::TakeRestartState());
   FUZZ_REQUIRE(menus::MenuLevel == (usable ? 2 : 1));
   // Another session never takes it, whatever the values hold.
   FUZZ_REQUIRE(exec::WriteRestartFile());
@@ -194,12 +150,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   hl::PushCall([&] { refused = hl::ScreenText().find("is invalid") != std::string::npos; });
   hl::PushKey(13);
   bool ended = false;
-  State atEnd;
+  fuzzsupport::RestartState atEnd;
   try {
     exec::RunSelection(packed);
   } catch (const hl::ProcessEnded&) {
     ended = true;
-    atEnd = Take();
+    atEnd = fuzzsupport::TakeRestartState();
   } catch (const hl::ScriptExhausted&) {
     FUZZ_REQUIRE(false);  // the run waited for more than the text and two keys
   }
@@ -217,7 +173,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (atEnd.level == 2) FUZZ_REQUIRE(exec::MenuNameUsable(atEnd.names[2]));
   Fresh(true);
   FUZZ_REQUIRE(exec::ReadRestartFile());
-  RequireSame(atEnd, Take());
+  fuzzsupport::RequireSameRestartState(atEnd, fuzzsupport::TakeRestartState());
   platform::DeleteFile(exec::CommandBatchPath());
   return 0;
 }
