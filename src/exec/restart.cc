@@ -55,9 +55,10 @@ std::string OneLine(std::string value) {
 }
 
 // A menu name the level line carries as it is: no quote ends it early, no line
-// break splits it, and an empty one would end the path.
+// break splits it, an empty one would end the path and a longer one is cut.
 bool LevelNameFits(const std::string& name) {
-  return !name.empty() && name.find_first_of("\"\r\n") == std::string::npos;
+  return !name.empty() && Len(name) <= RestartNameLimit &&
+         name.find_first_of("\"\r\n") == std::string::npos;
 }
 
 // False when the text is not whole pairs of hex digits.

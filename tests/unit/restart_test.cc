@@ -300,15 +300,18 @@ TEST_F(RestartTest, TypedTextNeverChangesTheLayout) {
 }
 
 TEST_F(RestartTest, ANameNoLineCanCarryEndsThePathAboveIt) {
-  menus::MenuLevel = 3;
-  menus::MenuNames[1] = "MAIN";
-  menus::MenuNames[2] = "A\",9,\"";
-  menus::MenuNames[3] = "DEEP";
-  const std::string text = exec::RestartFileText();
-  ClearState();
-  exec::ParseRestartFile(text);
-  ASSERT_EQ(menus::MenuLevel, 1);
-  EXPECT_EQ(menus::MenuNames[1], "MAIN");
+  for (const std::string& name :
+       {std::string("A\",9,\""), std::string("X\r\nY"), std::string(exec::RestartNameLimit + 1, 'N')}) {
+    menus::MenuLevel = 3;
+    menus::MenuNames[1] = "MAIN";
+    menus::MenuNames[2] = name;
+    menus::MenuNames[3] = "DEEP";
+    const std::string text = exec::RestartFileText();
+    ClearState();
+    exec::ParseRestartFile(text);
+    ASSERT_EQ(menus::MenuLevel, 1) << name;
+    EXPECT_EQ(menus::MenuNames[1], "MAIN");
+  }
 }
 
 TEST_F(RestartTest, AVariableThatLooksLikeTheSecretIsNoSecret) {
