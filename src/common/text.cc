@@ -92,6 +92,13 @@ int HexDigitValue(char c) {
   return -1;
 }
 
+bool IsFileNameChar(char c) {
+  static const std::string specials = "$&#%'()-@^{}~`!";
+  const char u = UCaseChar(c);
+  return (u >= '0' && u <= '9') || (u >= 'A' && u <= 'Z') ||
+         (u != 0 && specials.find(u) != std::string::npos);
+}
+
 std::string RTrim(const std::string& s, char c) {
   auto e = s.find_last_not_of(c);
   return e == std::string::npos ? std::string() : s.substr(0, e + 1);

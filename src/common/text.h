@@ -30,6 +30,9 @@ std::string Spaces(int n);
 // Two upper-case hex digits per byte, and the value of one hex digit (-1 if none).
 std::string HexText(const std::string& bytes);
 int HexDigitValue(char c);
+// A character DOS takes in a file name: digits, letters (either case) and
+// $&#%'()-@^{}~`! (no full stop, underscore or blank).
+bool IsFileNameChar(char c);
 std::string RTrim(const std::string& s, char c = ' ');
 std::string LTrim(const std::string& s, char c = ' ');
 std::string Trim(const std::string& s, char c = ' ');

@@ -663,9 +663,16 @@ bool NextEntry(Search& s, FindEntry& out) {
 
 // ---- drive table ----
 
+// The host working directory when the drive table was made: where the user started
+// the program, before the table moved the working directory.
+namespace {
+std::string StartDir;
+}  // namespace
+
 void InitDrives() {
   char buf[PATH_MAX];
   std::string startDir = getcwd(buf, sizeof buf) ? buf : "";
+  StartDir = startDir;
   ClearDrives();
   DrivesReady = true;
   const char* table = std::getenv("QUADRANT_DRIVES");
@@ -713,6 +720,11 @@ void InitDrives() {
       }
   }
   FollowCurrentDrive();
+}
+
+std::string StartHostDirectory() {
+  EnsureDrives();
+  return StartDir;
 }
 
 void SetDrive(char letter, const std::string& hostDir) {

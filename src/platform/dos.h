@@ -15,6 +15,9 @@ namespace platform {
 // is made (mode 0700) when a path on it is first resolved, and refused (5) when
 // another user owns it or others may write it.
 void InitDrives();
+// The host working directory InitDrives found (byte for byte, "" when unknown):
+// where the program was started.
+std::string StartHostDirectory();
 // Why the default U: is refused (host text); "" when usable or for any other drive.
 std::string DriveRefusal(char letter);
 void SetDrive(char letter, const std::string& hostDir);  // "" unmaps
