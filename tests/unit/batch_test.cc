@@ -609,7 +609,9 @@ TEST_F(BatchTest, SubMenuNoMenuCanHaveIsRefusedBeforeTheRun) {
       if (c.taken) {
         EXPECT_EQ(ended, mode == 0);
         EXPECT_EQ(platform::HeadlessProcessCalls().size(), 1u);
-        if (mode == 0) EXPECT_EQ(menus::MenuNames[2], name);
+        if (mode == 0) {
+          EXPECT_EQ(menus::MenuNames[2], name);
+        }
         continue;
       }
       EXPECT_TRUE(messages.Saw(405, "Menu " + name + " is invalid")) << c.typed;
