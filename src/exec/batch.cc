@@ -446,8 +446,9 @@ std::vector<std::string> ReturnLines(Dialect dialect) {
                                    : common::Cp437ToUtf8(settings::CallerBatch);
     const std::string session =
         SessionTag.empty() ? "" : std::string(SessionVariable) + "=" + SessionValue() + " ";
+    // A login menu stays one after the run: the new start is no login shell.
     lines.push_back(session + "exec " + QuoteArgument(caller) + " " +
-                    QuoteArgument(common::Cp437ToUtf8(keys)) + " " +
+                    (LoginMode ? "--login " : "") + QuoteArgument(common::Cp437ToUtf8(keys)) + " " +
                     QuoteArgument(common::Cp437ToUtf8(marker)));
     return lines;
   }
