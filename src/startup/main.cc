@@ -86,6 +86,7 @@ void PosixOptions(const std::string& commandTail) {
     if (word == "--help" || word == "-h") {
       PrintParameterHelp();
       platform::PrintLine(". --help, -h - This text; --version - The version.");
+      platform::PrintLine(". --login - A login menu: no shell but behind the system password.");
       platform::PrintLine("  The manual page (man quadrant) tells more.");
       platform::EndProcess(0);
     }
