@@ -177,9 +177,11 @@ if [ "$(id -u)" = 0 ] && unshare -m --propagation private bash "$WORK/private-lo
   send_keys a
   wait_for "Directory to list"
   send_keys C-u
-  send_text "/tmp/typed-secret"
+  mkdir -p "$WORK/typed-secret"
+  touch "$WORK/typed-secret/listed-file"
+  send_text "$WORK/typed-secret"
   send_keys Enter
-  wait_for "typed-secret"
+  wait_for "listed-file"
   send_keys q
   wait_for "Change your password"
   check "system log: one line for the run [$(grep quadrant "$WORK/log.out" 2>/dev/null)]" \

@@ -145,6 +145,9 @@ for user in "$SHELL_USER" "$FORCE_USER"; do
     continue
   fi
   echo "ok - $kind: the login menu over ssh"
+  menu_pid=$(pgrep -u "$user" -x "menu|quadrant" | head -n 1 || true)
+  check "$kind: QUADRANT_ESC_DELAY sent by the client reached the menu (AcceptEnv)" \
+    eval 'tr "\0" "\n" <"/proc/$menu_pid/environ" | grep -qx QUADRANT_ESC_DELAY=150'
   check "$kind: no Command shell in it" not screen_has "Command shell"
 
   # An exit-mode run: the program makes way for the editor and comes back.

@@ -57,13 +57,7 @@ class Login : public ::testing::Test {
     platform::HeadlessLogLines().clear();
     platform::HeadlessProcessCalls().clear();
   }
-  void ProgramWith(const std::function<void()>& edit) {
-    testsupport::FreshSetup();
-    edit();
-    install.WriteFile("quadrant",
-                      "#!/bin/sh\n" + settings::SetupBlockOf(settings::BuildSetupRecord()));
-    harness::ResetProgram();
-  }
+  void ProgramWith(const std::function<void()>& edit) { harness::ProgramWith(install, edit); }
 
   testsupport::EnvVar comspec{"COMSPEC", "/bin/sh"};
   testsupport::EnvVar original{"SSH_ORIGINAL_COMMAND", std::nullopt};
