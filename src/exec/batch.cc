@@ -489,8 +489,12 @@ std::string BatchFileBytes(const std::vector<std::string>& header,
     for (const auto& line : ReturnLines(dialect)) bytes += line + "\n";
     bytes += "}\ntrap '' TSTP\ntrap " + ReturnFunction + " INT QUIT\n";
   }
+  // A login menu's batch is one block, parsed whole before any of it runs: the
+  // user's own editor may rewrite the file the shell would go on reading.
+  if (LoginMode) bytes += "{\n";
   bytes += BatchBytes(commands, dialect);
   if (exitMode) bytes += ReturnFunction + "\n";
+  if (LoginMode) bytes += "exit\n}\n";
   return bytes;
 }
 

@@ -102,6 +102,25 @@ if command -v rvim >/dev/null || command -v rnano >/dev/null; then
   send_text ':q!'
   send_keys Enter
   check "Edit a file: back in the menu" wait_for "Change your password" 15
+  # The editor may write the batch that the shell reads on (bash reads it as it
+  # goes): a line put in front of the way back must not run.
+  leave_menu >/dev/null
+  E2E_ENV="$BASE_ENV COMSPEC=/bin/bash" start_command "$WORK/home" "$MENU --login"
+  wait_for "Change your password"
+  send_keys b
+  wait_for "File to edit"
+  send_text "$WORK/home/notes.txt"
+  send_keys Enter
+  wait_for "first line of the notes" 15
+  batch=$(ls "$WORK"/state/quadrant/*.bat | head -n 1)
+  WORK=$WORK perl -0777 -pe 's/\nquadrant_return\n/\ntouch $ENV{WORK}\/escaped\nquadrant_return\n/' \
+    "$batch" >"$WORK/batch.new"
+  cat "$WORK/batch.new" >"$batch"  # in place: the file the shell has open
+  send_keys Escape
+  send_text ':q!'
+  send_keys Enter
+  check "a batch rewritten during the run: the line put in does not run" \
+    eval 'wait_for "Change your password" 15 && test ! -e "$WORK/escaped"'
 else
   skip "restricted editor: neither rvim nor rnano is installed"
 fi
