@@ -322,7 +322,10 @@ void Run() {
   ResolveTempName();
   // A user's own setup saved beside a shared program file this user may not change.
   if (!InitRequested) UsePersonalSetupInstead(true);
-  if (PersonalSetup && !InitRequested) {
+  // A login menu keeps the administrator's setup: the user's own setup file is
+  // the user's to write (with the editor, say), passwords and menus included.
+  if (PersonalSetup && !InitRequested && exec::LoginMode) {
+  } else if (PersonalSetup && !InitRequested) {
     std::string tempFileName = TempFileName, systemDir = SystemDir;
     ReadPersonalSetup();
     TempFileName = tempFileName;

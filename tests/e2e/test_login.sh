@@ -56,6 +56,35 @@ check "setuptrailer: the password is not stored as typed" \
 raw=$("$TRAILER" get "$LIB/quadrant" SystemPassword:raw)
 check "setuptrailer get FIELD:raw: the stored form, to copy [$raw]" grep -q '^SystemPassword:raw=\\xAF' <<<"$raw"
 
+# --- A user's own setup file does not count in a login menu ---
+# The user may write it (with the editor): a system password of the user's own.
+cp -p "$LIB/quadrant" "$WORK/own"
+"$TRAILER" set "$WORK/own" SystemPassword=mine
+mkdir -p "$WORK/state/quadrant"
+chmod 700 "$WORK/state/quadrant"
+"$TRAILER" record "$WORK/own" >"$WORK/state/quadrant/qx.set"
+chmod 600 "$WORK/state/quadrant/qx.set"
+E2E_ENV="$BASE_ENV" start_command "$WORK/home" "$MENU --login"
+check "own setup file: still the login set" wait_for "Change your password"
+send_keys /
+wait_for "Enter password required for system menus/windows"
+send_text mine
+send_keys Enter
+check "own setup file: its system password opens nothing" wait_for "Password entered is not correct"
+send_keys Escape
+check "own setup file: quits with status 0" test "$(leave_menu)" = 0
+E2E_ENV="$BASE_ENV" start_command "$WORK/home" "$MENU"
+wait_for "Files in a directory"
+send_keys /
+wait_for "Enter password required for system menus/windows"
+send_text mine
+send_keys Enter
+check "own setup file: a plain start still takes it" wait_for "Add  Update"
+send_keys Escape
+wait_gone "Add  Update"
+check "own setup file: plain start quits with status 0" test "$(leave_menu)" = 0
+rm -f "$WORK/state/quadrant/qx.set"
+
 # --- A login shell (argv[0] "-menu") whose SHELL is the menu itself ---
 E2E_ENV="$BASE_ENV SHELL=$MENU" start_command "$WORK/home" "(exec -a -menu $MENU)"
 check "login shell: the login set" wait_for "Change your password"

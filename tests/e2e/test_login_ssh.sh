@@ -94,7 +94,7 @@ PermitUserRC no
 AllowTcpForwarding no
 X11Forwarding no
 AllowUsers $SHELL_USER $FORCE_USER
-AcceptEnv LANG LC_* QUADRANT_*
+AcceptEnv LANG LC_* QUADRANT_ESC_DELAY QUADRANT_MOUSE
 Subsystem sftp /usr/lib/openssh/sftp-server
 Match User $FORCE_USER
   ForceCommand $MENU --login
