@@ -562,8 +562,7 @@ std::string RunName(const std::string& packed, const std::string& label) {
   if (!label.empty()) return label;
   for (int k = 1; k <= 26; ++k)
     if (!menus::KeyActions[k].empty() && menus::KeyActions[k] == packed)
-      return std::string("Alt-") + static_cast<char>('A' + k - 1) + " " +
-             common::Trim(menus::KeyLabels[k]);
+      return common::Trim(menus::KeyLabels[k]);  // "Alt-D" and the label
   return InputPrompt.empty() ? "system menu Exit" : "system menu Run";
 }
 

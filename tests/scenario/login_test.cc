@@ -121,6 +121,26 @@ TEST_F(Login, EachRunIsLoggedWithoutWhatWasTyped) {
   EXPECT_NE(line.find(" menu=Main selection=\"Disk space\" mode=shell"), std::string::npos) << line;
   EXPECT_EQ(line.find("secret"), std::string::npos) << line;
 
+  // A programmable key and the system menu's Exit are named without a description.
+  harness::ResetProgram();
+  platform::HeadlessLogLines().clear();
+  install.WriteMenu("QUADRANT.KYS", "key: Alt-D Date and time\nmode: shell\ncommand: date\n");
+  std::filesystem::rename(install.HostPath("QUADRANT.KYS"), install.HostPath("login/QUADRANT.KYS"));
+  ProgramWith([] {
+    settings::SystemPassword = ProtectedMark + dialogs::Scramble(dialogs::SelectionKey,
+                                                                 std::string("ADMIN") + PasswordEnd);
+  });
+  hl::PushKey(255 + LetterScanCodes['D' - 'A']);
+  hl::PushKeys("/ADMIN\re");
+  EXPECT_EQ(RunProgram({"--login"}), 0);
+  ASSERT_EQ(platform::HeadlessLogLines().size(), 2u);
+  EXPECT_NE(platform::HeadlessLogLines()[0].find("selection=\"Alt-D Date and time\" mode=shell"),
+            std::string::npos)
+      << platform::HeadlessLogLines()[0];
+  EXPECT_NE(platform::HeadlessLogLines()[1].find("selection=\"system menu Exit\" mode=exit"),
+            std::string::npos)
+      << platform::HeadlessLogLines()[1];
+
   // Not a login menu: nothing is logged.
   harness::ResetProgram();
   platform::HeadlessLogLines().clear();
