@@ -198,6 +198,12 @@ for user in "$SHELL_USER" "$FORCE_USER"; do
     -o BatchMode=yes -o StrictHostKeyChecking=no -o "UserKnownHostsFile=$SSHDIR/known_hosts" \
     -P "$PORT" "$user@127.0.0.1" 2>&1) && status=0 || status=$?
   check "$kind: sftp gets nothing [$status]" test "$status" != 0
+  echo payload >"$WORK/payload"
+  scp -q -O -F /dev/null -i "$SSHDIR/client" -o IdentitiesOnly=yes -o BatchMode=yes \
+    -o StrictHostKeyChecking=no -o "UserKnownHostsFile=$SSHDIR/known_hosts" -P "$PORT" \
+    "$WORK/payload" "$user@127.0.0.1:payload" </dev/null >/dev/null 2>&1 && status=0 || status=$?
+  check "$kind: scp (its old protocol, a command) copies nothing [$status]" \
+    eval '[ "$status" != 0 ] && [ ! -e "$WORK/home-$user/payload" ]'
 
   # A killed client: the menu on the other end ends, and leaves nothing.
   ssh_login "$user"
