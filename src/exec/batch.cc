@@ -2,6 +2,8 @@
 // batch and getting it run.
 #include "exec/batch.h"
 
+#include <utility>
+
 #include "common/cp437.h"
 #include "common/hooks.h"
 #include "common/keycodes.h"
@@ -22,6 +24,7 @@
 #include "menus/state.h"
 #include "platform/console.h"
 #include "platform/dos.h"
+#include "platform/login.h"
 #include "platform/process.h"
 #include "platform/video.h"
 #include "screen/keyboard.h"
@@ -455,8 +458,9 @@ std::vector<std::string> ReturnLines(Dialect dialect) {
                                    : common::Cp437ToUtf8(settings::CallerBatch);
     const std::string session =
         SessionTag.empty() ? "" : std::string(SessionVariable) + "=" + SessionValue() + " ";
+    // A login menu stays one after the run: the new start is no login shell.
     lines.push_back(session + "exec " + QuoteArgument(caller) + " " +
-                    QuoteArgument(common::Cp437ToUtf8(keys)) + " " +
+                    (LoginMode ? "--login " : "") + QuoteArgument(common::Cp437ToUtf8(keys)) + " " +
                     QuoteArgument(common::Cp437ToUtf8(marker)));
     return lines;
   }
@@ -512,8 +516,12 @@ std::string BatchFileBytes(const std::vector<std::string>& header,
   }
   // The session's own directory; commands never run anywhere else.
   if (!SessionDir.empty()) bytes += "cd " + QuoteArgument(SessionDir) + " || exit\n";
+  // A login menu's batch is one block, parsed whole before any of it runs: the
+  // user's own editor may rewrite the file the shell would go on reading.
+  if (LoginMode) bytes += "{\n";
   bytes += BatchBytes(commands, dialect);
   if (exitMode) bytes += ReturnFunction + "\n";
+  if (LoginMode) bytes += "exit\n}\n";
   return bytes;
 }
 
@@ -560,7 +568,42 @@ void AskParameters(bool& cancelled) {
   if (!cancelled) SplitParameters();
 }
 
+void NameNextRun(const std::string& label) { RunLabel = label; }
+
+std::string RunLogLine(const std::string& user, const std::string& terminal,
+                       const std::string& menu, const std::string& selection, bool shellMode) {
+  auto clean = [](const std::string& text) {
+    std::string out;
+    for (unsigned char c : text) out += c < 0x20 || c == 0x7F || c == '"' ? '?' : static_cast<char>(c);
+    return out;
+  };
+  return "user=" + clean(user) + " tty=" + clean(terminal) + " menu=" + clean(menu) +
+         " selection=\"" + clean(selection) + "\" mode=" + (shellMode ? "shell" : "exit");
+}
+
+namespace {
+
+// What a run is called in the log: the name its caller gave, else the programmable
+// key whose action it is, else the system menu entry (Run asks for its command).
+std::string RunName(const std::string& packed, const std::string& label) {
+  if (!label.empty()) return label;
+  for (int k = 1; k <= 26; ++k)
+    if (!menus::KeyActions[k].empty() && menus::KeyActions[k] == packed)
+      return common::Trim(menus::KeyLabels[k]);  // "Alt-D" and the label
+  return InputPrompt.empty() ? "system menu Exit" : "system menu Run";
+}
+
+void LogRun(const std::string& packed, const std::string& label, int mode) {
+  const std::string menu = menus::KeysListShown ? "(keys list)" : menus::MenuNames[menus::MenuLevel];
+  platform::LogLine(RunLogLine(platform::LoginUserName(), platform::TerminalName(),
+                               common::Cp437ToUtf8(menu),
+                               common::Cp437ToUtf8(RunName(packed, label)), mode & ModeShell));
+}
+
+}  // namespace
+
 void RunSelection(const std::string& packedSelection) {
+  const std::string label = std::exchange(RunLabel, std::string());
   dialogs::SetCancelled(false);
   BatchToRun.clear();
   bool cancelled = false;
@@ -603,6 +646,7 @@ void RunSelection(const std::string& packedSelection) {
       ReportCannotStart(reason);
       return Cancel();
     }
+    if (LoginMode) LogRun(packedSelection, label, mode);
   }
 
   if (produced && !(mode & ModeShell)) {

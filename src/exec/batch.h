@@ -45,6 +45,14 @@ bool MenuNameUsable(const std::string& name);
 void InstallHooks();
 
 void RunSelection(const std::string& packedSelection);
+// The name the next RunSelection has in the system log of a login menu (the
+// selection's description); a programmable key or a system menu entry is told
+// apart without one.
+void NameNextRun(const std::string& label);
+// The log line of a run: user, terminal, menu, selection and mode, never what was
+// typed. Host text, control characters replaced.
+std::string RunLogLine(const std::string& user, const std::string& terminal,
+                       const std::string& menu, const std::string& selection, bool shellMode);
 // Checks the selection password and fills InitialInput .. SubMenuName.
 void UnpackSelection(const std::string& packedSelection, bool& cancelled);
 // Lets the user edit ParameterLine under the input prompt.

@@ -32,6 +32,10 @@ struct Globals {
   int ExecutionMode = 0;
   std::string DirCache;
   std::string DriveCache;
+  // The menu of a login (a login shell or --login): the system menu only behind a
+  // system password, every run written to the system log.
+  bool LoginMode = false;
+  std::string RunLabel;  // what the next run is called in the log (NameNextRun)
 };
 inline Globals Global;
 
@@ -50,5 +54,7 @@ inline std::string& SubMenuName = Global.SubMenuName;
 inline int& ExecutionMode = Global.ExecutionMode;
 inline std::string& DirCache = Global.DirCache;
 inline std::string& DriveCache = Global.DriveCache;
+inline bool& LoginMode = Global.LoginMode;
+inline std::string& RunLabel = Global.RunLabel;
 
 }  // namespace exec
