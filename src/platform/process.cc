@@ -7,6 +7,7 @@
 #include "platform/console.h"
 #include "platform/dos.h"
 #include "platform/headless.h"
+#include "platform/tty.h"
 
 namespace platform {
 
@@ -69,6 +70,8 @@ std::string GetEnv(const std::string& name) {
 
 void EndProcess(int status) {
   if (headless::Enabled()) throw headless::ProcessEnded{status};
+  // An end a signal asked for ends by that signal, for the caller to see.
+  if (int sig = tty::EndingSignal()) tty::EndBySignal(sig);
   StopConsole();
   std::exit(status);
 }
