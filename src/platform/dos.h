@@ -9,13 +9,15 @@
 
 namespace platform {
 
-// Drive table. Default: C: = the program's directory, H: = home, U: = the user's
+// Drive table. Default: C: = the program's directory, H: = home (HOME when it is an
+// absolute path, else the password database's home directory), U: = the user's
 // own directory ($XDG_STATE_HOME/quadrant, else ~/.local/state/quadrant), Z: = /;
 // QUADRANT_DRIVES ("C=/opt/quadrant,D=/srv/menus,Z=/") replaces it. The default U:
 // is made (mode 0700) when a path on it is first resolved, and refused (5) when
 // another user owns it or others may write it.
 void InitDrives();
-// Why the default U: is refused (host text); "" when usable or for any other drive.
+// Why the default U: is refused, or missing for want of a home directory (host
+// text); "" when usable or for any other drive.
 std::string DriveRefusal(char letter);
 void SetDrive(char letter, const std::string& hostDir);  // "" unmaps
 void ClearDrives();

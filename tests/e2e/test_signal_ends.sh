@@ -4,7 +4,8 @@
 # interactive bash: the terminal comes back as it was, the status is the signal's
 # (128 + N), no process of the run is left, and nothing stays stopped. Also Ctrl-Z
 # during a shell-mode pipeline into less: nothing of it stays stopped.
-# PLACES (words: prompt form shell exit) and SIGNALS narrow the table.
+# PLACES (words: prompt form shell exit) and SIGNALS narrow the table; SKIP_PAGER=1
+# leaves out the pager.
 source "$(dirname "${BASH_SOURCE[0]}")/lib.sh" "$@"
 
 need_setuptrailer
@@ -110,12 +111,12 @@ printf '%s' "$TABLE"
 
 # Ctrl-Z while less shows a shell-mode pipeline: less stops itself a moment after
 # the rest of the run; it is continued all the same, and q leaves it.
-if [ -z "${PLACES:-}" ]; then
+if [ -z "${SKIP_PAGER:-}" ]; then
   for try in 1 2 3 4 5 6; do
     start_quadrant xterm-256color
     wait_for "Ends Main" 15 >/dev/null || true
     send_keys d
-    wait_for "4999" 8 >/dev/null || wait_for "24" 8 >/dev/null || true
+    wait_for "24" 8 >/dev/null || true
     send_keys C-z
     sleep 0.5
     check "try $try: after Ctrl-Z nothing of the pipeline stays stopped" wait_until 5 nothing_stopped
