@@ -1145,6 +1145,32 @@ int ReadFileTail(const std::string& path, int maxBytes, std::string& data) {
   return Ok;
 }
 
+int ListOwnFiles(const std::string& dosDir, const std::string& prefix, std::vector<OwnFile>& files) {
+  files.clear();
+  std::string host;
+  int status = HostPath(dosDir, host);
+  if (status != Ok) return status;
+  int dfd = open(host.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (dfd < 0) return ErrnoToDos(errno);
+  DIR* d = fdopendir(dfd);
+  if (!d) {
+    close(dfd);
+    return ErrnoToDos(errno);
+  }
+  const std::string want = common::UCase(common::Cp437ToUtf8(prefix));
+  const time_t now = time(nullptr);
+  while (dirent* e = readdir(d)) {
+    std::string name = e->d_name;
+    if (name.size() < want.size() || common::UCase(name.substr(0, want.size())) != want) continue;
+    struct stat st;
+    if (fstatat(dfd, e->d_name, &st, AT_SYMLINK_NOFOLLOW) != 0) continue;
+    if (!S_ISREG(st.st_mode) || st.st_uid != geteuid()) continue;
+    files.push_back({common::Utf8ToCp437(name), now > st.st_mtime ? now - st.st_mtime : 0});
+  }
+  closedir(d);
+  return Ok;
+}
+
 int64_t FileSize(const std::string& path) {
   EnsureDrives();
   std::string host;

@@ -6,6 +6,7 @@
 #pragma once
 #include <cstdint>
 #include <string>
+#include <vector>
 
 namespace platform {
 
@@ -92,5 +93,14 @@ inline constexpr int StaleTempSeconds = 600;
 int WritePrivateFile(const std::string& path, const std::string& data);
 // A read-only file, like a directory, is refused (5).
 int DeleteFile(const std::string& path);
+
+// This user's plain files in a directory (a DOS path) whose host names start with
+// prefix, compared without regard to case: each name (CP437, as on the host) and
+// how many seconds ago it was last written (0 for a time in the future).
+struct OwnFile {
+  std::string name;
+  int64_t ageSeconds = 0;
+};
+int ListOwnFiles(const std::string& dosDir, const std::string& prefix, std::vector<OwnFile>& files);
 
 }  // namespace platform

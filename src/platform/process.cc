@@ -1,6 +1,12 @@
 #include "platform/process.h"
 
+#include <errno.h>
+#include <signal.h>
+#include <unistd.h>
+
 #include <cstdlib>
+#include <fstream>
+#include <sstream>
 
 #include "common/cp437.h"
 #include "common/text.h"
@@ -66,6 +72,39 @@ std::string GetEnv(const std::string& name) {
     return DosPathOf(value, dos) ? dos : std::string();
   }
   return common::Utf8ToCp437(value);
+}
+
+std::string HostName() {
+  char name[256] = {};
+  if (gethostname(name, sizeof name - 1) != 0) return {};
+  std::string text = common::Utf8ToCp437(name);
+  for (char& c : text)
+    if (static_cast<unsigned char>(c) <= ' ') c = '_';  // one word
+  return text;
+}
+
+int ProcessId() { return static_cast<int>(getpid()); }
+
+std::string ProcessStamp(int pid) {
+  // Field 22 of /proc/PID/stat: the start time in clock ticks since boot.
+  std::string stat;
+  std::ifstream in("/proc/" + std::to_string(pid) + "/stat");
+  if (!in || !std::getline(in, stat)) return {};
+  size_t at = stat.rfind(')');  // the name may hold blanks and parentheses
+  if (at == std::string::npos) return {};
+  std::istringstream fields(stat.substr(at + 1));
+  std::string field;
+  for (int n = 3; n <= 22 && fields >> field; ++n)
+    if (n == 22) return field;
+  return {};
+}
+
+bool ProcessAlive(int pid, const std::string& stamp) {
+  if (pid <= 0) return false;
+  if (kill(static_cast<pid_t>(pid), 0) != 0 && errno == ESRCH) return false;
+  if (stamp.empty()) return true;
+  const std::string now = ProcessStamp(pid);
+  return now.empty() || now == stamp;
 }
 
 void EndProcess(int status) {

@@ -18,6 +18,19 @@ std::string GetEnv(const std::string& name);
 // headless::ProcessEnded instead, so tests can catch it.
 [[noreturn]] void EndProcess(int status);
 
+// ---- Processes of this host ----
+
+// This host's name (CP437), "" when unknown.
+std::string HostName();
+// The program's own process id.
+int ProcessId();
+// When a process started, as a word ("" where the system cannot tell): with the
+// id it names one process, even after the id is used again.
+std::string ProcessStamp(int pid);
+// False only when the process is surely gone: no process has the id, or the one
+// that has it now started at another time than stamp says (stamp "": unknown).
+bool ProcessAlive(int pid, const std::string& stamp);
+
 // ---- Running the command processor (spawn.cc) ----
 
 // The command processor: the host COMSPEC when set, else /bin/sh (CP437).
