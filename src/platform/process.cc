@@ -85,26 +85,42 @@ std::string HostName() {
 
 int ProcessId() { return static_cast<int>(getpid()); }
 
-std::string ProcessStamp(int pid) {
-  // Field 22 of /proc/PID/stat: the start time in clock ticks since boot.
+namespace {
+
+// The state letter and field 22 (the start time in clock ticks since boot) of
+// /proc/PID/stat; false where there is no such file.
+bool ReadProcessStat(int pid, char& state, std::string& stamp) {
   std::string stat;
   std::ifstream in("/proc/" + std::to_string(pid) + "/stat");
-  if (!in || !std::getline(in, stat)) return {};
+  if (!in || !std::getline(in, stat)) return false;
   size_t at = stat.rfind(')');  // the name may hold blanks and parentheses
-  if (at == std::string::npos) return {};
+  if (at == std::string::npos) return false;
   std::istringstream fields(stat.substr(at + 1));
   std::string field;
-  for (int n = 3; n <= 22 && fields >> field; ++n)
-    if (n == 22) return field;
-  return {};
+  for (int n = 3; n <= 22 && fields >> field; ++n) {
+    if (n == 3) state = field.empty() ? '?' : field[0];
+    if (n == 22) stamp = field;
+  }
+  return !stamp.empty();
+}
+
+}  // namespace
+
+std::string ProcessStamp(int pid) {
+  char state = 0;
+  std::string stamp;
+  return ReadProcessStat(pid, state, stamp) ? stamp : std::string();
 }
 
 bool ProcessAlive(int pid, const std::string& stamp) {
   if (pid <= 0) return false;
   if (kill(static_cast<pid_t>(pid), 0) != 0 && errno == ESRCH) return false;
-  if (stamp.empty()) return true;
-  const std::string now = ProcessStamp(pid);
-  return now.empty() || now == stamp;
+  char state = 0;
+  std::string now;
+  if (!ReadProcessStat(pid, state, now)) return true;  // cannot tell: alive
+  // A zombie has ended; only its parent has not looked yet.
+  if (state == 'Z' || state == 'X') return false;
+  return stamp.empty() || now == stamp;
 }
 
 void EndProcess(int status) {

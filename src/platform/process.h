@@ -27,8 +27,9 @@ int ProcessId();
 // When a process started, as a word ("" where the system cannot tell): with the
 // id it names one process, even after the id is used again.
 std::string ProcessStamp(int pid);
-// False only when the process is surely gone: no process has the id, or the one
-// that has it now started at another time than stamp says (stamp "": unknown).
+// False only when the process is surely gone: no process has the id, it has ended
+// (a zombie), or the one that has it now started at another time than stamp says
+// (stamp "": unknown).
 bool ProcessAlive(int pid, const std::string& stamp);
 
 // ---- Running the command processor (spawn.cc) ----
