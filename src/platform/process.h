@@ -63,10 +63,16 @@ bool CanRunCommandProcessor(std::string& reason);
 // The DOS dialect's processors get "/C" before the file.
 int RunCommandProcessor(const std::string& batchPath, bool dosDialect, std::string& error);
 // Restores the terminal and replaces the process by the command processor on the
-// batch file. Returns only when that is impossible (false, with the reason); the
+// batch file. A watcher process stays behind, out of the terminal's way: should
+// the shell be ended by a signal, it hangs up the run's process group, so that no
+// command of the run is left running. Returns only when that is impossible (false, with the reason); the
 // headless platform records the call and ends as EndProcess(0) does.
 bool ReplaceWithCommandProcessor(const std::string& batchPath, bool dosDialect,
                                  std::string& error);
+
+// Sends away the watcher the last exit-mode run's shell left to this process
+// (see ReplaceWithCommandProcessor); called once at start.
+void EndWatcher();
 
 // What the headless platform was asked to start, in order (host text): the
 // processor's argument vector, and whether the program was to be replaced.

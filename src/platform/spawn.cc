@@ -6,11 +6,13 @@
 #include <limits.h>
 #include <poll.h>
 #include <signal.h>
+#include <sys/prctl.h>
 #include <sys/random.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -133,7 +135,7 @@ constexpr int IdleLookMs = 1000, StopLookMs = 20, StopWatchMs = 2000;
 
 // The state letter and the process group of a process from /proc; false when it
 // is gone (or there is no /proc).
-bool ProcessState(pid_t pid, char& state, pid_t& group) {
+bool ProcessState(pid_t pid, char& state, pid_t& group, pid_t* parentOut = nullptr) {
   char path[64];
   std::snprintf(path, sizeof path, "/proc/%d/stat", static_cast<int>(pid));
   int fd = open(path, O_RDONLY | O_CLOEXEC);
@@ -148,6 +150,7 @@ bool ProcessState(pid_t pid, char& state, pid_t& group) {
   int parent = 0, pgrp = 0;
   if (!nameEnd || std::sscanf(nameEnd + 1, " %c %d %d", &state, &parent, &pgrp) != 3) return false;
   group = pgrp;
+  if (parentOut) *parentOut = parent;
   return true;
 }
 
@@ -192,6 +195,52 @@ bool ContinueStopped(pid_t group) {
     ChildrenOf(todo[i], todo);
   }
   return false;
+}
+
+// The watcher of an exit-mode run, handed to the next start of the program.
+constexpr const char* WatcherVariable = "QUADRANT_RUN_WATCHER";
+
+// In an exit-mode run the shell holds the session in the program's place. A
+// signal that ends it leaves the command it runs behind, as an orphan (the shell
+// cannot act while a command runs): so a small watcher, forked before the shell
+// takes over, learns of the shell's end and hangs up the run's process group. The
+// next start of the program (the batch's last line, in the same process) sends it
+// away. Its process id goes to that start in WatcherVariable.
+pid_t StartWatcher() {
+  const pid_t shell = getpid();
+  const pid_t group = getpgrp();
+  sigset_t all, old;
+  sigfillset(&all);
+  sigprocmask(SIG_BLOCK, &all, &old);
+  const pid_t watcher = fork();
+  if (watcher == 0) {
+    // Out of the run's group: the terminal's and the job's signals are not for it;
+    // and nothing of the terminal is held open.
+    setpgid(0, 0);
+    prctl(PR_SET_PDEATHSIG, SIGUSR1);
+    const int null = open("/dev/null", O_RDWR);
+    for (int fd = 0; fd <= 2; ++fd) dup2(null, fd);
+    const long most = std::min(sysconf(_SC_OPEN_MAX), 4096L);
+    for (int fd = 3; fd < most; ++fd) close(fd);
+    sigset_t wanted;
+    sigemptyset(&wanted);
+    sigaddset(&wanted, SIGUSR1);  // the shell has ended
+    sigaddset(&wanted, SIGTERM);  // sent away: the run came back
+    int got = SIGUSR1;
+    if (getppid() == shell) {
+      siginfo_t info{};
+      while ((got = sigwaitinfo(&wanted, &info)) < 0 && errno == EINTR) {
+      }
+    }
+    if (got == SIGUSR1) {
+      kill(-group, SIGHUP);
+      kill(-group, SIGCONT);
+    }
+    _exit(0);
+  }
+  sigprocmask(SIG_SETMASK, &old, nullptr);
+  if (watcher > 0) setenv(WatcherVariable, std::to_string(watcher).c_str(), 1);
+  return watcher;
 }
 
 std::string ErrorText(int error) { return common::Utf8ToCp437(std::strerror(error)); }
@@ -390,10 +439,32 @@ bool ReplaceWithCommandProcessor(const std::string& batchPath, bool dosDialect,
   }
   std::vector<char*> pointers = PointersOf(argv);
   StopConsole();
+  const pid_t watcher = StartWatcher();
   ResetSignalsForChild();
   execvp(pointers[0], pointers.data());
-  error = common::Utf8ToCp437("Quadrant cannot start " + argv[0] + ": " + std::strerror(errno));
+  const int e = errno;
+  if (watcher > 0) {
+    kill(watcher, SIGTERM);
+    waitpid(watcher, nullptr, 0);
+    unsetenv(WatcherVariable);
+  }
+  error = common::Utf8ToCp437("Quadrant cannot start " + argv[0] + ": " + std::strerror(e));
   return false;
+}
+
+void EndWatcher() {
+  const char* value = std::getenv(WatcherVariable);
+  if (!value) return;
+  char* end = nullptr;
+  const long pid = std::strtol(value, &end, 10);
+  unsetenv(WatcherVariable);  // no child of this start inherits it
+  if (end == value || *end || pid <= 0) return;
+  // Only a watcher of this very process: the one the last run's shell left us.
+  char state = 0;
+  pid_t group = 0, parent = 0;
+  if (!ProcessState(static_cast<pid_t>(pid), state, group, &parent) || parent != getpid()) return;
+  kill(static_cast<pid_t>(pid), SIGTERM);
+  waitpid(static_cast<pid_t>(pid), nullptr, 0);
 }
 
 }  // namespace platform

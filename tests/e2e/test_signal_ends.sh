@@ -2,7 +2,8 @@
 # Every signal whose default action ends a process, at a prompt, in a form, during
 # a shell-mode run and during an exit-mode run, with the program started from an
 # interactive bash: the terminal comes back as it was, the status is the signal's
-# (128 + N), no process of the run is left, and nothing stays stopped. Also Ctrl-Z
+# (128 + N), no process of the run is left, and nothing stays stopped (SIGINT and
+# SIGQUIT during an exit-mode run are the keys' way back to the menu). Also Ctrl-Z
 # during a shell-mode pipeline into less: nothing of it stays stopped.
 # PLACES (words: prompt form shell exit) and SIGNALS narrow the table; SKIP_PAGER=1
 # leaves out the pager.
@@ -31,10 +32,13 @@ mode: shell
 command: seq 1 5000 | less"
 
 # The modes the program left, recorded before the interactive shell repairs them.
+# The wrapper shares the program's process group, which an exit-mode run's
+# watcher hangs up once the run's shell has ended: it keeps out of that.
 LEFT="$WORK/stty.left"
 cat >"$WORK/run.sh" <<EOF
 #!/bin/sh
 ulimit -c 0
+trap '' HUP
 "\$@"
 status=\$?
 stty -a > "$LEFT"
@@ -44,7 +48,7 @@ chmod +x "$WORK/run.sh"
 
 # The program under the wrapper: the one process of the pane's session named so
 # (an exit-mode run keeps its process id, as the shell running the batch).
-session_quadrant() { ps -o pid= -o comm= -s "$(pane_pid)" 2>/dev/null | awk '$2 == "quadrant" { print $1 }'; }
+wrapped_quadrant() { ps -o pid= -o comm= -s "$(pane_pid)" 2>/dev/null | awk '$2 == "quadrant" { print $1 }'; }
 left_as_before() { wait_until 10 test -s "$LEFT" && cmp -s "$WORK/stty.before" "$LEFT"; }
 normal_screen() {
   [ "$(pane_format '#{alternate_on}')" = 0 ] && [ "$(pane_format '#{cursor_flag}')" = 1 ]
@@ -77,7 +81,15 @@ for place in ${PLACES:-prompt form shell exit}; do
     IO PWR STKFLT RTMIN RTMAX SEGV BUS FPE ILL}; do
     expected=$((128 + $(kill -l "$sig")))
     rm -f "$LEFT"
-    E2E_PREFIX="$WORK/run.sh" start_quadrant xterm-256color
+    keys=no  # the keys' signals during an exit-mode run: without the wrapper
+    if [ "$place" = exit ] && { [ "$sig" = INT ] || [ "$sig" = QUIT ]; }; then keys=yes; fi
+    if [ $keys = yes ]; then
+      start_quadrant xterm-256color
+      session_quadrant() { quadrant_pid; }
+    else
+      E2E_PREFIX="$WORK/run.sh" start_quadrant xterm-256color
+      session_quadrant() { wrapped_quadrant; }
+    fi
     if ! wait_for "Ends Main" 15 >/dev/null || ! wait_until 10 test -n "$(session_quadrant)"; then
       check "$place SIG$sig: the menu comes up" false
       continue
@@ -85,6 +97,20 @@ for place in ${PLACES:-prompt form shell exit}; do
     pid=$(session_quadrant)
     if ! reach "$place"; then
       check "$place SIG$sig: the $place is reached" false
+      continue
+    fi
+    if [ $keys = yes ]; then
+      # Ctrl-C and Ctrl-\ during an exit-mode run end its command and come back to
+      # the menu (the batch's way back): sent to the run's group as the keys send them.
+      kill -s "$sig" -- "-$(ps -o pgid= -p "$pid" | tr -d ' ')"
+      back=no
+      wait_for "Ends Main" 15 >/dev/null && wait_until 5 run_gone && nothing_stopped && back=yes
+      check "$place SIG$sig (the keys' signal, to the run's group): the run ends and the menu comes back ($back)" \
+        test "$back" = yes
+      check "$place SIG$sig: then the program quits, the terminal as before" \
+        eval 'quit_quadrant && terminal_restored'
+      session_quadrant() { wrapped_quadrant; }
+      TABLE+=$(printf '%-7s %-8s %6s %6s %8s %5s %7s' "$place" "SIG$sig" back "$back" - - -)$'\n'
       continue
     fi
     kill -s "$sig" "$pid"
