@@ -1,11 +1,13 @@
 #include "platform/process.h"
 
 #include <errno.h>
+#include <fcntl.h>
 #include <signal.h>
 #include <unistd.h>
 
+#include <cstdio>
 #include <cstdlib>
-#include <fstream>
+#include <cstring>
 #include <sstream>
 
 #include "common/cp437.h"
@@ -85,42 +87,43 @@ std::string HostName() {
 
 int ProcessId() { return static_cast<int>(getpid()); }
 
-namespace {
-
-// The state letter and field 22 (the start time in clock ticks since boot) of
-// /proc/PID/stat; false where there is no such file.
-bool ReadProcessStat(int pid, char& state, std::string& stamp) {
-  std::string stat;
-  std::ifstream in("/proc/" + std::to_string(pid) + "/stat");
-  if (!in || !std::getline(in, stat)) return false;
-  size_t at = stat.rfind(')');  // the name may hold blanks and parentheses
-  if (at == std::string::npos) return false;
-  std::istringstream fields(stat.substr(at + 1));
+bool ReadProcessInfo(int pid, ProcessInfo& info) {
+  char path[64];
+  std::snprintf(path, sizeof path, "/proc/%d/stat", pid);
+  const int fd = open(path, O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return false;
+  char buffer[1024];
+  const ssize_t n = read(fd, buffer, sizeof buffer - 1);
+  close(fd);
+  if (n <= 0) return false;
+  buffer[n] = '\0';
+  // "pid (name) state ppid pgrp ...": the name may hold blanks and parentheses.
+  const char* nameEnd = std::strrchr(buffer, ')');
+  if (!nameEnd) return false;
+  std::istringstream fields(nameEnd + 1);
   std::string field;
-  for (int n = 3; n <= 22 && fields >> field; ++n) {
-    if (n == 3) state = field.empty() ? '?' : field[0];
-    if (n == 22) stamp = field;
+  for (int number = 3; number <= 22 && fields >> field; ++number) {
+    if (number == 3) info.state = field[0];
+    if (number == 4) info.parent = std::atoi(field.c_str());
+    if (number == 5) info.group = std::atoi(field.c_str());
+    if (number == 22) info.stamp = field;
   }
-  return !stamp.empty();
+  return !info.stamp.empty();
 }
 
-}  // namespace
-
 std::string ProcessStamp(int pid) {
-  char state = 0;
-  std::string stamp;
-  return ReadProcessStat(pid, state, stamp) ? stamp : std::string();
+  ProcessInfo info;
+  return ReadProcessInfo(pid, info) ? info.stamp : std::string();
 }
 
 bool ProcessAlive(int pid, const std::string& stamp) {
   if (pid <= 0) return false;
   if (kill(static_cast<pid_t>(pid), 0) != 0 && errno == ESRCH) return false;
-  char state = 0;
-  std::string now;
-  if (!ReadProcessStat(pid, state, now)) return true;  // cannot tell: alive
+  ProcessInfo info;
+  if (!ReadProcessInfo(pid, info)) return true;  // cannot tell: alive
   // A zombie has ended; only its parent has not looked yet.
-  if (state == 'Z' || state == 'X') return false;
-  return stamp.empty() || now == stamp;
+  if (info.state == 'Z' || info.state == 'X') return false;
+  return stamp.empty() || info.stamp == stamp;
 }
 
 void EndProcess(int status) {

@@ -24,6 +24,14 @@ std::string GetEnv(const std::string& name);
 std::string HostName();
 // The program's own process id.
 int ProcessId();
+// What /proc tells of a process: its state letter (T stopped, Z ended), parent,
+// process group and start stamp (below); false where it cannot be read.
+struct ProcessInfo {
+  char state = 0;
+  int parent = 0, group = 0;
+  std::string stamp;
+};
+bool ReadProcessInfo(int pid, ProcessInfo& info);
 // When a process started, as a word ("" where the system cannot tell): with the
 // id it names one process, even after the id is used again.
 std::string ProcessStamp(int pid);
