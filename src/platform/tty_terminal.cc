@@ -5,6 +5,7 @@
 #include <poll.h>
 #include <signal.h>
 #include <sys/ioctl.h>
+#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <termios.h>
 #include <time.h>
@@ -122,6 +123,55 @@ void Sleep(long ms) {
   }
 }
 
+// Async-signal-safe: whether the process of a /proc entry's name is in the group
+// and has not ended (a zombie whose parent is gone may wait long to be reaped).
+bool RunningInGroup(const char* name, pid_t group) {
+  char path[48] = "/proc/";
+  size_t at = 6;
+  for (const char* p = name; *p && at < sizeof path - 6; ++p) path[at++] = *p;
+  std::memcpy(path + at, "/stat", 6);
+  const int fd = open(path, O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return false;
+  char text[512];
+  const ssize_t n = read(fd, text, sizeof text - 1);
+  close(fd);
+  if (n <= 0) return false;
+  text[n] = '\0';
+  const char* p = std::strrchr(text, ')');  // past the name, which may hold anything
+  if (!p || p[1] != ' ' || !p[2]) return false;
+  const char state = p[2];
+  p += 3;
+  long fields[2] = {0, 0};  // parent, group
+  for (long& field : fields) {
+    while (*p == ' ') ++p;
+    while (*p >= '0' && *p <= '9') field = field * 10 + (*p++ - '0');
+  }
+  return fields[1] == group && state != 'Z' && state != 'X';
+}
+
+// Async-signal-safe: a process of the group is still running. Ended processes
+// count for kill(), so /proc is asked when it answers yes.
+bool GroupRunning(pid_t group) {
+  if (kill(-group, 0) != 0 && errno == ESRCH) return false;
+  const int dir = open("/proc", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (dir < 0) return true;
+  alignas(8) char buffer[8192];
+  bool running = false;
+  long n;
+  while (!running && (n = syscall(SYS_getdents64, dir, buffer, sizeof buffer)) > 0) {
+    // Entries of struct linux_dirent64: the record length at 16, the name at 19.
+    for (long at = 0; at < n && !running;) {
+      unsigned short length;
+      std::memcpy(&length, buffer + at + 16, sizeof length);
+      const char* name = buffer + at + 19;
+      if (*name >= '1' && *name <= '9') running = RunningInGroup(name, group);
+      at += length;
+    }
+  }
+  close(dir);
+  return running;
+}
+
 // Async-signal-safe: the run is hung up (continued, should it be stopped) and
 // given a moment to end while it still has the terminal, so that its programs
 // can put their modes back; what is left of it then is killed. The terminal
@@ -133,14 +183,15 @@ void EndRunNow() {
   kill(group, SIGHUP);  // the leader, should its group not be made yet
   kill(-group, SIGHUP);
   kill(-group, SIGCONT);
-  for (long waited = 0; waited < RunGraceMs; waited += 10) {
+  bool running = true;
+  for (long waited = 0; waited < RunGraceMs; waited += 20) {
     int status;
     while (waitpid(-group, &status, WNOHANG) > 0) {
     }
-    if (kill(-group, 0) != 0 && errno == ESRCH) break;
-    Sleep(10);
+    if (!(running = GroupRunning(group))) break;
+    Sleep(20);
   }
-  if (kill(-group, SIGKILL) == 0) {
+  if (running && kill(-group, SIGKILL) == 0) {
     int status;
     for (int i = 0; i < 100 && waitpid(-group, &status, 0) > 0; ++i) {
     }
