@@ -74,8 +74,10 @@ bool WriteBatch(const std::string& bytes) {
   const std::string path = CommandBatchPath();
   // Last, after the way back: who holds the session, for a later start's clean-up.
   const std::string owner = ActiveDialect() == Dialect::Sh ? OwnerLine(true) : "";
-  if (platform::WritePrivateFile(path, bytes + owner) == 0) return true;
-  dialogs::ShowMessage(FileRefusedMessage, "Could not write file " + path);
+  int status = platform::WritePrivateFile(path, bytes + owner);
+  if (status == 0) return true;
+  dialogs::ShowMessage(FileRefusedMessage,
+                       "Could not write file " + files::FailureText(path, status));
   return false;
 }
 
@@ -134,6 +136,13 @@ Dialect DialectOf(const std::string& processor) {
 Dialect ActiveDialect() { return DialectOf(platform::CommandProcessor()); }
 
 std::string CommandBatchPath() { return settings::BatchDir + SessionBase() + ".BAT"; }
+
+bool MenuNameUsable(const std::string& name) {
+  if (name.empty() || Len(name) > menus::SubMenuNameLength) return false;
+  for (char c : name)
+    if (!common::IsFileNameChar(c)) return false;
+  return true;
+}
 
 // ---- the shell dialect's quoting ----
 
@@ -434,7 +443,10 @@ std::vector<std::string> ReturnLines(Dialect dialect) {
   if (dialect == Dialect::Sh) {
     // Host text: the paths go byte for byte, whatever CP437 can show of them.
     lines.push_back("set +v +x");
-    if (!files::OnPath(exeDir)) {
+    if (!SessionDir.empty()) {
+      // The next start stands where this one did, and so does its session.
+      lines.push_back("cd " + QuoteArgument(SessionDir));
+    } else if (!files::OnPath(exeDir)) {
       std::string dir = exeDir;
       if (Len(dir) > 3 && dir.back() == '\\') dir.pop_back();
       std::string host;
@@ -464,8 +476,10 @@ std::vector<std::string> ReturnLines(Dialect dialect) {
 }
 
 // The sh dialect's way back after an exit-mode run, as a function the batch calls
-// at its end or on Ctrl-C.
+// at its end, on Ctrl-C and on any other end of the shell.
 const std::string ReturnFunction = "quadrant_return";
+// The end of a shell-mode run: a failure's message stays until Enter.
+const std::string DoneFunction = "quadrant_done";
 
 std::string BatchFileBytes(const std::vector<std::string>& header,
                            const std::vector<std::string>& commands, bool exitMode,
@@ -481,13 +495,26 @@ std::string BatchFileBytes(const std::vector<std::string>& header,
   }
   // Exit mode: the shell stands in for the program until the last line. Ctrl-C or
   // Ctrl-\ ends the running command and takes the way back at once, skipping the
-  // rest; Ctrl-Z may not stop it, since nothing would continue it.
+  // rest; Ctrl-Z may not stop it, since nothing would continue it. Whatever ends
+  // the shell early (exit, a syntax error, an aborted command) runs the EXIT trap,
+  // and so the way back too.
   std::string bytes = BatchBytes(lines, dialect);
   if (exitMode) {
-    bytes += ReturnFunction + "() {\n";
+    bytes += ReturnFunction + "() {\ntrap - EXIT INT QUIT\n";
     for (const auto& line : ReturnLines(dialect)) bytes += line + "\n";
-    bytes += "}\ntrap '' TSTP\ntrap " + ReturnFunction + " INT QUIT\n";
+    bytes += "}\ntrap '' TSTP\ntrap " + ReturnFunction + " EXIT INT QUIT\n";
+  } else {
+    // Ctrl-C (130) was the user's own doing; any other failure is worth a look.
+    bytes += DoneFunction +
+             "() {\ntrap - EXIT\n"
+             "if [ \"$1\" -ne 0 ] && [ \"$1\" -ne 130 ]; then\n"
+             "printf '\\n%s ' 'Press Enter to return to Quadrant'\n"
+             "read -r quadrant_reply\n"
+             "fi\n}\n"
+             "trap '" + DoneFunction + " $?' EXIT\n";
   }
+  // The session's own directory; commands never run anywhere else.
+  if (!SessionDir.empty()) bytes += "cd " + QuoteArgument(SessionDir) + " || exit\n";
   bytes += BatchBytes(commands, dialect);
   if (exitMode) bytes += ReturnFunction + "\n";
   return bytes;
@@ -566,6 +593,11 @@ void RunSelection(const std::string& packedSelection) {
   }
 
   const std::string sub = Left(Substitute(SubMenuName, true), menus::SubMenuNameLength);
+  if (!sub.empty() && !MenuNameUsable(sub)) {
+    // No menu has that name: nothing runs, and the menu path stays as it is.
+    dialogs::ShowMessage(InvalidMenuMessage, "Menu " + sub + " is invalid");
+    return Cancel();
+  }
 
   if (produced) {
     // Said at the run, with the menu still there, rather than after leaving it.

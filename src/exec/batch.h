@@ -19,6 +19,8 @@ inline constexpr int ModeKeepScreen = 4;
 inline constexpr int FileRefusedMessage = 906;
 // Number of the message that reports a command processor that cannot be started.
 inline constexpr int CannotStartMessage = 907;
+// Number of the message that refuses a menu name no menu can have.
+inline constexpr int InvalidMenuMessage = 405;
 
 // The /K notation of keys that cannot travel as they are in a host command line
 // (blanks split it, control characters and NUL do not belong in it): "@-" and two
@@ -34,6 +36,10 @@ Dialect ActiveDialect();
 
 // The command batch's file name, BatchDir + TempBase (with the session's tag) + ".BAT".
 std::string CommandBatchPath();
+// A name a menu can have: 1 to 8 characters of the file-name set. A sub-menu
+// outside it is refused before its selection runs, so no typed text can reach the
+// menu path (and the restart file) but a menu's name.
+bool MenuNameUsable(const std::string& name);
 
 // Sets the hooks through which the layers below reach this one (common/hooks.h).
 void InstallHooks();

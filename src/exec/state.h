@@ -16,6 +16,9 @@ struct Globals {
   std::string BatchToRun;
   std::string SessionTag;  // "" = the plain names
   std::string SessionSecret;  // "" = any restart file is taken
+  // Sh dialect: the host directory the session's commands run in, where its first
+  // start was ("" = wherever the program stands).
+  std::string SessionDir;
   std::string Parameters[11];  // 0..9 used
   std::string Variables[11];  // 0..9 used
   // Which variables hold text typed at an input prompt (assigned from a parameter or
@@ -35,6 +38,7 @@ inline Globals Global;
 inline std::string& BatchToRun = Global.BatchToRun;
 inline std::string& SessionTag = Global.SessionTag;
 inline std::string& SessionSecret = Global.SessionSecret;
+inline std::string& SessionDir = Global.SessionDir;
 inline std::string (&Parameters)[11] = Global.Parameters;
 inline std::string (&Variables)[11] = Global.Variables;
 inline bool (&VariableTyped)[11] = Global.VariableTyped;
