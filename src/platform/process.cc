@@ -5,10 +5,9 @@
 #include <signal.h>
 #include <unistd.h>
 
-#include <cstdio>
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
-#include <sstream>
 
 #include "common/cp437.h"
 #include "common/text.h"
@@ -87,9 +86,17 @@ std::string HostName() {
 
 int ProcessId() { return static_cast<int>(getpid()); }
 
+// Async-signal-safe (the terminal's signal handlers use it): no allocation.
 bool ReadProcessInfo(int pid, ProcessInfo& info) {
-  char path[64];
-  std::snprintf(path, sizeof path, "/proc/%d/stat", pid);
+  if (pid <= 0) return false;
+  char path[32] = "/proc/";
+  char digits[12];
+  int count = 0;
+  for (unsigned value = static_cast<unsigned>(pid); count == 0 || value; value /= 10)
+    digits[count++] = static_cast<char>('0' + value % 10);
+  size_t at = 6;
+  while (count) path[at++] = digits[--count];
+  std::memcpy(path + at, "/stat", 6);
   const int fd = open(path, O_RDONLY | O_CLOEXEC);
   if (fd < 0) return false;
   char buffer[1024];
@@ -97,18 +104,27 @@ bool ReadProcessInfo(int pid, ProcessInfo& info) {
   close(fd);
   if (n <= 0) return false;
   buffer[n] = '\0';
-  // "pid (name) state ppid pgrp ...": the name may hold blanks and parentheses.
-  const char* nameEnd = std::strrchr(buffer, ')');
-  if (!nameEnd) return false;
-  std::istringstream fields(nameEnd + 1);
-  std::string field;
-  for (int number = 3; number <= 22 && fields >> field; ++number) {
-    if (number == 3) info.state = field[0];
-    if (number == 4) info.parent = std::atoi(field.c_str());
-    if (number == 5) info.group = std::atoi(field.c_str());
-    if (number == 22) info.stamp = field;
+  // "pid (name) state ppid pgrp ... starttime(22) ...": the name may hold anything.
+  const char* p = std::strrchr(buffer, ')');
+  if (!p) return false;
+  ++p;
+  for (int number = 3; number <= 22; ++number) {
+    while (*p == ' ') ++p;
+    const char* field = p;
+    while (*p && *p != ' ') ++p;
+    if (p == field) return false;
+    long value = 0;
+    for (const char* c = field; c < p && *c >= '0' && *c <= '9'; ++c) value = value * 10 + (*c - '0');
+    if (number == 3) info.state = *field;
+    if (number == 4) info.parent = static_cast<int>(value);
+    if (number == 5) info.group = static_cast<int>(value);
+    if (number == 22) {
+      const size_t length = std::min(static_cast<size_t>(p - field), sizeof info.stamp - 1);
+      std::memcpy(info.stamp, field, length);
+      info.stamp[length] = '\0';
+    }
   }
-  return !info.stamp.empty();
+  return info.stamp[0] != '\0';
 }
 
 std::string ProcessStamp(int pid) {
@@ -123,7 +139,7 @@ bool ProcessAlive(int pid, const std::string& stamp) {
   if (!ReadProcessInfo(pid, info)) return true;  // cannot tell: alive
   // A zombie has ended; only its parent has not looked yet.
   if (info.state == 'Z' || info.state == 'X') return false;
-  return stamp.empty() || info.stamp == stamp;
+  return stamp.empty() || stamp == info.stamp;
 }
 
 void EndProcess(int status) {

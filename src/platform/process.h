@@ -25,11 +25,12 @@ std::string HostName();
 // The program's own process id.
 int ProcessId();
 // What /proc tells of a process: its state letter (T stopped, Z ended), parent,
-// process group and start stamp (below); false where it cannot be read.
+// process group and start stamp (below); false where it cannot be read. Safe in
+// a signal handler.
 struct ProcessInfo {
   char state = 0;
   int parent = 0, group = 0;
-  std::string stamp;
+  char stamp[24] = {};
 };
 bool ReadProcessInfo(int pid, ProcessInfo& info);
 // When a process started, as a word ("" where the system cannot tell): with the

@@ -15,6 +15,7 @@
 #include <cstring>
 
 #include "platform/console.h"
+#include "platform/process.h"
 #include "common/hooks.h"
 #include "platform/state.h"
 #include "platform/tty.h"
@@ -123,32 +124,6 @@ void Sleep(long ms) {
   }
 }
 
-// Async-signal-safe: whether the process of a /proc entry's name is in the group
-// and has not ended (a zombie whose parent is gone may wait long to be reaped).
-bool RunningInGroup(const char* name, pid_t group) {
-  char path[48] = "/proc/";
-  size_t at = 6;
-  for (const char* p = name; *p && at < sizeof path - 6; ++p) path[at++] = *p;
-  std::memcpy(path + at, "/stat", 6);
-  const int fd = open(path, O_RDONLY | O_CLOEXEC);
-  if (fd < 0) return false;
-  char text[512];
-  const ssize_t n = read(fd, text, sizeof text - 1);
-  close(fd);
-  if (n <= 0) return false;
-  text[n] = '\0';
-  const char* p = std::strrchr(text, ')');  // past the name, which may hold anything
-  if (!p || p[1] != ' ' || !p[2]) return false;
-  const char state = p[2];
-  p += 3;
-  long fields[2] = {0, 0};  // parent, group
-  for (long& field : fields) {
-    while (*p == ' ') ++p;
-    while (*p >= '0' && *p <= '9') field = field * 10 + (*p++ - '0');
-  }
-  return fields[1] == group && state != 'Z' && state != 'X';
-}
-
 // Async-signal-safe: a process of the group is still running. Ended processes
 // count for kill(), so /proc is asked when it answers yes.
 bool GroupRunning(pid_t group) {
@@ -164,7 +139,15 @@ bool GroupRunning(pid_t group) {
       unsigned short length;
       std::memcpy(&length, buffer + at + 16, sizeof length);
       const char* name = buffer + at + 19;
-      if (*name >= '1' && *name <= '9') running = RunningInGroup(name, group);
+      if (*name >= '1' && *name <= '9') {
+        int pid = 0;
+        for (const char* c = name; *c >= '0' && *c <= '9'; ++c) pid = pid * 10 + (*c - '0');
+        // An ended process (a zombie whose parent is gone waits long to be reaped)
+        // is no longer running.
+        ProcessInfo info;
+        running = ReadProcessInfo(pid, info) && info.group == group && info.state != 'Z' &&
+                  info.state != 'X';
+      }
       at += length;
     }
   }
