@@ -22,6 +22,7 @@
 #include "dialogs/state.h"
 #include "exec/batch.h"
 #include "exec/restart.h"
+#include "exec/sessionfiles.h"
 #include "exec/state.h"
 #include "exec/substitute.h"
 #include "fuzzsupport.h"
@@ -119,7 +120,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const fuzzsupport::RestartState before = fuzzsupport::TakeRestartState();
   FUZZ_REQUIRE(exec::WriteRestartFile());
   const std::string text = ReadRestart();
-  FUZZ_REQUIRE(text == exec::RestartFileText());
+  FUZZ_REQUIRE(text == exec::RestartFileText() + exec::OwnerLine(false));  // and who wrote it
   Fresh(!(options & 1));
   FUZZ_REQUIRE(exec::ReadRestartFile());  // still this session's file
   fuzzsupport::RequireSameRestartState(before, fuzzsupport::TakeRestartState());

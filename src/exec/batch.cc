@@ -16,6 +16,7 @@
 #include "dialogs/state.h"
 #include "files/fileutil.h"
 #include "exec/restart.h"
+#include "exec/sessionfiles.h"
 #include "exec/substitute.h"
 #include "exec/state.h"
 #include "menus/keys.h"
@@ -74,7 +75,9 @@ void Cancel() {
 // Writes the command batch; a file that may not be written is reported.
 bool WriteBatch(const std::string& bytes) {
   const std::string path = CommandBatchPath();
-  int status = platform::WritePrivateFile(path, bytes);
+  // Last, after the way back: who holds the session, for a later start's clean-up.
+  const std::string owner = ActiveDialect() == Dialect::Sh ? OwnerLine(true) : "";
+  int status = platform::WritePrivateFile(path, bytes + owner);
   if (status == 0) return true;
   dialogs::ShowMessage(FileRefusedMessage,
                        "Could not write file " + files::FailureText(path, status));

@@ -12,6 +12,7 @@
 #include "dialogs/state.h"
 #include "exec/batch.h"
 #include "files/fileutil.h"
+#include "exec/sessionfiles.h"
 #include "exec/substitute.h"
 #include "exec/state.h"
 #include "menus/keys.h"
@@ -227,7 +228,8 @@ std::string RestartFileText() {
 
 bool WriteRestartFile() {
   const std::string path = RestartFilePath();
-  int status = platform::WritePrivateFile(path, RestartFileText());
+  // Who holds the session, for a later start's clean-up (a line the reader skips).
+  int status = platform::WritePrivateFile(path, RestartFileText() + OwnerLine(false));
   if (status == 0) return true;
   ReportRefused(path, status);
   return false;

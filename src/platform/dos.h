@@ -6,10 +6,12 @@
 #pragma once
 #include <cstdint>
 #include <string>
+#include <vector>
 
 namespace platform {
 
-// Drive table. Default: C: = the program's directory, H: = home, U: = the user's
+// Drive table. Default: C: = the program's directory, H: = home (HOME when it is an
+// absolute path, else the password database's home directory), U: = the user's
 // own directory ($XDG_STATE_HOME/quadrant, else ~/.local/state/quadrant), Z: = /;
 // QUADRANT_DRIVES ("C=/opt/quadrant,D=/srv/menus,Z=/") replaces it. The default U:
 // is made (mode 0700) when a path on it is first resolved, and refused (5) when
@@ -18,7 +20,8 @@ void InitDrives();
 // The host working directory InitDrives found (byte for byte, "" when unknown):
 // where the program was started.
 std::string StartHostDirectory();
-// Why the default U: is refused (host text); "" when usable or for any other drive.
+// Why the default U: is refused, or missing for want of a home directory (host
+// text); "" when usable or for any other drive.
 std::string DriveRefusal(char letter);
 void SetDrive(char letter, const std::string& hostDir);  // "" unmaps
 void ClearDrives();
@@ -101,5 +104,14 @@ inline constexpr int StatusDiskFull = 39;        // no space left (or no quota)
 // The system's words for a status of the calls above ("Permission denied",
 // "No space left on device", "Read-only file system").
 std::string StatusReason(int status);
+
+// This user's plain files in a directory (a DOS path) whose host names start with
+// prefix, compared without regard to case: each name (CP437, as on the host) and
+// how many seconds ago it was last written (0 for a time in the future).
+struct OwnFile {
+  std::string name;
+  int64_t ageSeconds = 0;
+};
+int ListOwnFiles(const std::string& dosDir, const std::string& prefix, std::vector<OwnFile>& files);
 
 }  // namespace platform
