@@ -20,6 +20,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <memory>
+#include <unordered_map>
 #include <unordered_set>
 #include <vector>
 
@@ -210,9 +211,12 @@ void MakeUserDirs(const std::string& base, const std::string& dir) {
   }
 }
 
+void ForgetRealRoot(int drive);
+
 void CheckUserDrive(const std::string& dir) {
   UserDrivePending = false;
   MakeUserDirs(UserDriveBase, dir);
+  ForgetRealRoot(DriveIndex('U'));  // it may exist only now
   struct stat st;
   if (stat(dir.c_str(), &st) != 0)
     UserDriveRefusal = "U: (" + dir + ") cannot be made: " + std::strerror(errno);
@@ -226,38 +230,105 @@ void CheckUserDrive(const std::string& dir) {
     UserDriveRefusal.clear();
 }
 
+// The names of a directory that no exact, upper-case or lower-case lookup finds
+// (mixed spellings such as "ReadMe.txt"), by DOS name, the first in byte order
+// kept. Read once and trusted while a stat of the directory shows it unchanged,
+// so that a missing name is found missing without reading the directory again.
+struct MixedNames {
+  std::string dir;
+  dev_t dev = 0;
+  ino_t ino = 0;
+  struct timespec mtime {}, ctime {};
+  off_t size = 0;
+  bool trusted = false;  // changed too recently for its stamps to tell a change
+  std::unordered_map<std::string, std::string> byDosName;
+  uint64_t used = 0;
+};
+constexpr int MixedSlots = 8;
+MixedNames MixedCache[MixedSlots];
+uint64_t MixedUse = 0;
+
+bool SameStamp(const struct timespec& a, const struct timespec& b) {
+  return a.tv_sec == b.tv_sec && a.tv_nsec == b.tv_nsec;
+}
+
+// A directory changed within this long before it was read may change again
+// without a new time stamp (coarse file-system clocks): its listing is not kept.
+constexpr long long RacyNanoseconds = 1000000000LL;
+
+long long Nanoseconds(const struct timespec& t) { return t.tv_sec * 1000000000LL + t.tv_nsec; }
+
+// The mixed spellings of dir, read now unless a kept listing is still good;
+// null when the directory cannot be read.
+const MixedNames* MixedNamesOf(const std::string& dir) {
+  struct stat st;
+  if (stat(dir.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) return nullptr;
+  MixedNames* slot = &MixedCache[0];
+  for (MixedNames& m : MixedCache) {
+    if (m.trusted && m.dir == dir && m.dev == st.st_dev && m.ino == st.st_ino &&
+        SameStamp(m.mtime, st.st_mtim) && SameStamp(m.ctime, st.st_ctim) && m.size == st.st_size) {
+      m.used = ++MixedUse;
+      return &m;
+    }
+    if (m.dir == dir || (slot->dir != dir && m.used < slot->used)) slot = &m;
+  }
+  struct timespec now {};
+  clock_gettime(CLOCK_REALTIME, &now);
+  DIR* d = opendir(dir.c_str());
+  if (!d) return nullptr;
+  MixedNames fresh;
+  fresh.dir = dir;
+  fresh.dev = st.st_dev;
+  fresh.ino = st.st_ino;
+  fresh.mtime = st.st_mtim;
+  fresh.ctime = st.st_ctim;
+  fresh.size = st.st_size;
+  // A later change gives both stamps the time of that change: one that is old
+  // already is bound to show it.
+  const long long changed = std::min(Nanoseconds(st.st_mtim), Nanoseconds(st.st_ctim));
+  fresh.trusted = changed < Nanoseconds(now) - RacyNanoseconds;
+  while (dirent* e = readdir(d)) {
+    std::string name = e->d_name;
+    if (name == "." || name == "..") continue;
+    std::string dos = DosName(name);
+    if (name == common::Cp437ToUtf8(dos) || name == common::Cp437ToUtf8(common::LCase(dos)))
+      continue;
+    auto [at, added] = fresh.byDosName.emplace(std::move(dos), name);
+    if (!added && name < at->second) at->second = name;
+  }
+  closedir(d);
+  fresh.used = ++MixedUse;
+  *slot = std::move(fresh);
+  return slot;
+}
+
 // Finds the host entry of dir that a DOS component names: the exact spelling
 // first, then the upper-case one (as DOS names files) and the lower-case one (how
 // the program names what it creates) — so that the usual names are found without
 // reading the directory — then any spelling that upper-cases to the same text.
 bool MatchName(const std::string& dir, const std::string& dosComponent, std::string& hostName) {
+  // No name a search shows holds a wildcard: a pattern names no host file, even one
+  // that is literally called "*".
+  if (HasWildcard(dosComponent)) return false;
   struct stat st;
   std::string prefix = dir == "/" ? "" : dir;
   std::string exact = common::Cp437ToUtf8(dosComponent);
   std::string upper = common::Cp437ToUtf8(common::UCase(dosComponent));
   std::string lower = common::Cp437ToUtf8(common::LCase(dosComponent));
   for (const std::string* spelling : {&exact, &upper, &lower}) {
+    if (spelling != &exact && (*spelling == exact || (spelling == &lower && lower == upper)))
+      continue;  // asked already
     if (lstat((prefix + "/" + *spelling).c_str(), &st) == 0) {
       hostName = *spelling;
       return true;
     }
   }
-  // No name a search shows holds a wildcard: a pattern needs no look at the rest.
-  if (HasWildcard(dosComponent)) return false;
-  DIR* d = opendir(dir.c_str());
-  if (!d) return false;
-  std::string want = common::UCase(dosComponent);
-  bool found = false;
-  while (dirent* e = readdir(d)) {
-    std::string name = e->d_name;
-    if (name == "." || name == "..") continue;
-    if (DosName(name) == want && (!found || name < hostName)) {
-      hostName = name;
-      found = true;
-    }
-  }
-  closedir(d);
-  return found;
+  const MixedNames* mixed = MixedNamesOf(dir);
+  if (!mixed) return false;
+  auto it = mixed->byDosName.find(common::UCase(dosComponent));
+  if (it == mixed->byDosName.end()) return false;
+  hostName = it->second;
+  return true;
 }
 
 struct Resolved {
@@ -345,16 +416,53 @@ int Resolve(const std::string& dosPathIn, Resolved& r) {
 
 // The drive whose directory is the longest prefix of a host path, and the host
 // names below it. Compared as written and with symbolic links resolved.
-bool LocateHost(const std::string& hostPath, char& letter, Names& names) {
-  std::vector<std::string> forms{NormalizeHost(hostPath)};
+// The drive directories with their symbolic links resolved, each made canonical
+// once for the drive table as it stands ("" where it cannot be).
+std::string RealRoots[27];
+bool RealRootKnown[27] = {};
+unsigned RealRootsOf = ~0u;
+
+void ForgetRealRoot(int drive) { RealRootKnown[drive] = false; }
+std::string Canonical(const std::string& path);
+
+const std::string& RealRoot(int drive) {
+  if (RealRootsOf != DriveTableChanges) {
+    std::fill(std::begin(RealRootKnown), std::end(RealRootKnown), false);
+    RealRootsOf = DriveTableChanges;
+  }
+  if (!RealRootKnown[drive]) {
+    // The user's own directory that is not made yet has nothing to resolve.
+    bool unmade = drive == DriveIndex('U') && UserDrivePending;
+    RealRoots[drive] = unmade ? std::string() : Canonical(DriveDirs[drive]);
+    RealRootKnown[drive] = true;
+  }
+  return RealRoots[drive];
+}
+
+// A host path with its links resolved ("" when it cannot be); a drive's directory
+// that is known already is not resolved again.
+std::string Canonical(const std::string& path) {
+  if (RealRootsOf == DriveTableChanges)
+    for (int i = 1; i <= 26; ++i)
+      if (RealRootKnown[i] && DriveDirs[i] == path) return RealRoots[i];
   char real[PATH_MAX];
-  if (realpath(forms[0].c_str(), real)) forms.push_back(real);
+  return realpath(path.c_str(), real) ? real : "";
+}
+
+bool LocateHost(const std::string& hostPath, char& letter, Names& names) {
+  // The drives first: a path that is one of their directories is resolved once.
+  for (int i = 1; i <= 26; ++i)
+    if (!DriveDirs[i].empty()) RealRoot(i);
+  std::vector<std::string> forms{NormalizeHost(hostPath)};
+  std::string real = Canonical(forms[0]);
+  if (!real.empty() && forms[0] != real) forms.push_back(real);
   size_t bestLen = 0;
   bool found = false;
   for (char l = 'A'; l <= 'Z'; ++l) {
     if (!Mapped(l)) continue;
     std::vector<std::string> roots{DriveDirs[DriveIndex(l)]};
-    if (realpath(roots[0].c_str(), real)) roots.push_back(real);
+    const std::string& realRoot = RealRoot(DriveIndex(l));
+    if (!realRoot.empty() && realRoot != roots[0]) roots.push_back(realRoot);
     for (auto& root : roots) {
       for (auto& path : forms) {
         bool prefix = root == "/" || path == root ||
@@ -399,10 +507,13 @@ void FollowCurrentDrive() {
 std::string SelfExe() {
   std::string over = headless::ProgramFileOverride();
   if (!over.empty()) return over;
-  char buf[PATH_MAX];
-  ssize_t n = readlink("/proc/self/exe", buf, sizeof buf - 1);
-  if (n <= 0) return {};
-  return std::string(buf, static_cast<size_t>(n));
+  // The running program's file stays the same for the life of the process.
+  static const std::string self = [] {
+    char buf[PATH_MAX];
+    ssize_t n = readlink("/proc/self/exe", buf, sizeof buf - 1);
+    return n <= 0 ? std::string() : std::string(buf, static_cast<size_t>(n));
+  }();
+  return self;
 }
 
 void EnsureDrives() {
@@ -420,11 +531,12 @@ struct FindEntry {
 };
 
 // Recent searches; the transfer area names one by its generation. A search reads
-// its directory a batch at a time and looks at an entry only as it hands it out,
-// so that the first names of a huge host directory come without reading the rest;
-// a directory that fits one batch is reported in name order.
+// its directory once, in whole, and hands out the entries in DOS name order: the
+// names it holds are sorted a part at a time, as they are asked for, so that the
+// first names of a huge directory cost no sort of the rest. An entry is looked at
+// only as it is handed out.
 constexpr int SearchSlots = 16;
-constexpr size_t FindBatch = 1024;
+constexpr size_t SortPart = 1024;
 struct DirCloser {
   void operator()(DIR* d) const { closedir(d); }
 };
@@ -436,8 +548,9 @@ struct Search {
   uint32_t generation = 0;
   std::vector<FindEntry> fixed;  // "." and "..", handed out first
   size_t fixedNext = 0;
-  std::vector<BatchEntry> batch;  // sorted by DOS name
-  size_t batchNext = 0;
+  std::vector<BatchEntry> entries;  // one per host entry that matches
+  size_t sorted = 0;                // entries[0, sorted) are in their final order
+  size_t next = 0;
   // Details of an entry are read only when asked for (CompleteFindData), where the
   // directory listing tells the kind of entry: a stat less per name.
   bool deferDetails = false;
@@ -445,11 +558,8 @@ struct Search {
   bool lastPending = false;
   uint32_t delivered = 0;  // the transfer area holds the same count
   std::unique_ptr<DIR, DirCloser> dir;  // open while the search lasts
-  bool readToEnd = false;
   std::string tmpl;
   int attributes = 0;
-  bool severalBatches = false;
-  std::unordered_set<std::string> seen;  // DOS names of the batches read
 };
 Search Searches[SearchSlots];
 uint32_t NextGeneration = 1;
@@ -564,42 +674,29 @@ size_t Preferred(const std::string& dosName, const Spellings& spellings, size_t 
   return best;
 }
 
-// The next batch of a search: up to FindBatch new DOS names read from its
-// directory, sorted, each once.
-void ReadBatch(Search& s) {
-  std::vector<BatchEntry> names;
-  names.reserve(64);
-  bool more = false;
+bool BeforeInSearch(const BatchEntry& a, const BatchEntry& b) {
+  return a.dos != b.dos ? a.dos < b.dos : a.host < b.host;
+}
+
+// Reads the search's whole directory: every host entry whose DOS name matches.
+void ReadEntries(Search& s) {
   std::string dosName;
   while (dirent* e = readdir(s.dir.get())) {
     if (!FitsDos(e->d_name, dosName)) continue;  // also hides dot-files
     if (!TemplateMatches(s.tmpl, FcbForm(dosName))) continue;
-    if (!s.seen.empty() && s.seen.count(dosName)) continue;
-    names.push_back({std::move(dosName), e->d_name, e->d_type});
-    if (names.size() >= FindBatch) {
-      more = true;
-      break;
-    }
+    s.entries.push_back({std::move(dosName), e->d_name, e->d_type});
   }
-  if (more) s.severalBatches = true;
-  else s.readToEnd = true;
-  std::sort(names.begin(), names.end(), [](const BatchEntry& a, const BatchEntry& b) {
-    return a.dos != b.dos ? a.dos < b.dos : a.host < b.host;
-  });
-  s.batch.clear();
-  s.batch.reserve(names.size());
-  s.batchNext = 0;
-  for (size_t i = 0; i < names.size();) {
-    // Host names that differ only in case show as one DOS name.
-    size_t j = i + 1;
-    while (j < names.size() && names[j].dos == names[i].dos) ++j;
-    size_t k = Preferred(names[i].dos, names, i, j, [](const BatchEntry& b) -> const std::string& {
-      return b.host;
-    });
-    if (s.severalBatches) s.seen.insert(names[i].dos);
-    s.batch.push_back(std::move(names[k]));
-    i = j;
-  }
+}
+
+// Puts entries[0, upTo] in their final order (by DOS name, then host name).
+void SortUpTo(Search& s, size_t upTo) {
+  if (upTo < s.sorted || s.sorted >= s.entries.size()) return;
+  auto from = s.entries.begin() + static_cast<std::ptrdiff_t>(s.sorted);
+  size_t end = std::min(s.entries.size(), std::max(upTo + 1, s.sorted + SortPart));
+  auto to = s.entries.begin() + static_cast<std::ptrdiff_t>(end);
+  if (to != s.entries.end()) std::nth_element(from, to - 1, s.entries.end(), BeforeInSearch);
+  std::sort(from, to, BeforeInSearch);
+  s.sorted = end;
 }
 
 // The search's next entry, false at its end.
@@ -611,49 +708,37 @@ bool NextEntry(Search& s, FindEntry& out) {
   // Entries are looked at relative to the open directory: no walk down its path.
   int at = dirfd(s.dir.get());
   struct stat st;
-  for (;;) {
-    while (s.batchNext < s.batch.size()) {
-      const BatchEntry& entry = s.batch[s.batchNext++];
-      const std::string& dosName = entry.dos;
-      const std::string* hostName = &entry.host;
-      unsigned char type = entry.type;
-      std::string host;
-      if (s.severalBatches) {
-        host = entry.host;
-        hostName = &host;
-        // A spelling the path lookup prefers may stand in another batch.
-        std::string upper = common::Cp437ToUtf8(dosName);
-        std::string lower = common::Cp437ToUtf8(common::LCase(dosName));
-        bool other = false;
-        if (host != upper && fstatat(at, upper.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0) {
-          host = upper;
-          other = true;
-        } else if (host != upper && host != lower &&
-                   fstatat(at, lower.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0) {
-          host = lower;
-          other = true;
-        }
-        if (other) type = S_ISDIR(st.st_mode) ? DT_DIR : S_ISREG(st.st_mode) ? DT_REG : DT_UNKNOWN;
-      }
-      if (s.deferDetails && (type == DT_REG || type == DT_DIR)) {
-        if (type == DT_DIR && !(s.attributes & 0x10)) continue;
-        out = FindEntry{};
-        out.attribute = type == DT_DIR ? 0x10 : 0;
-        out.name = dosName;
-        out.pending = true;
-      } else {
-        // A link, or a file system that does not tell the kind: it is looked at.
-        if (fstatat(at, hostName->c_str(), &st, 0) != 0) continue;
-        if (S_ISDIR(st.st_mode) && !(s.attributes & 0x10)) continue;
-        out = EntryOf(dosName, st);
-      }
-      s.lastHost = *hostName;
-      s.lastPending = out.pending;
-      return true;
+  while (s.next < s.entries.size()) {
+    // Host names that differ only in case show as one DOS name; the listing holds
+    // them all, so the one the path lookup opens is chosen without a look.
+    SortUpTo(s, s.next);
+    size_t group = s.next + 1;
+    for (;; ++group) {
+      if (group >= s.entries.size()) break;
+      SortUpTo(s, group);
+      if (s.entries[group].dos != s.entries[s.next].dos) break;
     }
-    if (s.readToEnd) return false;
-    ReadBatch(s);
+    size_t k = Preferred(s.entries[s.next].dos, s.entries, s.next, group,
+                         [](const BatchEntry& b) -> const std::string& { return b.host; });
+    BatchEntry entry = std::move(s.entries[k]);
+    s.next = group;
+    if (s.deferDetails && (entry.type == DT_REG || entry.type == DT_DIR)) {
+      if (entry.type == DT_DIR && !(s.attributes & 0x10)) continue;
+      out = FindEntry{};
+      out.attribute = entry.type == DT_DIR ? 0x10 : 0;
+      out.name = entry.dos;
+      out.pending = true;
+    } else {
+      // A link, or a file system that does not tell the kind: it is looked at.
+      if (fstatat(at, entry.host.c_str(), &st, 0) != 0) continue;
+      if (S_ISDIR(st.st_mode) && !(s.attributes & 0x10)) continue;
+      out = EntryOf(entry.dos, st);
+    }
+    s.lastHost = std::move(entry.host);
+    s.lastPending = out.pending;
+    return true;
   }
+  return false;
 }
 
 }  // namespace
@@ -867,7 +952,7 @@ int FindFirstFile(const std::string& patternIn, int attributes, std::string& dta
   s.attributes = attributes;
   // Where the entries cannot be looked at, none is listed, as without deferring.
   s.deferDetails = deferDetails && faccessat(fd, ".", X_OK, AT_EACCESS) == 0;
-  ReadBatch(s);
+  ReadEntries(s);
   FindEntry first;
   if (!NextEntry(s, first)) {
     s = Search{};
@@ -915,6 +1000,12 @@ int FindAnyFile(const std::string& pattern, int attributes) {
         std::string dta;
         return FindFirstFile(pattern, attributes, dta);
       }
+    }
+    // The listing tells the kind of its own entry; a link or an unknown kind is looked at.
+    bool listed = host == e->d_name && (e->d_type == DT_REG || e->d_type == DT_DIR);
+    if (listed) {
+      if (e->d_type == DT_DIR && !(attributes & 0x10)) continue;
+      return Ok;
     }
     if (fstatat(dirfd(d), host.c_str(), &st, 0) != 0) continue;
     if (S_ISDIR(st.st_mode) && !(attributes & 0x10)) continue;
