@@ -540,15 +540,22 @@ constexpr size_t SortPart = 1024;
 struct DirCloser {
   void operator()(DIR* d) const { closedir(d); }
 };
+// One host entry of a search, small and flat so that a huge directory sorts fast:
+// the DOS name (at most 12 characters, zero-padded: byte order as for strings),
+// and the host name by its relation to it.
 struct BatchEntry {
-  std::string dos, host;
-  unsigned char type;  // d_type of the host entry
+  char dos[12];
+  unsigned char type;      // d_type of the host entry
+  unsigned char spelling;  // the host name: SameSpelling, LowerSpelling or OtherSpelling
+  uint32_t other;          // OtherSpelling: its index in the search's otherHosts
 };
+constexpr unsigned char SameSpelling = 0, LowerSpelling = 1, OtherSpelling = 2;
 struct Search {
   uint32_t generation = 0;
   std::vector<FindEntry> fixed;  // "." and "..", handed out first
   size_t fixedNext = 0;
   std::vector<BatchEntry> entries;  // one per host entry that matches
+  std::vector<std::string> otherHosts;  // host names that are neither spelling
   size_t sorted = 0;                // entries[0, sorted) are in their final order
   size_t next = 0;
   // Details of an entry are read only when asked for (CompleteFindData), where the
@@ -674,17 +681,89 @@ size_t Preferred(const std::string& dosName, const Spellings& spellings, size_t 
   return best;
 }
 
-bool BeforeInSearch(const BatchEntry& a, const BatchEntry& b) {
-  return a.dos != b.dos ? a.dos < b.dos : a.host < b.host;
+std::string DosOf(const BatchEntry& e) { return std::string(e.dos, strnlen(e.dos, 12)); }
+
+std::string HostOf(const Search& s, const BatchEntry& e) {
+  if (e.spelling == OtherSpelling) return s.otherHosts[e.other];
+  std::string dos = DosOf(e);
+  return e.spelling == LowerSpelling ? common::LCase(dos) : dos;
+}
+
+// The DOS name of a host name that is printable ASCII ("" when it fits no 8.3
+// name), without the conversions FitsDos makes; false for any other name.
+bool PlainDosName(const char* host, char (&dos)[12]) {
+  size_t n = 0, dot = 0;
+  bool dotted = false;
+  for (; host[n]; ++n) {
+    unsigned char c = static_cast<unsigned char>(host[n]);
+    if (c <= 0x20 || c >= 0x7F) return false;
+    if (n >= 12) continue;  // too long: decided below
+  }
+  std::memset(dos, 0, sizeof dos);
+  auto refuse = [&] {
+    dos[0] = 0;
+    return true;
+  };
+  if (n == 0 || n > 12 || host[0] == '.') return refuse();
+  for (size_t i = 0; i < n; ++i) {
+    char c = host[i];
+    if (c == '.') {
+      if (dotted) return refuse();
+      dotted = true;
+      dot = i;
+    } else if (c == '*' || c == '?' || BadNameChar(static_cast<unsigned char>(c))) {
+      return refuse();
+    }
+    dos[i] = c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c;
+  }
+  size_t base = dotted ? dot : n, ext = dotted ? n - dot - 1 : 0;
+  if (base == 0 || base > 8 || ext > 3) return refuse();
+  return true;
+}
+
+// Whether an entry's DOS name matches the search's template, as DOS matches the
+// 11 characters of name and extension.
+bool EntryMatches(const std::string& tmpl, const char (&dos)[12]) {
+  char fcb[11];
+  std::memset(fcb, ' ', sizeof fcb);
+  size_t i = 0, k = 0;
+  for (; i < 12 && dos[i] && dos[i] != '.'; ++i) fcb[k++] = dos[i];
+  if (i < 12 && dos[i] == '.')
+    for (k = 8, ++i; i < 12 && dos[i] && k < 11; ++i) fcb[k++] = dos[i];
+  for (size_t j = 0; j < 11; ++j)
+    if (tmpl[j] != '?' && tmpl[j] != fcb[j]) return false;
+  return true;
 }
 
 // Reads the search's whole directory: every host entry whose DOS name matches.
 void ReadEntries(Search& s) {
   std::string dosName;
+  s.entries.reserve(256);
   while (dirent* e = readdir(s.dir.get())) {
-    if (!FitsDos(e->d_name, dosName)) continue;  // also hides dot-files
-    if (!TemplateMatches(s.tmpl, FcbForm(dosName))) continue;
-    s.entries.push_back({std::move(dosName), e->d_name, e->d_type});
+    BatchEntry b;
+    b.type = e->d_type;
+    b.other = 0;
+    if (PlainDosName(e->d_name, b.dos)) {
+      if (!b.dos[0] || !EntryMatches(s.tmpl, b.dos)) continue;  // also hides dot-files
+      bool same = true, lower = true;
+      for (size_t i = 0; e->d_name[i]; ++i) {
+        char h = e->d_name[i], d = b.dos[i];
+        same = same && h == d;
+        lower = lower && h == (d >= 'A' && d <= 'Z' ? d - 'A' + 'a' : d);
+      }
+      b.spelling = same ? SameSpelling : lower ? LowerSpelling : OtherSpelling;
+    } else {
+      if (!FitsDos(e->d_name, dosName)) continue;
+      std::memset(b.dos, 0, sizeof b.dos);
+      std::memcpy(b.dos, dosName.data(), std::min<size_t>(dosName.size(), 12));
+      if (!EntryMatches(s.tmpl, b.dos)) continue;
+      b.spelling = OtherSpelling;
+    }
+    if (b.spelling == OtherSpelling) {
+      b.other = static_cast<uint32_t>(s.otherHosts.size());
+      s.otherHosts.emplace_back(e->d_name);
+    }
+    s.entries.push_back(b);
   }
 }
 
@@ -694,8 +773,12 @@ void SortUpTo(Search& s, size_t upTo) {
   auto from = s.entries.begin() + static_cast<std::ptrdiff_t>(s.sorted);
   size_t end = std::min(s.entries.size(), std::max(upTo + 1, s.sorted + SortPart));
   auto to = s.entries.begin() + static_cast<std::ptrdiff_t>(end);
-  if (to != s.entries.end()) std::nth_element(from, to - 1, s.entries.end(), BeforeInSearch);
-  std::sort(from, to, BeforeInSearch);
+  auto before = [&s](const BatchEntry& a, const BatchEntry& b) {
+    int order = std::memcmp(a.dos, b.dos, sizeof a.dos);
+    return order != 0 ? order < 0 : HostOf(s, a) < HostOf(s, b);
+  };
+  if (to != s.entries.end()) std::nth_element(from, to - 1, s.entries.end(), before);
+  std::sort(from, to, before);
   s.sorted = end;
 }
 
@@ -716,25 +799,31 @@ bool NextEntry(Search& s, FindEntry& out) {
     for (;; ++group) {
       if (group >= s.entries.size()) break;
       SortUpTo(s, group);
-      if (s.entries[group].dos != s.entries[s.next].dos) break;
+      if (std::memcmp(s.entries[group].dos, s.entries[s.next].dos, 12) != 0) break;
     }
-    size_t k = Preferred(s.entries[s.next].dos, s.entries, s.next, group,
-                         [](const BatchEntry& b) -> const std::string& { return b.host; });
-    BatchEntry entry = std::move(s.entries[k]);
+    std::string dosName = DosOf(s.entries[s.next]);
+    std::vector<std::string> hosts;
+    if (group - s.next > 1)
+      for (size_t i = s.next; i < group; ++i) hosts.push_back(HostOf(s, s.entries[i]));
+    size_t k = group - s.next == 1
+                   ? s.next
+                   : s.next + Preferred(dosName, hosts, 0, hosts.size(),
+                                        [](const std::string& h) -> const std::string& { return h; });
+    const BatchEntry entry = s.entries[k];
     s.next = group;
     if (s.deferDetails && (entry.type == DT_REG || entry.type == DT_DIR)) {
       if (entry.type == DT_DIR && !(s.attributes & 0x10)) continue;
       out = FindEntry{};
       out.attribute = entry.type == DT_DIR ? 0x10 : 0;
-      out.name = entry.dos;
+      out.name = std::move(dosName);
       out.pending = true;
     } else {
       // A link, or a file system that does not tell the kind: it is looked at.
-      if (fstatat(at, entry.host.c_str(), &st, 0) != 0) continue;
+      if (fstatat(at, HostOf(s, entry).c_str(), &st, 0) != 0) continue;
       if (S_ISDIR(st.st_mode) && !(s.attributes & 0x10)) continue;
-      out = EntryOf(entry.dos, st);
+      out = EntryOf(dosName, st);
     }
-    s.lastHost = std::move(entry.host);
+    s.lastHost = HostOf(s, entry);
     s.lastPending = out.pending;
     return true;
   }

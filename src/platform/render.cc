@@ -372,31 +372,34 @@ int RowDifference(const Cell* want, const Cell* shown) {
 // erased cells take the pen's background, else the default; and how many of the
 // row's cells that leaves still to send.
 Style NewRowPen(const RenderState& st, const Cell* row, int& toSend) {
+  Look looks[ScreenCols];
+  for (int c = 0; c < ScreenCols; ++c) looks[c] = LookOf(row[c], st.mode);
   Style pen;
   if (st.can.eraseColoured) {
-    int bestCount = 0;
-    for (int c = 0; c < ScreenCols; ++c) {
-      Look l = LookOf(row[c], st.mode);
+    // The blank looks of the row and how often each stands there (a row holds few).
+    struct Count {
+      Style blank, style;
+      int n;
+    };
+    Count counts[ScreenCols];
+    int kinds = 0, best = -1;
+    for (const Look& l : looks) {
       if (l.glyph != U' ') continue;
-      Style candidate = BlankPart(l.style);
-      if (candidate.reverse || candidate.underline) continue;
-      int count = 0;
-      for (int k = 0; k < ScreenCols; ++k) {
-        Look o = LookOf(row[k], st.mode);
-        count += o.glyph == U' ' && BlankPart(o.style) == candidate;
-      }
-      if (count > bestCount) {
-        bestCount = count;
-        pen = l.style;
-        pen.blink = false;
-      }
+      Style blank = BlankPart(l.style);
+      if (blank.reverse || blank.underline) continue;
+      int k = 0;
+      while (k < kinds && !(counts[k].blank == blank)) ++k;
+      if (k == kinds) counts[kinds++] = Count{blank, l.style, 0};
+      if (++counts[k].n > (best < 0 ? 0 : counts[best].n)) best = k;
+    }
+    if (best >= 0) {
+      pen = counts[best].style;
+      pen.blink = false;
     }
   }
   toSend = 0;
-  for (int c = 0; c < ScreenCols; ++c) {
-    Look l = LookOf(row[c], st.mode);
-    toSend += !(l.glyph == U' ' && BlankPart(l.style) == BlankPart(pen));
-  }
+  const Style penBlank = BlankPart(pen);
+  for (const Look& l : looks) toSend += !(l.glyph == U' ' && BlankPart(l.style) == penBlank);
   return pen;
 }
 
@@ -421,10 +424,16 @@ Scroll FindScroll(const RenderState& st, const Cell* cells, const state::DirtyRa
     if (r < rows) up[r] = RowDifference(row(cells, r), row(shown, r + 1));
     if (r > 1) down[r] = RowDifference(row(cells, r), row(shown, r - 1));
   }
+  // Nothing to gain unless rows match their neighbours better than their own.
+  int possible = 0;
+  for (int r = 1; r <= rows; ++r)
+    possible += std::max(0, same[r] - std::min(r < rows ? up[r] : ScreenCols,
+                                                r > 1 ? down[r] : ScreenCols));
   bool freshKnown[ScreenRows + 2] = {};
   // What the scroll's own sequences cost, in cells sent.
   constexpr int Overhead = 24;
   int bestGain = Overhead;
+  if (possible <= Overhead) return best;
   for (int top = 1; top < rows; ++top) {
     // Cells saved by the rows that move into place: up, rows top..bottom-1 take
     // their next row; down, rows top+1..bottom their row before.
