@@ -6,8 +6,10 @@
 # Quadrant: the value prompt for an input file (`pickerdriver`, built beside the
 # program), `*.txt` typed, the clock from the Enter until the grid's first page is on
 # the screen ("F000031.TXT"); over 1000 names until message 904 ("will show first
-# 1000") stands over the picker. dialog --fselect: from its start until its output
-# goes quiet (it has no text drawn last). fzf: from its start until its count shows
+# 1000") stands over the picker. dialog --fselect: from its start until its text
+# field shows the directory, drawn last, after both lists (waiting for its output to
+# go quiet instead ends the frame at its first bytes where the directory takes
+# longer than the quiet time to read). fzf: from its start until its count shows
 # every file ("N/N"; it lists the files with its default `find`).
 #
 # usage: bench/run-picker-bench.sh [-b BUILD_DIR] [--before BUILD_DIR] [--sizes "1000 ..."]
@@ -70,7 +72,7 @@ for n in $sizes; do
   ((n <= 1000)) || ready="will show first 1000"
   picker now quadrant "$work/pickerdriver" "$dir" "$ready"
   targets=("${now[@]}"
-    --vs --name dialog --quit '\e' --cwd "$dir" -- dialog --fselect "$dir/" 20 70
+    --vs --name dialog --ready "$dir/" --quit '\e' --cwd "$dir" -- dialog --fselect "$dir/" 20 70
     --vs --name fzf --ready "$n/$n" --quit '\e' --cwd "$dir" -- fzf)
   if [[ -n $before ]]; then
     picker old before "$work/pickerdriver-before" "$dir" "$ready"

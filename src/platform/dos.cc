@@ -12,6 +12,7 @@
 #include <stdlib.h>
 #include <sys/stat.h>
 #include <sys/statvfs.h>
+#include <sys/syscall.h>
 #include <time.h>
 #include <unistd.h>
 
@@ -1073,33 +1074,58 @@ int FindAnyFile(const std::string& pattern, int attributes) {
   std::unique_ptr<DIR, DirCloser> open(d);
   // The first entry a search would hand out in any order: the same tests as there,
   // on the spelling of the name the path lookup prefers.
-  while (dirent* e = readdir(d)) {
+  // Each entry: GoOn, or the status to give.
+  constexpr int GoOn = -1;
+  auto consider = [&](const char* name, unsigned char type) -> int {
     std::string dosName;
-    if (!FitsDos(e->d_name, dosName) || !TemplateMatches(tmpl, FcbForm(dosName))) continue;
-    std::string host = e->d_name;
+    if (!FitsDos(name, dosName) || !TemplateMatches(tmpl, FcbForm(dosName))) return GoOn;
+    std::string host = name;
     std::string upper = common::Cp437ToUtf8(dosName);
     std::string lower = common::Cp437ToUtf8(common::LCase(dosName));
-    if (host != upper && fstatat(dirfd(d), upper.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0) {
+    if (host != upper && fstatat(fd, upper.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0) {
       host = upper;
     } else if (host != upper && host != lower) {
-      if (fstatat(dirfd(d), lower.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0) {
-        host = lower;
-      } else {
+      if (fstatat(fd, lower.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0) {
         // Which of several mixed-case spellings it opens takes the whole listing.
         std::string dta;
         return FindFirstFile(pattern, attributes, dta);
       }
+      host = lower;
     }
     // The listing tells the kind of its own entry; a link or an unknown kind is looked at.
-    bool listed = host == e->d_name && (e->d_type == DT_REG || e->d_type == DT_DIR);
-    if (listed) {
-      if (e->d_type == DT_DIR && !(attributes & 0x10)) continue;
-      return Ok;
+    if (host == name && (type == DT_REG || type == DT_DIR))
+      return type == DT_DIR && !(attributes & 0x10) ? GoOn : Ok;
+    if (fstatat(fd, host.c_str(), &st, 0) != 0) return GoOn;
+    return S_ISDIR(st.st_mode) && !(attributes & 0x10) ? GoOn : Ok;
+  };
+#ifdef SYS_getdents64
+  // A few entries at a time: the first match mostly stands near the start, and the
+  // file system lists no more of a big directory than it is asked for.
+  alignas(8) char buffer[4096];
+  for (;;) {
+    long n = syscall(SYS_getdents64, fd, buffer, sizeof buffer);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) break;
+    for (long at = 0; at < n;) {
+      struct Record {
+        uint64_t ino;
+        int64_t off;
+        unsigned short reclen;
+        unsigned char type;
+        char name[1];
+      };
+      const Record* e = reinterpret_cast<const Record*>(buffer + at);
+      at += e->reclen;
+      int result = consider(e->name, e->type);
+      if (result != GoOn) return result;
     }
-    if (fstatat(dirfd(d), host.c_str(), &st, 0) != 0) continue;
-    if (S_ISDIR(st.st_mode) && !(attributes & 0x10)) continue;
-    return Ok;
   }
+#else
+  while (dirent* e = readdir(d)) {
+    int result = consider(e->d_name, e->d_type);
+    if (result != GoOn) return result;
+  }
+#endif
   return NoMoreFiles;
 }
 
