@@ -24,14 +24,16 @@ repo=$(cd "$(dirname "$0")/.." && pwd)
 build=$repo/build-bench
 before=""
 sizes="1000 10000 100000"
+extra=()
 while (($#)); do
   case $1 in
     -b) build=$(realpath -m "$2"); shift 2 ;;
     --before) before=$(realpath -m "$2"); shift 2 ;;
     --sizes) sizes=$2; shift 2 ;;
-    *) break ;;
+    *) extra+=("$1"); shift ;;
   esac
 done
+set -- "${extra[@]}"
 for tool in dialog fzf; do
   command -v "$tool" >/dev/null || { echo "run-picker-bench: $tool is not installed" >&2; exit 1; }
 done

@@ -46,10 +46,32 @@ struct Look {
 
 bool IsBlank(char32_t glyph) { return glyph == U' ' || glyph == 0xA0; }
 
-Look LookOf(const Cell& cell, ColourMode mode) {
-  bool invisible = false;
-  Style s = StyleOf(cell.attr, mode, invisible);
-  return Look{invisible ? U' ' : common::Cp437Glyph[cell.ch], s};
+// The style of every attribute in each colour mode, worked out once: a frame
+// looks at each cell's style several times.
+struct StyleTable {
+  Style style[256];
+  bool invisible[256];
+};
+
+StyleTable StyleTables[3];
+bool StyleTableReady[3] = {};
+
+const StyleTable& StylesOf(ColourMode mode) {
+  int m = static_cast<int>(mode);
+  if (!StyleTableReady[m]) [[unlikely]] {
+    for (int a = 0; a < 256; ++a) {
+      bool invisible = false;
+      StyleTables[m].style[a] = StyleOf(static_cast<uint8_t>(a), mode, invisible);
+      StyleTables[m].invisible[a] = invisible;
+    }
+    StyleTableReady[m] = true;
+  }
+  return StyleTables[m];
+}
+
+inline Look LookOf(const Cell& cell, ColourMode mode) {
+  const StyleTable& t = StylesOf(mode);
+  return Look{t.invisible[cell.attr] ? U' ' : common::Cp437Glyph[cell.ch], t.style[cell.attr]};
 }
 
 // The part of a style that shows on a blank: no glyph, so no foreground colour,
