@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cctype>
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 #include "common/cp437.h"
@@ -53,20 +54,20 @@ struct StyleTable {
   bool invisible[256];
 };
 
-StyleTable StyleTables[3];
-bool StyleTableReady[3] = {};
+// Made for the modes in use only: a program draws in one.
+std::unique_ptr<StyleTable> StyleTables[3];
 
 const StyleTable& StylesOf(ColourMode mode) {
-  int m = static_cast<int>(mode);
-  if (!StyleTableReady[m]) [[unlikely]] {
+  std::unique_ptr<StyleTable>& table = StyleTables[static_cast<int>(mode)];
+  if (!table) [[unlikely]] {
+    table = std::make_unique<StyleTable>();
     for (int a = 0; a < 256; ++a) {
       bool invisible = false;
-      StyleTables[m].style[a] = StyleOf(static_cast<uint8_t>(a), mode, invisible);
-      StyleTables[m].invisible[a] = invisible;
+      table->style[a] = StyleOf(static_cast<uint8_t>(a), mode, invisible);
+      table->invisible[a] = invisible;
     }
-    StyleTableReady[m] = true;
   }
-  return StyleTables[m];
+  return *table;
 }
 
 inline Look LookOf(const Cell& cell, ColourMode mode) {
