@@ -727,6 +727,9 @@ void RenderFrame(RenderState& st, const Cell* cells, const state::DirtyRange* di
   bool full = !st.valid;
   if (full) {
     out += "\x1b[0m\x1b[2J";
+    // Lines are inserted and deleted within the scroll region: one a program run
+    // before left set must not narrow them.
+    if (st.can.lineInsert) out += "\x1b[r";
     st.style = Style{};
     st.styleKnown = true;
     st.row = st.col = 0;

@@ -191,9 +191,16 @@ struct Terminal {
               for (auto& g : r) g = Erased();
             break;
           case 'm': Sgr(p); break;
+          case 'r':
+            top = arg(0, 1);
+            bottom = arg(1, ScreenRows);
+            row = col = 1;
+            break;
           case 'L':
           case 'M':
-            // Insert or delete lines: the rows from the cursor's down move.
+            // Insert or delete lines: the rows from the cursor's to the region's
+            // bottom move.
+            if (row < top || row > bottom) break;
             for (int k = 0; k < arg(0, 1); ++k) {
               int savedTop = top;
               top = row;
@@ -865,6 +872,9 @@ TEST(Render, ScrolledFramesShowTheScreen) {
       t.bce = can.eraseColoured;
       vt::Screen vts;
       vt::Reset(vts);
+      // A scroll region left behind by a program run before.
+      t.Feed("\x1b[3;12r");
+      vt::Feed(vts, "\x1b[3;12r", 8);
       Screen s(0x17);
       const std::string where = "mode " + std::to_string(int(mode)) + " bce " +
                                 std::to_string(can.eraseColoured) + " frame ";
