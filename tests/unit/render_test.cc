@@ -400,18 +400,29 @@ TEST(Render, ClockTickIsCheap) {
   EXPECT_LT(Render(st, s).size(), 25u);
 }
 
-TEST(Render, ReplayedOutputShowsTheScreen) {
-  const ColourMode modes[] = {ColourMode::Colour16, ColourMode::TrueColour,
-                              ColourMode::Monochrome};
-  // None, xterm's, a VT220's, GNU screen's, and an erase without a column move.
-  const TerminalAbilities abilities[] = {
-      {}, Xterm, {false, true, true, false}, {true, true, false, false}, {false, false, true, true}};
+// Runs body(can, mode, rng, st, t) for each terminal in every colour mode, each with
+// a fresh renderer state, terminal model and random source.
+template <typename Body>
+void OnEveryTerminal(std::initializer_list<TerminalAbilities> abilities, unsigned seed,
+                     Body body) {
   for (const TerminalAbilities& can : abilities) {
-    for (ColourMode mode : modes) {
-      std::mt19937 rng(1234 + static_cast<int>(mode));
+    for (ColourMode mode :
+         {ColourMode::Colour16, ColourMode::TrueColour, ColourMode::Monochrome}) {
+      std::mt19937 rng(seed + static_cast<unsigned>(mode));
       RenderState st = Fresh(mode, can);
       Terminal t;
       t.bce = can.eraseColoured;
+      body(can, mode, rng, st, t);
+    }
+  }
+}
+
+TEST(Render, ReplayedOutputShowsTheScreen) {
+  // None, xterm's, a VT220's, GNU screen's, and an erase without a column move.
+  OnEveryTerminal({{}, Xterm, {false, true, true, false}, {true, true, false, false},
+                   {false, false, true, true}},
+                  1234, [](const TerminalAbilities& can, ColourMode mode, std::mt19937& rng,
+                           RenderState& st, Terminal& t) {
       Screen s(0x07);
       const std::string where = "mode " + std::to_string(int(mode)) + " column move " +
                                 std::to_string(can.columnMove) + " erase " +
@@ -448,8 +459,7 @@ TEST(Render, ReplayedOutputShowsTheScreen) {
           ASSERT_FALSE(t.cursorShown);
         }
       }
-    }
-  }
+  });
 }
 
 // Each case: a screen drawn and shown, the terminal's cursor and style set, then
@@ -859,17 +869,11 @@ void ScrollArea(Screen& s, int top, int bottom, int left, int right, bool up,
 // on terminals that fill erased cells with the pen's colour and on those that
 // do not, in every colour mode.
 TEST(Render, ScrolledFramesShowTheScreen) {
-  const ColourMode modes[] = {ColourMode::Colour16, ColourMode::TrueColour,
-                              ColourMode::Monochrome};
-  const TerminalAbilities abilities[] = {XtermScrolling, {true, true, false, false, true},
-                                         {false, true, true, false, true}};
   int scrolled = 0;
-  for (const TerminalAbilities& can : abilities) {
-    for (ColourMode mode : modes) {
-      std::mt19937 rng(99 + static_cast<int>(mode));
-      RenderState st = Fresh(mode, can);
-      Terminal t;
-      t.bce = can.eraseColoured;
+  OnEveryTerminal({XtermScrolling, {true, true, false, false, true},
+                   {false, true, true, false, true}},
+                  99, [&](const TerminalAbilities& can, ColourMode mode, std::mt19937& rng,
+                          RenderState& st, Terminal& t) {
       vt::Screen vts;
       vt::Reset(vts);
       // A scroll region left behind by a program run before.
@@ -903,8 +907,7 @@ TEST(Render, ScrolledFramesShowTheScreen) {
           ASSERT_EQ(t.col, s.cursor.col) << where << frame;
         }
       }
-    }
-  }
+  });
   EXPECT_GT(scrolled, 600);  // most frames went out as scrolls
 }
 
