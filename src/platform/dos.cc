@@ -259,24 +259,35 @@ constexpr long long RacyNanoseconds = 1000000000LL;
 
 long long Nanoseconds(const struct timespec& t) { return t.tv_sec * 1000000000LL + t.tv_nsec; }
 
-// The mixed spellings of dir, read now unless a kept listing is still good;
-// null when the directory cannot be read.
-const MixedNames* MixedNamesOf(const std::string& dir) {
+// A directory with more mixed spellings than this is not kept: its listing would
+// hold memory for the life of the program.
+constexpr size_t MixedKeptLimit = 4096;
+
+// The first host name in byte order of dir whose DOS name is want and which no
+// exact, upper- or lower-case lookup finds; from a kept listing while a stat of the
+// directory shows it unchanged, else read now (and kept).
+bool LookUpMixed(const std::string& dir, const std::string& want, std::string& hostName) {
+  auto answer = [&](const MixedNames& m) {
+    auto it = m.byDosName.find(want);
+    if (it == m.byDosName.end()) return false;
+    hostName = it->second;
+    return true;
+  };
   struct stat st;
-  if (stat(dir.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) return nullptr;
+  if (stat(dir.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) return false;
   MixedNames* slot = &MixedCache[0];
   for (MixedNames& m : MixedCache) {
     if (m.trusted && m.dir == dir && m.dev == st.st_dev && m.ino == st.st_ino &&
         SameStamp(m.mtime, st.st_mtim) && SameStamp(m.ctime, st.st_ctim) && m.size == st.st_size) {
       m.used = ++MixedUse;
-      return &m;
+      return answer(m);
     }
     if (m.dir == dir || (slot->dir != dir && m.used < slot->used)) slot = &m;
   }
   struct timespec now {};
   clock_gettime(CLOCK_REALTIME, &now);
   DIR* d = opendir(dir.c_str());
-  if (!d) return nullptr;
+  if (!d) return false;
   MixedNames fresh;
   fresh.dir = dir;
   fresh.dev = st.st_dev;
@@ -288,19 +299,30 @@ const MixedNames* MixedNamesOf(const std::string& dir) {
   // already is bound to show it.
   const long long changed = std::min(Nanoseconds(st.st_mtim), Nanoseconds(st.st_ctim));
   fresh.trusted = changed < Nanoseconds(now) - RacyNanoseconds;
+  bool found = false;
   while (dirent* e = readdir(d)) {
     std::string name = e->d_name;
     if (name == "." || name == "..") continue;
     std::string dos = DosName(name);
     if (name == common::Cp437ToUtf8(dos) || name == common::Cp437ToUtf8(common::LCase(dos)))
       continue;
+    if (dos == want && (!found || name < hostName)) {
+      hostName = name;
+      found = true;
+    }
+    if (!fresh.trusted) continue;
+    if (fresh.byDosName.size() >= MixedKeptLimit) {
+      fresh.trusted = false;
+      fresh.byDosName.clear();
+      continue;
+    }
     auto [at, added] = fresh.byDosName.emplace(std::move(dos), name);
     if (!added && name < at->second) at->second = name;
   }
   closedir(d);
   fresh.used = ++MixedUse;
   *slot = std::move(fresh);
-  return slot;
+  return found;
 }
 
 // Finds the host entry of dir that a DOS component names: the exact spelling
@@ -324,12 +346,7 @@ bool MatchName(const std::string& dir, const std::string& dosComponent, std::str
       return true;
     }
   }
-  const MixedNames* mixed = MixedNamesOf(dir);
-  if (!mixed) return false;
-  auto it = mixed->byDosName.find(common::UCase(dosComponent));
-  if (it == mixed->byDosName.end()) return false;
-  hostName = it->second;
-  return true;
+  return LookUpMixed(dir, common::UCase(dosComponent), hostName);
 }
 
 struct Resolved {
