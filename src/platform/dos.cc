@@ -254,8 +254,9 @@ bool SameStamp(const struct timespec& a, const struct timespec& b) {
 }
 
 // A directory changed within this long before it was read may change again
-// without a new time stamp (coarse file-system clocks): its listing is not kept.
-constexpr long long RacyNanoseconds = 1000000000LL;
+// without a new time stamp (coarse file-system clocks; FAT keeps two seconds): its
+// listing is not kept.
+constexpr long long RacyNanoseconds = 3000000000LL;
 
 long long Nanoseconds(const struct timespec& t) { return t.tv_sec * 1000000000LL + t.tv_nsec; }
 
