@@ -163,9 +163,10 @@ std::string RestartFileText() {
     lines.push_back("\"" + OneLine(menus::MenuNames[i]) + "\"," +
                     std::to_string(menus::LevelSelection[i]) + ",\"" + password + "\"");
   }
-  // After the path: the session's secret and which variables hold typed text.
+  // After the path: the session's secret and which variables hold text from outside
+  // (1 typed, 2 literal).
   std::string typed;
-  for (int i = 0; i <= 9; ++i) typed += VariableTyped[i] ? '1' : '0';
+  for (int i = 0; i <= 9; ++i) typed += !VariableTyped[i] ? '0' : VariableLiteral[i] ? '2' : '1';
   if (!SessionSecret.empty() || typed != std::string(10, '0')) {
     lines.push_back("");
     if (!SessionSecret.empty()) lines.push_back(SecretKey + SessionSecret);
@@ -197,11 +198,15 @@ void ParseRestartFile(const std::string& text) {
   dialogs::SetEntryHistory(line(2) + line(3));
   for (int i = 0; i <= 9; ++i) Variables[i] = Left(line(FirstVariableLine + i), RestartValueLimit);
 
-  for (int i = 0; i <= 9; ++i) VariableTyped[i] = false;
+  for (int i = 0; i <= 9; ++i) VariableTyped[i] = VariableLiteral[i] = false;
   for (int n = FirstLevelLine; n <= static_cast<int>(lines.size()); ++n) {
     const std::string& l = lines[n - 1];
     if (Left(l, Len(TypedKey)) != TypedKey) continue;
-    for (int i = 0; i <= 9; ++i) VariableTyped[i] = Mid(l, Len(TypedKey) + 1 + i, 1) == "1";
+    for (int i = 0; i <= 9; ++i) {
+      const std::string mark = Mid(l, Len(TypedKey) + 1 + i, 1);
+      VariableTyped[i] = mark == "1" || mark == "2";
+      VariableLiteral[i] = mark == "2";
+    }
   }
 
   menus::ClearPath();
