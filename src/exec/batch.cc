@@ -190,7 +190,7 @@ struct ShellContext {
   struct Level {
     Kind kind;
     int parens = 0;         // open "(" inside a $(...) or $((...))
-    bool inDouble = false;  // Brace: the whole expansion stands in double quotes
+    bool inDouble = false;  // Brace, Single in a Brace: the expansion stands in "..."
     bool named = false;     // Brace: past its name, in the word after the operator
     bool pattern = false;   // Brace: the word is a pattern (# % /)
     int nameLength = 0;     // Brace: characters of the name so far
@@ -260,7 +260,9 @@ struct ShellContext {
         if (c == '"') levels.pop_back();
       } else if (c == '\'' && !(top == Brace && level.inDouble && !level.pattern)) {
         // In "${X:-...}" a single quote is a character; in a pattern it quotes.
-        levels.push_back({Single});
+        Level single{Single};
+        single.inDouble = top == Brace && level.inDouble;
+        levels.push_back(single);
       } else if (c == '"') {
         levels.push_back({Double});
       } else if ((top == Command || top == Arithmetic) && c == '(') {
@@ -313,6 +315,20 @@ std::string DoubleQuoted(const std::string& value) {
   return quoted;
 }
 
+// Double-quoted text inside "${X:-...}": an author's "'" there is a character, but
+// some shells still pair it with the next one to find the closing "}", so no "'"
+// may stand in the value's text; it comes from printf.
+std::string BraceQuoted(const std::string& value) {
+  std::string quoted;
+  for (char c : value) {
+    if (c == '\'')
+      quoted += "$(printf \\\\047)";
+    else
+      quoted += DoubleQuoted(std::string(1, c));
+  }
+  return quoted;
+}
+
 bool IsInteger(const std::string& value) {
   size_t i = !value.empty() && (value[0] == '-' || value[0] == '+') ? 1 : 0;
   if (i == value.size()) return false;
@@ -355,14 +371,19 @@ void InsertOutside(std::string& out, ShellContext& context, const Piece& piece) 
       quoted = DoubleQuoted(value);
       break;
     case ShellContext::Single:
-      for (char c : value) quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);
+      // In "${X#'...'}" a backslash does not quote the quote for every shell: the
+      // value goes in double quotes between the author's single ones.
+      if (context.levels.back().inDouble)
+        quoted = "'\"" + DoubleQuoted(value) + "\"'";
+      else
+        for (char c : value) quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);
       break;
     case ShellContext::Arithmetic:
       quoted = IsInteger(value) ? value : NotANumber;
       break;
     default:
       if (context.Top() == ShellContext::Brace && context.levels.back().inDouble)
-        quoted = "\"" + DoubleQuoted(value) + "\"";  // "}" is no end inside quotes
+        quoted = "\"" + BraceQuoted(value) + "\"";  // "}" is no end inside quotes
       else if (piece.origin == Origin::Literal)
         quoted = value.empty() ? "" : QuoteArgument(value);
       else

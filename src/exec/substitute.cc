@@ -228,7 +228,9 @@ void SubstituteMarkers(Work& w) {
 std::string ShellDirectoryOf(const std::string& drive) {
   const std::string letter = drive.empty() ? files::CurrentDrive() : drive;
   std::string host;
-  if (platform::HostPath(letter + ":" + DirectoryOf(letter), host) != 0) return "";
+  // The drive alone names its current directory by the host names platform/ keeps,
+  // also those DOS cannot show.
+  if (platform::HostPath(letter + ":", host) != 0) return "";
   return common::Utf8ToCp437(host);
 }
 
