@@ -241,13 +241,16 @@ struct Generator {
         src += c;
         out.Text(std::string(1, c));
       } else if (kind == 1) {
+        // No %# here: where its blanks split the word, shells differ on a quoted
+        // empty string that follows in the same word (bash drops it).
         Marker m = PickMarker(choose, in, false);
+        if (m.wholeLine) m = {"%0", in.words[0], true, false};
         src += m.source;
         out.Value(m.value, m.wholeLine, m.literal);
       } else if (kind == 2) {
         Single(src, out, Where::Top);
       } else if (kind == 3 && depth < 2) {
-        Double(src, out, Where::Top, depth + 1);
+        Double(src, out, Where::Top, depth + 1, true);
       } else if (depth < 2) {
         BraceUnquoted(src, out, depth + 1);
       }
@@ -365,7 +368,8 @@ struct Generator {
     }
   }
 
-  void Double(std::string& src, Expected& out, Where where, int depth) {
+  // inBrace: the string stands in the word of a ${...}, where "\}" is a "}".
+  void Double(std::string& src, Expected& out, Where where, int depth, bool inBrace = false) {
     src += '"';
     out.Quote();
     const int tokens = choose.Range(0, 6);
@@ -386,7 +390,7 @@ struct Generator {
         src += std::string("\\") + c;
         out.Text(std::string(1, c));
       } else if (kind == 5) {
-        char c = Pick(choose, "abz019_.,:/+=@-'|<>()*?[]~#{}^!");
+        char c = Pick(choose, inBrace ? "abz019_.,:/+=@-'|<>()*?[]~#^!" : "abz019_.,:/+=@-'|<>()*?[]~#{}^!");
         src += std::string("\\") + c;
         out.Text(std::string("\\") + c);
       } else if (kind == 6) {

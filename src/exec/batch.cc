@@ -206,6 +206,14 @@ struct ShellContext {
   bool InDouble() const {
     return Top() == Double || (Top() == Brace && levels.back().inDouble);
   }
+  // In the word of a ${...} (in "..." there or not), below any substitution.
+  bool InBrace() const {
+    for (auto level = levels.rbegin(); level != levels.rend(); ++level) {
+      if (level->kind == Brace) return true;
+      if (level->kind != Double && level->kind != Single) return false;
+    }
+    return false;
+  }
   int Backquotes() const {
     int n = 0;
     for (const auto& level : levels) n += level.kind == Backquote;
@@ -315,16 +323,25 @@ std::string DoubleQuoted(const std::string& value) {
   return quoted;
 }
 
-// Double-quoted text inside "${X:-...}": an author's "'" there is a character, but
-// some shells still pair it with the next one to find the closing "}", so no "'"
-// may stand in the value's text; it comes from printf.
+// Double-quoted text inside the word of a ${...}. Shells do not agree there: bash
+// pairs a "'" with the next one even inside "..." (the author's later '...' would
+// lose its quotes), reads the text twice with other quoting rules, and takes a "{"
+// for the start of a brace expansion. So the value's text holds none of the
+// characters that quote, expand or group: each of them comes from printf.
 std::string BraceQuoted(const std::string& value) {
+  static const std::string special = "'\"\\$`{}";
   std::string quoted;
   for (char c : value) {
-    if (c == '\'')
-      quoted += "$(printf \\\\047)";
-    else
-      quoted += DoubleQuoted(std::string(1, c));
+    if (special.find(c) == std::string::npos) {
+      quoted += c;
+      continue;
+    }
+    const unsigned char code = static_cast<unsigned char>(c);
+    quoted += "$(printf \\\\";
+    quoted += static_cast<char>('0' + (code >> 6));
+    quoted += static_cast<char>('0' + ((code >> 3) & 7));
+    quoted += static_cast<char>('0' + (code & 7));
+    quoted += ")";
   }
   return quoted;
 }
@@ -368,13 +385,13 @@ void InsertOutside(std::string& out, ShellContext& context, const Piece& piece) 
   std::string quoted;
   switch (context.Top()) {
     case ShellContext::Double:
-      quoted = DoubleQuoted(value);
+      quoted = context.InBrace() ? BraceQuoted(value) : DoubleQuoted(value);
       break;
     case ShellContext::Single:
       // In "${X#'...'}" a backslash does not quote the quote for every shell: the
       // value goes in double quotes between the author's single ones.
       if (context.levels.back().inDouble)
-        quoted = "'\"" + DoubleQuoted(value) + "\"'";
+        quoted = "'\"" + BraceQuoted(value) + "\"'";
       else
         for (char c : value) quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);
       break;
