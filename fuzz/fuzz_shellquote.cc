@@ -230,6 +230,19 @@ struct Generator {
   std::string& prefix;  // assignments before the printf: the pattern variables
   int patterns = 0;
 
+  // One of the author's characters, printed as it is.
+  void AuthorChar(std::string& src, Expected& out, const char* set) {
+    char c = Pick(choose, set);
+    src += c;
+    out.Text(std::string(1, c));
+  }
+  // A marker whose value arrives as it is (inside quotes).
+  void QuotedMarker(std::string& src, Expected& out) {
+    Marker m = PickMarker(choose, in, false);
+    src += m.source;
+    out.Text(m.value);
+  }
+
   // ${U:-...} or ${S:+...} outside double quotes: its word as a plain word's.
   void BraceUnquoted(std::string& src, Expected& out, int depth) {
     src += BraceForms[choose.Range(0, 3)];
@@ -237,9 +250,7 @@ struct Generator {
     for (int t = 0; t < tokens; ++t) {
       const int kind = choose.Range(0, 4);
       if (kind == 0) {
-        char c = Pick(choose, BraceChars);
-        src += c;
-        out.Text(std::string(1, c));
+        AuthorChar(src, out, BraceChars);
       } else if (kind == 1) {
         // No %# here: where its blanks split the word, shells differ on a quoted
         // empty string that follows in the same word (bash drops it).
@@ -266,28 +277,19 @@ struct Generator {
     for (int t = 0; t < tokens; ++t) {
       const int kind = choose.Range(0, 4);
       if (kind == 0) {
-        char c = Pick(choose, DoubleBraceChars);
-        src += c;
-        out.Text(std::string(1, c));
+        AuthorChar(src, out, DoubleBraceChars);
       } else if (kind == 1) {
-        Marker m = PickMarker(choose, in, false);
-        src += m.source;
-        out.Text(m.value);
+        QuotedMarker(src, out);
       } else if (kind == 2 || kind == 3) {
         const char quote = kind == 2 ? '\'' : '"';
         src += quote;
         if (quote == '\'') out.Text("'");
         const int inner = choose.Range(0, 3);
         for (int i = 0; i < inner; ++i) {
-          if (choose.Bool()) {
-            char c = Pick(choose, DoubleBraceChars);
-            src += c;
-            out.Text(std::string(1, c));
-          } else {
-            Marker m = PickMarker(choose, in, false);
-            src += m.source;
-            out.Text(m.value);
-          }
+          if (choose.Bool())
+            AuthorChar(src, out, DoubleBraceChars);
+          else
+            QuotedMarker(src, out);
         }
         src += quote;
         if (quote == '\'') out.Text("'");
