@@ -359,6 +359,86 @@ bool IsInteger(const std::string& value) {
 // quotes, and evaluates names and subscripts).
 constexpr const char* NotANumber = "'not a number'";
 
+// A CP437 value from outside quoted for where the shell stands.
+std::string QuotedFor(const ShellContext& context, const std::string& value, Origin origin) {
+  switch (context.Top()) {
+    case ShellContext::Double:
+      return context.InBrace() ? BraceQuoted(value) : DoubleQuoted(value);
+    case ShellContext::Single: {
+      // In "${X#'...'}" a backslash does not quote the quote for every shell: the
+      // value goes in double quotes between the author's single ones.
+      if (context.levels.back().inDouble) return "'\"" + BraceQuoted(value) + "\"'";
+      std::string quoted;
+      for (char c : value) quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);
+      return quoted;
+    }
+    case ShellContext::Arithmetic:
+      return IsInteger(value) ? value : NotANumber;
+    default:
+      if (context.Top() == ShellContext::Brace && context.levels.back().inDouble)
+        return "\"" + BraceQuoted(value) + "\"";  // "}" is no end inside quotes
+      if (origin == Origin::Literal) return value.empty() ? "" : QuoteArgument(value);
+      return origin == Origin::TypedLine ? QuoteTypedWords(value) : QuoteTyped(value);
+  }
+}
+
+// Host bytes that CP437 does not carry back unchanged, from printf, where the shell
+// stands.
+std::string PrintedFor(const ShellContext& context, const std::string& bytes) {
+  std::string printed = "$(printf ";
+  for (unsigned char code : bytes) {
+    printed += "\\\\";
+    printed += static_cast<char>('0' + (code >> 6));
+    printed += static_cast<char>('0' + ((code >> 3) & 7));
+    printed += static_cast<char>('0' + (code & 7));
+  }
+  printed += ")";
+  switch (context.Top()) {
+    case ShellContext::Double:
+      return printed;
+    case ShellContext::Single:
+      return "'\"" + printed + "\"'";
+    default:
+      if (context.Top() == ShellContext::Brace && context.levels.back().inDouble) return printed;
+      return "\"" + printed + "\"";
+  }
+}
+
+// Host bytes, byte for byte: what CP437 carries back unchanged as CP437 text, the
+// rest from printf.
+std::string HostQuotedFor(const ShellContext& context, const std::string& bytes) {
+  if (context.Top() == ShellContext::Arithmetic) return NotANumber;
+  std::string quoted, text, raw;
+  auto flushText = [&] {
+    if (!text.empty()) quoted += QuotedFor(context, text, Origin::Literal);
+    text.clear();
+  };
+  auto flushRaw = [&] {
+    if (!raw.empty()) quoted += PrintedFor(context, raw);
+    raw.clear();
+  };
+  size_t i = 0;
+  while (i < bytes.size()) {
+    char32_t cp = 0;
+    int n = common::Utf8SequenceLength(reinterpret_cast<const unsigned char*>(bytes.data()) + i,
+                                       bytes.size() - i, &cp);
+    const std::string sequence = bytes.substr(i, n > 0 ? static_cast<size_t>(n) : 1);
+    bool lossless = true;
+    const std::string cp437 = common::Utf8ToCp437(sequence, &lossless);
+    if (n > 0 && lossless && common::Cp437ToUtf8(cp437) == sequence) {
+      flushRaw();
+      text += cp437;
+    } else {
+      flushText();
+      raw += sequence;
+    }
+    i += sequence.size();
+  }
+  flushText();
+  flushRaw();
+  return quoted;
+}
+
 // A value from outside as data where the shell stands.
 void InsertOutside(std::string& out, ShellContext& context, const Piece& piece) {
   const int backquotes = context.Backquotes();
@@ -381,31 +461,9 @@ void InsertOutside(std::string& out, ShellContext& context, const Piece& piece) 
     context.levels.pop_back();
   }
   context.opened = context.closing = false;
-  const std::string& value = piece.text;
-  std::string quoted;
-  switch (context.Top()) {
-    case ShellContext::Double:
-      quoted = context.InBrace() ? BraceQuoted(value) : DoubleQuoted(value);
-      break;
-    case ShellContext::Single:
-      // In "${X#'...'}" a backslash does not quote the quote for every shell: the
-      // value goes in double quotes between the author's single ones.
-      if (context.levels.back().inDouble)
-        quoted = "'\"" + BraceQuoted(value) + "\"'";
-      else
-        for (char c : value) quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);
-      break;
-    case ShellContext::Arithmetic:
-      quoted = IsInteger(value) ? value : NotANumber;
-      break;
-    default:
-      if (context.Top() == ShellContext::Brace && context.levels.back().inDouble)
-        quoted = "\"" + BraceQuoted(value) + "\"";  // "}" is no end inside quotes
-      else if (piece.origin == Origin::Literal)
-        quoted = value.empty() ? "" : QuoteArgument(value);
-      else
-        quoted = piece.origin == Origin::TypedLine ? QuoteTypedWords(value) : QuoteTyped(value);
-  }
+  const std::string quoted = piece.origin == Origin::Host
+                                 ? HostQuotedFor(context, piece.text)
+                                 : QuotedFor(context, piece.text, piece.origin);
   out += ThroughBackquotes(quoted, backquotes);
 }
 

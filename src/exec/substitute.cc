@@ -139,7 +139,7 @@ std::string MacroValue(const std::string& name, bool hostPaths, Origin& origin) 
       if (x < 'A' || x > 'Z') return "";
       drive = std::string(1, static_cast<char>(x));
     }
-    origin = Origin::Literal;  // a name from the file system
+    origin = hostPaths ? Origin::Host : Origin::Literal;  // a name from the file system
     if (hostPaths) return ShellDirectoryOf(drive);
     if (!drive.empty()) return DirectoryOf(drive);
     if (DirCache.empty()) DirCache = DirectoryOf("");
@@ -231,7 +231,7 @@ std::string ShellDirectoryOf(const std::string& drive) {
   // The drive alone names its current directory by the host names platform/ keeps,
   // also those DOS cannot show.
   if (platform::HostPath(letter + ":", host) != 0) return "";
-  return common::Utf8ToCp437(host);
+  return host;
 }
 
 std::string ExpandEnvironment(const std::string& text) {
@@ -295,7 +295,8 @@ std::vector<Piece> SubstitutePieces(const std::string& text, bool withEnvironmen
 
 std::string JoinPieces(const std::vector<Piece>& pieces) {
   std::string text;
-  for (const auto& piece : pieces) text += piece.text;
+  for (const auto& piece : pieces)
+    text += piece.origin == Origin::Host ? common::Utf8ToCp437(piece.text) : piece.text;
   return text;
 }
 
@@ -303,7 +304,7 @@ Origin AssignedOrigin(const std::vector<Piece>& pieces) {
   Origin origin = Origin::Author;
   for (const auto& piece : pieces) {
     if (piece.origin == Origin::Typed || piece.origin == Origin::TypedLine) return Origin::Typed;
-    if (piece.origin == Origin::Literal) origin = Origin::Literal;
+    if (piece.origin == Origin::Literal || piece.origin == Origin::Host) origin = Origin::Literal;
   }
   return origin;
 }

@@ -187,6 +187,18 @@ TEST_F(ShellQuoteTest, DirectoryMacrosAreHostPathsAndData) {
   EXPECT_EQ(exec::ProcessBatchLine("echo &DIR& &DIRC&", Dialect::Dos), "echo \\ \\");
 }
 
+// A host name CP437 cannot carry (characters it lacks, bytes that are no UTF-8)
+// still arrives byte for byte, wherever the author put the macro.
+TEST_F(ShellQuoteTest, DirectoryMacrosKeepEveryHostByte) {
+  const std::string name = "\xe6\x97\xa5\xe6\x9c\xac \xff\xfe it's \xc3\xa9";
+  fs::create_directories(root + "/" + name);
+  drive.Map('E', name);
+  ASSERT_EQ(platform::SelectDrive('E'), 0);
+  const std::string dir = root + "/" + name;
+  Expect("", {std::string(Print) + " &DIR& \"&DIR&\" '&DIR&' \"${X:-&DIR&}\" ${X:-&DIR&}"},
+         Lines({dir, dir, dir, dir, dir}));
+}
+
 TEST_F(ShellQuoteTest, EnvironmentValuesAreLiteralData) {
   EnvVar value("QUADRANT_TEST_VALUE", "$(touch p1) `touch p2` *.x ${HOME} 'q\"");
   const std::string v = "$(touch p1) `touch p2` *.x ${HOME} 'q\"";
