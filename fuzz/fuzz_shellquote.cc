@@ -496,6 +496,10 @@ struct Generator {
   }
 };
 
+// Below the length at which substitution stops inserting (8192), with room for the
+// markers and quotes the model does not count.
+constexpr size_t NearLimit = 6000;
+
 bool HasLineBreak(const std::string& s) {
   return s.find('\n') != std::string::npos || s.find('\r') != std::string::npos;
 }
@@ -662,6 +666,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         typed = typed || (m.typed && !m.literal);
       }
     }
+    // Substitution stops growing a text at its limit; the model does not follow.
+    if (predicted.size() > NearLimit) return 0;
     const std::string line = "&" + std::to_string(d) + "=" + text;
     in.assignments.push_back(line);
     if (!exec::ProcessBatchLine(line, Dialect::Sh).empty()) std::abort();
@@ -678,6 +684,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   in.author = prefix + "printf '%s\\n'" + words;
   const std::string produced = exec::ProcessBatchLine(in.author, Dialect::Sh);
 
+  size_t total = in.author.size();
+  for (const auto& w : in.expected.Words()) total += w.size();
+  if (total > NearLimit) return 0;
   std::string expected;
   for (const auto& w : in.expected.Words()) expected += common::Cp437ToUtf8(w) + "\n";
   if (expected.empty()) expected = "\n";  // printf with no argument still prints its format
