@@ -7,7 +7,7 @@
 namespace exec {
 
 // DOS: the lines as COMMAND.COM reads them (CP437, CR LF). Sh: a POSIX shell
-// script (UTF-8, LF) in which typed parameters stay data.
+// script (UTF-8, LF) in which every value from outside the menu stays data.
 enum class Dialect { Dos, Sh };
 
 // Execution mode bits.
