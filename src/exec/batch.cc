@@ -323,6 +323,19 @@ std::string DoubleQuoted(const std::string& value) {
   return quoted;
 }
 
+// A command substitution that prints the bytes, each as an octal escape of printf
+// (its backslash doubled for the unquoted word it stands in), quoting nothing.
+std::string Printed(const std::string& bytes) {
+  std::string printed = "$(printf ";
+  for (unsigned char code : bytes) {
+    printed += "\\\\";
+    printed += static_cast<char>('0' + (code >> 6));
+    printed += static_cast<char>('0' + ((code >> 3) & 7));
+    printed += static_cast<char>('0' + (code & 7));
+  }
+  return printed + ")";
+}
+
 // Double-quoted text inside the word of a ${...}. Shells do not agree there: bash
 // pairs a "'" with the next one even inside "..." (the author's later '...' would
 // lose its quotes), reads the text twice with other quoting rules, and takes a "{"
@@ -331,18 +344,8 @@ std::string DoubleQuoted(const std::string& value) {
 std::string BraceQuoted(const std::string& value) {
   static const std::string special = "'\"\\$`{}";
   std::string quoted;
-  for (char c : value) {
-    if (special.find(c) == std::string::npos) {
-      quoted += c;
-      continue;
-    }
-    const unsigned char code = static_cast<unsigned char>(c);
-    quoted += "$(printf \\\\";
-    quoted += static_cast<char>('0' + (code >> 6));
-    quoted += static_cast<char>('0' + ((code >> 3) & 7));
-    quoted += static_cast<char>('0' + (code & 7));
-    quoted += ")";
-  }
+  for (char c : value)
+    quoted += special.find(c) == std::string::npos ? std::string(1, c) : Printed(std::string(1, c));
   return quoted;
 }
 
@@ -385,14 +388,7 @@ std::string QuotedFor(const ShellContext& context, const std::string& value, Ori
 // Host bytes that CP437 does not carry back unchanged, from printf, where the shell
 // stands.
 std::string PrintedFor(const ShellContext& context, const std::string& bytes) {
-  std::string printed = "$(printf ";
-  for (unsigned char code : bytes) {
-    printed += "\\\\";
-    printed += static_cast<char>('0' + (code >> 6));
-    printed += static_cast<char>('0' + ((code >> 3) & 7));
-    printed += static_cast<char>('0' + (code & 7));
-  }
-  printed += ")";
+  const std::string printed = Printed(bytes);
   switch (context.Top()) {
     case ShellContext::Double:
       return printed;
