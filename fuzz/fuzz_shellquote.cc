@@ -221,7 +221,8 @@ bool HasWildcard(const std::string& s) {
 
 const char* const BraceForms[] = {"${U:-", "${U-", "${S:+", "${S+"};  // U unset, S set
 const char BraceChars[] = "abcxyzABC019_.:/+=@-";
-const char DoubleBraceChars[] = "abcxyz AB019_.,:/+=@-;|<>()*?[]~#!^";
+// No "<" or ">": bash takes "<(" there for a process substitution, even in quotes.
+const char DoubleBraceChars[] = "abcxyz AB019_.,:/+=@-;|()*?[]~#!^";
 const char* const PatternForms[] = {"#", "##", "%", "%%"};
 
 struct Generator {
@@ -684,9 +685,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   in.author = prefix + "printf '%s\\n'" + words;
   const std::string produced = exec::ProcessBatchLine(in.author, Dialect::Sh);
 
-  size_t total = in.author.size();
-  for (const auto& w : in.expected.Words()) total += w.size();
-  if (total > NearLimit) return 0;
+  if (exec::JoinPieces(exec::SubstitutePieces(in.author, false)).size() > NearLimit) return 0;
   std::string expected;
   for (const auto& w : in.expected.Words()) expected += common::Cp437ToUtf8(w) + "\n";
   if (expected.empty()) expected = "\n";  // printf with no argument still prints its format

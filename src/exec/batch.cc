@@ -338,11 +338,12 @@ std::string Printed(const std::string& bytes) {
 
 // Double-quoted text inside the word of a ${...}. Shells do not agree there: bash
 // pairs a "'" with the next one even inside "..." (the author's later '...' would
-// lose its quotes), reads the text twice with other quoting rules, and takes a "{"
-// for the start of a brace expansion. So the value's text holds none of the
-// characters that quote, expand or group: each of them comes from printf.
+// lose its quotes), reads the text twice with other quoting rules, takes a "{" for
+// the start of a brace expansion and "<(" or ">(" for a process substitution. So
+// the value's text holds none of the characters that quote, expand, group or
+// redirect: each of them comes from printf.
 std::string BraceQuoted(const std::string& value) {
-  static const std::string special = "'\"\\$`{}";
+  static const std::string special = "'\"\\$`{}<>";
   std::string quoted;
   for (char c : value)
     quoted += special.find(c) == std::string::npos ? std::string(1, c) : Printed(std::string(1, c));
