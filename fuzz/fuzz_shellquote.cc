@@ -126,6 +126,7 @@ struct Input {
   Variable variables[10];
   std::vector<std::string> assignments;
   std::string author;
+  size_t inserted = 0;  // bytes the author line's markers insert, at most
   Expected expected;
 };
 
@@ -191,7 +192,7 @@ struct Marker {
   bool literal = false;   // from outside, but no typed text: wildcards are data too
 };
 
-Marker PickMarker(Choices& choose, const Input& in, bool typedOnly) {
+Marker PickMarker(Choices& choose, Input& in, bool typedOnly) {
   std::vector<Marker> choices;
   for (int k = 0; k <= 9; ++k)
     choices.push_back({"%" + std::to_string(k), in.words[k], true, false});
@@ -203,7 +204,9 @@ Marker PickMarker(Choices& choose, const Input& in, bool typedOnly) {
   }
   choices.push_back({"&DIR&", DirValue, true, false, true});
   choices.push_back({"&dirC&", DirCValue, true, false, true});
-  return choices[choose.Range(0, static_cast<int>(choices.size()) - 1)];
+  Marker m = choices[choose.Range(0, static_cast<int>(choices.size()) - 1)];
+  in.inserted += m.value.size();
+  return m;
 }
 
 const char Letters[] = "abcxyzABCXYZ0189";
@@ -680,12 +683,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     in.variables[d] = {true, outside, literal, exec::Variables[d]};
   }
 
+  in.inserted = 0;
   std::string words, prefix = "S=1; ";
   Generator{choices, in, prefix}.Words(words, in.expected, Where::Top, 0);
   in.author = prefix + "printf '%s\\n'" + words;
   const std::string produced = exec::ProcessBatchLine(in.author, Dialect::Sh);
 
-  if (exec::JoinPieces(exec::SubstitutePieces(in.author, false)).size() > NearLimit) return 0;
+  if (in.author.size() + in.inserted > NearLimit) return 0;
   std::string expected;
   for (const auto& w : in.expected.Words()) expected += common::Cp437ToUtf8(w) + "\n";
   if (expected.empty()) expected = "\n";  // printf with no argument still prints its format
