@@ -311,6 +311,7 @@ struct Generator {
     Marker m = PickMarker(choose, in, false);
     // Outside quotes a typed wildcard is a pattern, which the model does not follow.
     if (!quoted && !m.literal && HasWildcard(m.value)) return false;
+    in.inserted += m.value.size();  // inserted twice: in the pattern and in P
     const std::string name = "P" + std::to_string(patterns++);
     const int form = choose.Range(0, 3);
     const bool prefixForm = form < 2;
