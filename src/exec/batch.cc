@@ -3,6 +3,7 @@
 #include "exec/batch.h"
 
 #include <utility>
+#include <string_view>
 
 #include "common/cp437.h"
 #include "common/hooks.h"
@@ -195,28 +196,69 @@ std::string QuoteTypedWords(const std::string& line) {
 namespace {
 
 // Where the shell stands at the end of the text written so far: outside quotes,
-// inside the author's "..." or '...', or inside a command substitution ($(...) or
-// `...`) that opens a place of its own, as deep as the author nests them.
+// inside the author's "..." or '...', inside a command substitution ($(...) or
+// `...`) or an arithmetic expansion ($((...))), or inside a parameter expansion
+// (${...}), each a place of its own, as deep as the author nests them.
 struct ShellContext {
-  enum Kind { Plain, Double, Single, Command, Backquote };
+  enum Kind { Plain, Double, Single, Command, Backquote, Arithmetic, Brace };
   struct Level {
     Kind kind;
-    int parens = 0;  // open "(" inside a $(...)
+    int parens = 0;         // open "(" inside a $(...) or $((...))
+    bool inDouble = false;  // Brace, Single in a Brace: the expansion stands in "..."
+    bool named = false;     // Brace: past its name, in the word after the operator
+    bool pattern = false;   // Brace: the word is a pattern (# % /)
+    int nameLength = 0;     // Brace: characters of the name so far
+    size_t dollarAt = 0;    // Brace: where its "$" stands in the text written
   };
   std::vector<Level> levels{{Plain}};
   bool escaped = false;  // a backslash waits for its character
   bool dollar = false;   // the last character is a "$" that would expand what follows
+  bool opened = false;   // the last character opened a $( (a second "(" makes $(( )
+  bool closing = false;  // a $((...)) saw its first closing ")"
 
   Kind Top() const { return levels.back().kind; }
+  bool InDouble() const {
+    return Top() == Double || (Top() == Brace && levels.back().inDouble);
+  }
+  // In the word of a ${...} (in "..." there or not), below any substitution.
+  bool InBrace() const {
+    for (auto level = levels.rbegin(); level != levels.rend(); ++level) {
+      if (level->kind == Brace) return true;
+      if (level->kind != Double && level->kind != Single) return false;
+    }
+    return false;
+  }
+  int Backquotes() const {
+    int n = 0;
+    for (const auto& level : levels) n += level.kind == Backquote;
+    return n;
+  }
 
-  void Feed(const std::string& text) {
+  static bool NameChar(char c) {
+    return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '_';
+  }
+
+  // Appends the author's text to out, following where the shell stands.
+  void Feed(const std::string& text, std::string& out) {
     for (char c : text) {
-      const bool wasEscaped = escaped, afterDollar = dollar;
+      const bool wasEscaped = escaped, afterDollar = dollar, afterOpen = opened;
+      const bool wasClosing = closing;
+      opened = closing = false;
       const Kind top = Top();
+      Level& level = levels.back();
       if (escaped) {
         escaped = false;
       } else if (top == Single) {
         if (c == '\'') levels.pop_back();
+      } else if (top == Brace && !level.named && (level.nameLength > 0 || c != '#') &&
+                 !(level.nameLength == 0 && std::string_view("!@*?$-").find(c) !=
+                                                std::string_view::npos) &&
+                 !NameChar(c) && c != '}') {
+        // The operator after the name: the word follows.
+        level.named = true;
+        level.pattern = c == '#' || c == '%' || c == '/';
+      } else if (top == Brace && !level.named && c != '}') {
+        ++level.nameLength;
       } else if (c == '\\') {
         escaped = true;
       } else if (c == '`') {
@@ -226,28 +268,191 @@ struct ShellContext {
           levels.push_back({Backquote});
       } else if (c == '(' && afterDollar) {
         levels.push_back({Command});
+        opened = true;
+      } else if (c == '(' && afterOpen && top == Command) {
+        level.kind = Arithmetic;
+      } else if (c == '{' && afterDollar) {
+        Level brace{Brace};
+        brace.inDouble = InDouble();
+        brace.dollarAt = out.size() - 1;
+        levels.push_back(brace);
+      } else if (top == Brace && c == '}') {
+        levels.pop_back();
       } else if (top == Double) {
         if (c == '"') levels.pop_back();
-      } else if (c == '\'') {
-        levels.push_back({Single});
+      } else if (c == '\'' && !(top == Brace && level.inDouble && !level.pattern)) {
+        // In "${X:-...}" a single quote is a character; in a pattern it quotes.
+        Level single{Single};
+        single.inDouble = top == Brace && level.inDouble;
+        levels.push_back(single);
       } else if (c == '"') {
         levels.push_back({Double});
-      } else if (top == Command && c == '(') {
-        ++levels.back().parens;
+      } else if ((top == Command || top == Arithmetic) && c == '(') {
+        ++level.parens;
       } else if (top == Command && c == ')') {
-        if (levels.back().parens > 0)
-          --levels.back().parens;
+        if (level.parens > 0)
+          --level.parens;
         else
           levels.pop_back();
+      } else if (top == Arithmetic && c == ')') {
+        if (level.parens > 0)
+          --level.parens;
+        else if (wasClosing)
+          levels.pop_back();
+        else
+          closing = true;
       }
+      out += c;
       dollar = c == '$' && !wasEscaped && Top() != Single;
     }
   }
 };
 
-// A typed value as data where the shell stands; words keeps the blanks of %# as
-// separators outside quotes.
-void InsertTyped(std::string& out, ShellContext& context, const std::string& value, bool words) {
+// Text that the shell reads once more for each backquote around it: each reading
+// takes one backslash off its backslashes, backquotes and dollars.
+std::string ThroughBackquotes(std::string text, int backquotes) {
+  for (int k = 0; k < backquotes; ++k) {
+    std::string escaped;
+    for (char c : text) {
+      if (c == '\\' || c == '`' || c == '$') escaped += '\\';
+      escaped += c;
+    }
+    text = escaped;
+  }
+  return text;
+}
+
+// The backslashes that make the "$" at `at` a plain dollar sign.
+void QuoteDollarAt(std::string& out, size_t at, int backquotes) {
+  const std::string escaped = ThroughBackquotes("\\$", backquotes);
+  out.insert(at, escaped.substr(0, escaped.size() - 1));
+}
+
+std::string DoubleQuoted(const std::string& value) {
+  std::string quoted;
+  for (char c : value) {
+    if (c == '$' || c == '`' || c == '"' || c == '\\') quoted += '\\';
+    quoted += c;
+  }
+  return quoted;
+}
+
+// A command substitution that prints the bytes, each as an octal escape of printf
+// (its backslash doubled for the unquoted word it stands in), quoting nothing.
+std::string Printed(const std::string& bytes) {
+  std::string printed = "$(printf ";
+  for (unsigned char code : bytes) {
+    printed += "\\\\";
+    printed += static_cast<char>('0' + (code >> 6));
+    printed += static_cast<char>('0' + ((code >> 3) & 7));
+    printed += static_cast<char>('0' + (code & 7));
+  }
+  return printed + ")";
+}
+
+// Double-quoted text inside the word of a ${...}. Shells do not agree there: bash
+// pairs a "'" with the next one even inside "..." (the author's later '...' would
+// lose its quotes), reads the text twice with other quoting rules, takes a "{" for
+// the start of a brace expansion and "<(" or ">(" for a process substitution. So
+// the value's text holds none of the characters that quote, expand, group or
+// redirect: each of them comes from printf.
+std::string BraceQuoted(const std::string& value) {
+  static const std::string special = "'\"\\$`{}<>";
+  std::string quoted;
+  for (char c : value)
+    quoted += special.find(c) == std::string::npos ? std::string(1, c) : Printed(std::string(1, c));
+  return quoted;
+}
+
+bool IsInteger(const std::string& value) {
+  size_t i = !value.empty() && (value[0] == '-' || value[0] == '+') ? 1 : 0;
+  if (i == value.size()) return false;
+  for (; i < value.size(); ++i)
+    if (!IsDigit(static_cast<unsigned char>(value[i]))) return false;
+  return true;
+}
+
+// What arithmetic gets for a value that is not a number: an error of every shell,
+// never an expression of the value (a shell expands $(...) inside it even in
+// quotes, and evaluates names and subscripts).
+constexpr const char* NotANumber = "'not a number'";
+
+// A CP437 value from outside quoted for where the shell stands.
+std::string QuotedFor(const ShellContext& context, const std::string& value, Origin origin) {
+  switch (context.Top()) {
+    case ShellContext::Double:
+      return context.InBrace() ? BraceQuoted(value) : DoubleQuoted(value);
+    case ShellContext::Single: {
+      // In "${X#'...'}" a backslash does not quote the quote for every shell: the
+      // value goes in double quotes between the author's single ones.
+      if (context.levels.back().inDouble) return "'\"" + BraceQuoted(value) + "\"'";
+      std::string quoted;
+      for (char c : value) quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);
+      return quoted;
+    }
+    case ShellContext::Arithmetic:
+      return IsInteger(value) ? value : NotANumber;
+    default:
+      if (context.Top() == ShellContext::Brace && context.levels.back().inDouble)
+        return "\"" + BraceQuoted(value) + "\"";  // "}" is no end inside quotes
+      if (origin == Origin::Literal) return value.empty() ? "" : QuoteArgument(value);
+      return origin == Origin::TypedLine ? QuoteTypedWords(value) : QuoteTyped(value);
+  }
+}
+
+// Host bytes that CP437 does not carry back unchanged, from printf, where the shell
+// stands.
+std::string PrintedFor(const ShellContext& context, const std::string& bytes) {
+  const std::string printed = Printed(bytes);
+  switch (context.Top()) {
+    case ShellContext::Double:
+      return printed;
+    case ShellContext::Single:
+      return "'\"" + printed + "\"'";
+    default:
+      if (context.Top() == ShellContext::Brace && context.levels.back().inDouble) return printed;
+      return "\"" + printed + "\"";
+  }
+}
+
+// Host bytes, byte for byte: what CP437 carries back unchanged as CP437 text, the
+// rest from printf.
+std::string HostQuotedFor(const ShellContext& context, const std::string& bytes) {
+  if (context.Top() == ShellContext::Arithmetic) return NotANumber;
+  std::string quoted, text, raw;
+  auto flushText = [&] {
+    if (!text.empty()) quoted += QuotedFor(context, text, Origin::Literal);
+    text.clear();
+  };
+  auto flushRaw = [&] {
+    if (!raw.empty()) quoted += PrintedFor(context, raw);
+    raw.clear();
+  };
+  size_t i = 0;
+  while (i < bytes.size()) {
+    char32_t cp = 0;
+    int n = common::Utf8SequenceLength(reinterpret_cast<const unsigned char*>(bytes.data()) + i,
+                                       bytes.size() - i, &cp);
+    const std::string sequence = bytes.substr(i, n > 0 ? static_cast<size_t>(n) : 1);
+    bool lossless = true;
+    const std::string cp437 = common::Utf8ToCp437(sequence, &lossless);
+    if (n > 0 && lossless && common::Cp437ToUtf8(cp437) == sequence) {
+      flushRaw();
+      text += cp437;
+    } else {
+      flushText();
+      raw += sequence;
+    }
+    i += sequence.size();
+  }
+  flushText();
+  flushRaw();
+  return quoted;
+}
+
+// A value from outside as data where the shell stands.
+void InsertOutside(std::string& out, ShellContext& context, const Piece& piece) {
+  const int backquotes = context.Backquotes();
   // An author's backslash before a parameter would take the first quote of the
   // value as a character: the value is data anyway, so the backslash goes.
   if (context.escaped) {
@@ -257,68 +462,35 @@ void InsertTyped(std::string& out, ShellContext& context, const std::string& val
   // An author's "$" right before a value would make the value a name or an
   // expansion ("$%0" with "(cmd)" runs cmd): it stays a plain dollar sign.
   if (context.dollar) {
-    out.insert(out.size() - 1, 1, '\\');
+    QuoteDollarAt(out, out.size() - 1, backquotes);
     context.dollar = false;
   }
-  std::string quoted;
-  if (context.Top() == ShellContext::Double) {
-    for (char c : value) {
-      if (c == '$' || c == '`' || c == '"' || c == '\\') quoted += '\\';
-      quoted += c;
-    }
-  } else if (context.Top() == ShellContext::Single) {
-    for (char c : value) quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);
-  } else {
-    quoted = words ? QuoteTypedWords(value) : QuoteTyped(value);
+  // So does the "${" of an expansion whose name the value would make: what
+  // follows is plain text.
+  if (context.Top() == ShellContext::Brace && !context.levels.back().named) {
+    QuoteDollarAt(out, context.levels.back().dollarAt, backquotes);
+    context.levels.pop_back();
   }
-  // The text of a `...` is read once more before it is parsed: each one around the
-  // place takes one backslash off its backslashes, backquotes and dollars.
-  for (auto level = context.levels.rbegin(); level != context.levels.rend(); ++level) {
-    if (level->kind != ShellContext::Backquote) continue;
-    std::string escaped;
-    for (char c : quoted) {
-      if (c == '\\' || c == '`' || c == '$') escaped += '\\';
-      escaped += c;
-    }
-    quoted = escaped;
-  }
-  out += quoted;
+  context.opened = context.closing = false;
+  const std::string quoted = piece.origin == Origin::Host
+                                 ? HostQuotedFor(context, piece.text)
+                                 : QuotedFor(context, piece.text, piece.origin);
+  out += ThroughBackquotes(quoted, backquotes);
 }
 
 }  // namespace
 
 std::string SubstituteForShell(const std::string& text) {
-  // The author's text between the typed values gets the ordinary substitution (its
-  // variables and macros); the typed values are final and quoted for the place
-  // the author put them.
-  std::string out, author;
+  // The author's text (with the author's variables and macros) is shell text; the
+  // values from outside are final and quoted for the place the author put them.
+  std::string out;
   ShellContext context;
-  auto flush = [&] {
-    std::string done = Substitute(author, false);
-    context.Feed(done);
-    out += done;
-    author.clear();
-  };
-  const int n = Len(text);
-  int i = 1;
-  while (i <= n) {
-    unsigned char c = CharAt(text, i);
-    unsigned char next = CharAt(text, i + 1);
-    const bool parameter = c == '%' && (IsDigit(next) || next == '#');
-    const bool typedVariable = c == '&' && IsDigit(next) && VariableTyped[next - '0'];
-    if (parameter || typedVariable) {
-      flush();
-      const std::string& value = typedVariable ? Variables[next - '0']
-                                 : next == '#' ? ParameterLine
-                                               : Parameters[next - '0'];
-      InsertTyped(out, context, value, parameter && next == '#');
-      i += 2;
-      continue;
-    }
-    author += static_cast<char>(c);
-    ++i;
+  for (const auto& piece : SubstitutePieces(text, false)) {
+    if (piece.origin == Origin::Author)
+      context.Feed(piece.text, out);
+    else
+      InsertOutside(out, context, piece);
   }
-  flush();
   return out;
 }
 
@@ -336,23 +508,38 @@ std::string ProcessBatchLine(const std::string& line) {
   return ProcessBatchLine(line, ActiveDialect());
 }
 
+std::string InputValue(const std::string& text, Dialect dialect) {
+  if (dialect == Dialect::Sh) return JoinPieces(SubstitutePieces(text, true));
+  return Substitute(text, true);
+}
+
 std::string ProcessBatchLine(const std::string& line, Dialect dialect) {
   const std::string t = common::LTrim(line);
   const std::string head = Left(t, 3);
   const unsigned char second = CharAt(t, 2);
   const bool assigns = Len(head) == 3 && head[2] == '=';
   if (assigns && head[0] == '%' && IsDigit(second)) {
-    Parameters[second - '0'] = Substitute(Mid(t, 4), true);
+    Parameters[second - '0'] = InputValue(Mid(t, 4), dialect);
     return {};
   }
   if (assigns && head[0] == '&' && IsDigit(second)) {
-    bool typed = false;
-    Variables[second - '0'] = Substitute(Mid(t, 4), true, typed);
-    VariableTyped[second - '0'] = typed;
+    const int d = second - '0';
+    if (dialect == Dialect::Sh) {
+      const std::vector<Piece> pieces = SubstitutePieces(Mid(t, 4), true);
+      const Origin origin = AssignedOrigin(pieces);
+      Variables[d] = JoinPieces(pieces);
+      VariableTyped[d] = origin != Origin::Author;
+      VariableLiteral[d] = origin == Origin::Literal;
+    } else {
+      bool typed = false;
+      Variables[d] = Substitute(Mid(t, 4), true, typed);
+      VariableTyped[d] = typed;
+      VariableLiteral[d] = false;
+    }
     return {};
   }
   if (head == "%#=") {
-    ParameterLine = Substitute(Mid(t, 4), true);
+    ParameterLine = InputValue(Mid(t, 4), dialect);
     SplitParameters();
     return {};
   }
@@ -612,12 +799,12 @@ void RunSelection(const std::string& packedSelection) {
   bool cancelled = false;
   UnpackSelection(packedSelection, cancelled);
   if (cancelled) return Cancel();
-  ParameterLine = Substitute(InitialInput, true);
+  const Dialect dialect = ActiveDialect();
+  ParameterLine = InputValue(InitialInput, dialect);
   SplitParameters();
   AskParameters(cancelled);
   if (cancelled) return Cancel();
 
-  const Dialect dialect = ActiveDialect();
   const int mode = ExecutionMode;
   std::vector<std::string> header, lines;
   bool produced = false;

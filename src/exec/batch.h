@@ -7,7 +7,7 @@
 namespace exec {
 
 // DOS: the lines as COMMAND.COM reads them (CP437, CR LF). Sh: a POSIX shell
-// script (UTF-8, LF) in which typed parameters stay data.
+// script (UTF-8, LF) in which every value from outside the menu stays data.
 enum class Dialect { Dos, Sh };
 
 // Execution mode bits.
@@ -72,9 +72,15 @@ std::string QuoteTypedWords(const std::string& line);
 // A whole argument in single quotes, nothing left outside.
 std::string QuoteArgument(const std::string& value);
 // Substitution of a batch line for the sh dialect: Substitute without environment,
-// but %0..%9, %# and the typed variables inserted as data for the place they stand
-// (outside quotes, inside the author's "..." or '...') and not scanned again.
+// but every value from outside the menu (%0..%9, %#, the directory macros, the
+// variables assigned from them) inserted as data for the place it stands (outside
+// quotes, inside the author's "..." or '...', inside a ${...} expansion or a
+// command substitution) and not scanned again.
 std::string SubstituteForShell(const std::string& text);
+// A value substituted with the environment for a parameter or the input line (an
+// assignment, the initial input): in the sh dialect text from outside is not
+// scanned again and the directory macros are host paths.
+std::string InputValue(const std::string& text, Dialect dialect);
 
 // The batch commands (lines joined by "■") of the system menu's Run and Exit
 // entries. Run: the typed line (%#) as a command, then a wait for a key; in the sh

@@ -210,7 +210,8 @@ std::string RestartFileText() {
   std::vector<std::string> trailer;
   if (!SessionSecret.empty()) trailer.push_back(SecretKey + SessionSecret);
   std::string typed;
-  for (int i = 0; i <= 9; ++i) typed += VariableTyped[i] ? '1' : '0';
+  // 1 typed, 2 literal text from outside
+  for (int i = 0; i <= 9; ++i) typed += !VariableTyped[i] ? '0' : VariableLiteral[i] ? '2' : '1';
   if (!trailer.empty() || typed != std::string(10, '0')) trailer.push_back(TypedKey + typed);
   for (int i = 0; i <= 9; ++i)
     if (HasLineBreak(Variables[i]))
@@ -263,7 +264,11 @@ void ParseRestartFile(const std::string& text) {
 
   std::string typed;
   TrailerValue(trailer, TypedKey, typed);
-  for (int i = 0; i <= 9; ++i) VariableTyped[i] = Mid(typed, i + 1, 1) == "1";
+  for (int i = 0; i <= 9; ++i) {
+    const std::string mark = Mid(typed, i + 1, 1);
+    VariableTyped[i] = mark == "1" || mark == "2";
+    VariableLiteral[i] = mark == "2";
+  }
 
   menus::ClearPath();
   for (int n = FirstLevelLine; n <= static_cast<int>(lines.size()); ++n) {

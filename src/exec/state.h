@@ -21,9 +21,12 @@ struct Globals {
   std::string SessionDir;
   std::string Parameters[11];  // 0..9 used
   std::string Variables[11];  // 0..9 used
-  // Which variables hold text typed at an input prompt (assigned from a parameter or
-  // from another such variable): the sh dialect inserts those as data, like %0.
+  // Which variables hold text from outside the menu (assigned from a parameter, a
+  // directory macro, an environment value or another such variable): the sh dialect
+  // inserts those as data, like %0. Of those, the literal ones hold no typed text:
+  // their wildcards are data too.
   bool VariableTyped[11] = {};
+  bool VariableLiteral[11] = {};
   std::string ParameterLine;  // %#
   std::string InitialInput;
   std::string InputPrompt;
@@ -46,6 +49,7 @@ inline std::string& SessionDir = Global.SessionDir;
 inline std::string (&Parameters)[11] = Global.Parameters;
 inline std::string (&Variables)[11] = Global.Variables;
 inline bool (&VariableTyped)[11] = Global.VariableTyped;
+inline bool (&VariableLiteral)[11] = Global.VariableLiteral;
 inline std::string& ParameterLine = Global.ParameterLine;
 inline std::string& InitialInput = Global.InitialInput;
 inline std::string& InputPrompt = Global.InputPrompt;
