@@ -450,15 +450,38 @@ void RemoveStaleTemps(const std::string& dir) {
   FindClose(h);
 }
 
+// Access for this user and the system alone, not inherited from the directory
+// ("" when the user cannot be told).
+const std::wstring& OwnerOnlySddl() {
+  static std::wstring sddl;
+  static bool done = false;
+  if (done) return sddl;
+  done = true;
+  HANDLE token = nullptr;
+  if (!OpenProcessToken(GetCurrentProcess(), TOKEN_QUERY, &token)) return sddl;
+  DWORD size = 0;
+  GetTokenInformation(token, TokenUser, nullptr, 0, &size);
+  std::vector<unsigned char> buffer(size ? size : 1);
+  wchar_t* sid = nullptr;
+  if (size && GetTokenInformation(token, TokenUser, buffer.data(), size, &size) &&
+      ConvertSidToStringSidW(reinterpret_cast<TOKEN_USER*>(buffer.data())->User.Sid, &sid)) {
+    sddl = L"D:P(A;;FA;;;" + std::wstring(sid) + L")(A;;FA;;;SY)";
+    LocalFree(sid);
+  }
+  CloseHandle(token);
+  return sddl;
+}
+
 // A new file in dir holding data; ownerOnly: only its owner (and the system) may
 // open it.
 int CreateTemporary(const std::string& dir, const std::string& data, bool ownerOnly,
                     std::string& temp) {
   SECURITY_ATTRIBUTES sa{sizeof sa, nullptr, FALSE};
   PSECURITY_DESCRIPTOR sd = nullptr;
-  if (ownerOnly &&
-      ConvertStringSecurityDescriptorToSecurityDescriptorW(L"D:P(A;;FA;;;OW)(A;;FA;;;SY)",
-                                                           SDDL_REVISION_1, &sd, nullptr))
+  const std::wstring& sddl = OwnerOnlySddl();
+  if (ownerOnly && !sddl.empty() &&
+      ConvertStringSecurityDescriptorToSecurityDescriptorW(sddl.c_str(), SDDL_REVISION_1, &sd,
+                                                           nullptr))
     sa.lpSecurityDescriptor = sd;
   int status = AccessDenied;
   for (int attempt = 0; attempt < 16; ++attempt) {
@@ -501,7 +524,9 @@ int RenameOver(const std::string& temp, const std::string& target) {
     const std::wstring aside = win::Wide(target + AsideSuffix + common::LCase(RandomHex(6)));
     if (MoveFileExW(to.c_str(), aside.c_str(), MOVEFILE_WRITE_THROUGH)) {
       if (MoveFileExW(from.c_str(), to.c_str(), MOVEFILE_WRITE_THROUGH)) {
-        DeleteFileW(aside.c_str());  // goes at once where nothing runs it
+        // Goes at once where nothing holds it, else once the last holder closes it
+        // (a running program file stays until the next start removes it).
+        DeleteFileW(aside.c_str());
         return Ok;
       }
       e = GetLastError();
@@ -899,12 +924,9 @@ int WritePrivateFile(const std::string& path, const std::string& data) {
   std::string temp;
   status = CreateTemporary(DirOf(host), data, true, temp);
   if (status != Ok) return status;
-  // A batch that cmd is reading cannot be replaced; the rename then fails and says so.
-  if (!MoveFileExW(win::Wide(temp).c_str(), win::Wide(host).c_str(),
-                   MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
-    status = ErrorToDos(GetLastError());
-    DeleteFileW(win::Wide(temp).c_str());
-  }
+  // A batch that cmd still holds open is moved aside and goes when cmd lets go.
+  status = RenameOver(temp, host);
+  if (status != Ok) DeleteFileW(win::Wide(temp).c_str());
   return status;
 }
 

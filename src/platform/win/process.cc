@@ -55,15 +55,9 @@ bool FindProcessor(std::string& found, DWORD& error) {
   return true;
 }
 
-// Text for a batch that cmd reads: the console's code page, "%" doubled (cmd
-// would expand it even inside quotes).
-std::string ForBatch(const std::string& utf8) {
-  std::string doubled;
-  for (char c : utf8) {
-    doubled += c;
-    if (c == '%') doubled += '%';
-  }
-  std::wstring wide = win::Wide(doubled);
+// UTF-8 text in the console's code page, as cmd reads a batch file.
+std::string ConsoleCodePage(const std::string& utf8) {
+  std::wstring wide = win::Wide(utf8);
   UINT cp = GetConsoleOutputCP();
   if (cp == 0) cp = GetOEMCP();
   int n = WideCharToMultiByte(cp, 0, wide.data(), static_cast<int>(wide.size()), nullptr, 0,
@@ -72,6 +66,17 @@ std::string ForBatch(const std::string& utf8) {
   WideCharToMultiByte(cp, 0, wide.data(), static_cast<int>(wide.size()), out.data(), n, nullptr,
                       nullptr);
   return out;
+}
+
+// A host path for the hand-over batch: "%" doubled (cmd expands it even inside
+// quotes).
+std::string ForBatch(const std::string& utf8) {
+  std::string doubled;
+  for (char c : utf8) {
+    doubled += c;
+    if (c == '%') doubled += '%';
+  }
+  return ConsoleCodePage(doubled);
 }
 
 std::string CurrentHostDir() {
@@ -103,8 +108,9 @@ std::wstring ProcessorLine(const std::string& processor, const std::string& batc
 void SetCommandLine(int argc, char** argv) {
   Args.clear();
   // The program's own arguments come from the wide command line, where no code
-  // page can lose a character; any other list (a test's) is UTF-8 already.
-  if (argc == __argc && argv == __argv) {
+  // page can lose a character (argv has them in the ANSI code page); a test's list
+  // is UTF-8 already.
+  if (!headless::Enabled()) {
     int count = 0;
     wchar_t** wide = CommandLineToArgvW(GetCommandLineW(), &count);
     if (wide) {
@@ -230,6 +236,10 @@ void UnsetEnv(const std::string& name) {
   std::wstring wide = win::Wide(common::Cp437ToUtf8(name));
   _wputenv_s(wide.c_str(), L"");
   SetEnvironmentVariableW(wide.c_str(), nullptr);
+}
+
+std::string DosBatchText(const std::string& cp437) {
+  return ConsoleCodePage(common::Cp437ToUtf8(cp437));
 }
 
 std::string TakeBufferedKeys() {
