@@ -8,12 +8,22 @@
 #include <string.h>
 #include <windows.h>
 
-inline int setenv(const char* name, const char* value, int overwrite) {
-  if (!overwrite && getenv(name)) return 0;
-  return _putenv_s(name, value);
+#include <string>
+
+// The program reads the wide environment: values are UTF-8 here, as on POSIX.
+inline std::wstring WideOf(const char* utf8) {
+  int n = MultiByteToWideChar(CP_UTF8, 0, utf8, -1, nullptr, 0);
+  std::wstring out(n > 0 ? n - 1 : 0, L'\0');
+  if (n > 1) MultiByteToWideChar(CP_UTF8, 0, utf8, -1, out.data(), n);
+  return out;
 }
 
-inline int unsetenv(const char* name) { return _putenv_s(name, ""); }
+inline int setenv(const char* name, const char* value, int overwrite) {
+  if (!overwrite && getenv(name)) return 0;
+  return _wputenv_s(WideOf(name).c_str(), WideOf(value).c_str());
+}
+
+inline int unsetenv(const char* name) { return _wputenv_s(WideOf(name).c_str(), L""); }
 
 inline char* mkdtemp(char* pattern) {
   size_t n = strlen(pattern), x = n;
@@ -30,4 +40,10 @@ inline char* mkdtemp(char* pattern) {
   }
   return nullptr;
 }
+#endif
+
+#ifdef _WIN32
+// The tests are written for a host whose COMSPEC is unset (the sh dialect); Windows
+// sets it. A test of the cmd dialect names the processor itself.
+inline const bool ComspecCleared = (_wputenv_s(L"COMSPEC", L""), true);
 #endif

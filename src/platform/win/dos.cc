@@ -425,7 +425,7 @@ const char TempPrefix[] = "~quadrant-";
 const char AsideSuffix[] = ".old-";
 
 std::string DirOf(const std::string& host) {
-  size_t slash = host.rfind('\\');
+  size_t slash = host.find_last_of("\\/");
   if (slash == std::string::npos) return ".";
   std::string dir = host.substr(0, slash);
   if (dir.size() == 2 && dir[1] == ':') dir += '\\';
@@ -598,8 +598,8 @@ void InitDrives() {
       std::string item = table.substr(start, end - start);
       if (item.size() >= 3 && item[1] == '=' && DriveIndex(item[0])) {
         std::string dir = item.substr(2);
-        const bool absolute = (dir.size() >= 2 && dir[1] == ':') ||
-                              (dir.size() >= 2 && IsSeparator(dir[0]) && IsSeparator(dir[1]));
+        // "\dir" is on the current drive, "D:dir" on D:; only "dir" counts from here.
+        const bool absolute = IsSeparator(dir[0]) || (dir.size() >= 2 && dir[1] == ':');
         if (!absolute && !startDir.empty()) dir = startDir + "\\" + dir;
         SetDrive(item[0], dir);
       }
@@ -839,7 +839,7 @@ std::string ProgramFile() {
 
 std::string ProgramHostDir() {
   std::string exe = SelfExe();
-  if (exe.find('\\') == std::string::npos) return {};
+  if (exe.find_last_of("\\/") == std::string::npos) return {};
   return common::Utf8ToCp437(DirOf(exe));
 }
 
