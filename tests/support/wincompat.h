@@ -6,7 +6,7 @@
 #include <errno.h>
 #include <stdlib.h>
 #include <string.h>
-#include <windows.h>
+#include "platform/win/system.h"  // <windows.h> without its renaming macros
 
 #include <string>
 
