@@ -11,7 +11,8 @@ namespace {
 // Virtual-key codes of the keys that give no character.
 constexpr uint16_t VkPrior = 0x21, VkNext = 0x22, VkEnd = 0x23, VkHome = 0x24, VkLeft = 0x25,
                    VkUp = 0x26, VkRight = 0x27, VkDown = 0x28, VkInsert = 0x2D, VkDelete = 0x2E,
-                   VkF1 = 0x70, VkF12 = 0x7B, VkTab = 0x09;
+                   VkF1 = 0x70, VkF12 = 0x7B, VkTab = 0x09, VkEscape = 0x1B, VkReturn = 0x0D,
+                   VkBack = 0x08;
 
 bool BlockKeyOf(uint16_t vk, tty::BlockKey& key) {
   using tty::BlockKey;
@@ -67,6 +68,16 @@ KeyResult TranslateKey(const KeyRecord& r, std::string& key) {
     return KeyResult::None;
   }
   char32_t c = r.character;
+  // Some consoles (Wine's) give these keys no character.
+  if (c == 0 && !ctrl) {
+    switch (r.virtualKey) {
+      case VkEscape: c = common::KeyEsc; break;
+      case VkReturn: c = common::KeyEnter; break;
+      case VkBack: c = common::KeyBackspace; break;
+      case VkTab: c = common::KeyTab; break;
+      default: break;
+    }
+  }
   if (c == 0) return KeyResult::None;
   if (c == 0x7F || c == 0x08) c = common::KeyBackspace;
   if (c == 0x0A) c = common::KeyEnter;  // Ctrl-Enter

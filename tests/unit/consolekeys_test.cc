@@ -31,6 +31,8 @@ TEST(ConsoleKeys, RecordsBecomeTheBiosKeys) {
       {"backspace", {true, 0x08, 0x0E, 0x08, 0}, KeyResult::Key, "\b"},
       {"ctrl-backspace", {true, 0x08, 0x0E, 0x7F, ck::LeftCtrl}, KeyResult::Key, "\b"},
       {"esc", {true, 0x1B, 0x01, 0x1B, 0}, KeyResult::Key, "\x1b"},
+      {"esc without a character", {true, 0x1B, 0x01, 0, 0}, KeyResult::Key, "\x1b"},
+      {"enter without a character", {true, 0x0D, 0x1C, 0, 0}, KeyResult::Key, "\r"},
       {"ctrl-s is a key", {true, 'S', 0x1F, 0x13, ck::LeftCtrl}, KeyResult::Key, "\x13"},
       {"ctrl-c is a key", {true, 'C', 0x2E, 0x03, ck::RightCtrl}, KeyResult::Key, "\x03"},
       {"f1", {true, VkF1, 0x3B, 0, 0}, KeyResult::Key, X(59)},

@@ -515,7 +515,15 @@ int CreateTemporary(const std::string& dir, const std::string& data, bool ownerO
 
 // Renames temp over target. A program file that is running cannot be replaced:
 // it is moved aside first (the next start removes the old copy).
-int RenameOver(const std::string& temp, const std::string& target) {
+int RenameOver(const std::string& temp, const std::string& targetAsNamed) {
+  // The file keeps the spelling it has on disk, whatever case the program used.
+  std::string target = targetAsNamed;
+  WIN32_FIND_DATAW fd;
+  HANDLE found = FindFirstFileW(win::Wide(target).c_str(), &fd);
+  if (found != INVALID_HANDLE_VALUE) {
+    FindClose(found);
+    target = JoinHost(DirOf(target), {win::Utf8(fd.cFileName)});
+  }
   const std::wstring from = win::Wide(temp), to = win::Wide(target);
   if (MoveFileExW(from.c_str(), to.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH))
     return Ok;
