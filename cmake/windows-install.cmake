@@ -30,6 +30,12 @@ install(CODE [[
       message(FATAL_ERROR "Stripping ${program} failed")
     endif()
   endif()
+  # The tools carry no debugging information either.
+  if(QUADRANT_STRIP)
+    foreach(tool quadrant-mnu.exe setuptrailer.exe)
+      execute_process(COMMAND "${QUADRANT_STRIP}" "$ENV{DESTDIR}${CMAKE_INSTALL_PREFIX}/${tool}")
+    endforeach()
+  endif()
   execute_process(COMMAND ${QUADRANT_RUNNER} "${QUADRANT_SETUPTRAILER}" "${program}"
                   RESULT_VARIABLE status)
   if(status EQUAL 0)
@@ -51,6 +57,8 @@ set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "full-screen menu shell for the console")
 set(CPACK_PACKAGE_INSTALL_DIRECTORY Quadrant)
 set(CPACK_PACKAGE_FILE_NAME quadrant-1.2.0-win64)
 set(CPACK_GENERATOR NSIS ZIP)
+# A 64-bit installer for the 64-bit program (and for a Wine that has no 32-bit half).
+set(CPACK_NSIS_DEFINES "Target amd64-unicode")
 set(CPACK_NSIS_INSTALL_ROOT "$PROGRAMFILES64")
 set(CPACK_NSIS_DISPLAY_NAME Quadrant)
 set(CPACK_NSIS_PACKAGE_NAME Quadrant)

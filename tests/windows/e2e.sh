@@ -29,6 +29,8 @@ start_windows() {  # directory [args...]
   tmux -S "$SOCKET" set-option -t "$SESSION" status off >/dev/null
 }
 
+exists() { compgen -G "$1" >/dev/null; }  # a glob pattern has a match
+
 stop_windows() {
   tmux -S "$SOCKET" kill-server 2>/dev/null || true
   # The prefix's programs end with the pane; a shared prefix may have others.
@@ -102,7 +104,7 @@ check "... in the program's directory" \
   "z:$(echo "$INSTALL" | tr / '\\' | tr '[:upper:]' '[:lower:]')"
 check "MENU.BAT starts it again, on the same menu and selection" \
   wait_until 30 bar_is "A Exit mode, typed text to a file"
-check "... and the restart file was taken" wait_until 10 not compgen -G "$INSTALL/*.[rR][sS][tT]"
+check "... and the restart file was taken" wait_until 10 not exists "$INSTALL/*.[rR][sS][tT]"
 check "nothing the text named ran" test ! -e "$INSTALL/d^e"
 send_keys b
 check "shell mode runs a child" wait_until 20 test -e "$INSTALL/shell.txt"
@@ -129,15 +131,45 @@ wait_for "Save setup changes"
 send_keys y
 check "the save is made while the program runs" wait_for "Transfer"
 check "... into the .exe, beside its old copy" \
-  wait_until 5 compgen -G "$INSTALL/quadrant.exe.old-*" >/dev/null
+  wait_until 5 exists "$INSTALL/quadrant.exe.old-*"
 check "... which keeps its name" test -e "$INSTALL/quadrant.exe"
 send_keys Escape
 check "quitting after the save" quit_quadrant
 stop_windows
 start_windows "$INSTALL"
 check "the next start reads the saved setup" wait_for "Windows runs" 30
-check "... and removes the old copy" not compgen -G "$INSTALL/quadrant.exe.old-*"
+check "... and removes the old copy" not exists "$INSTALL/quadrant.exe.old-*"
 check "quitting" quit_quadrant
 stop_windows
+
+# --- the installer ---
+installer=$(compgen -G "$BUILD/quadrant-*-win64.exe" | head -1 || true)
+if [ -z "$installer" ]; then
+  echo "skip - the installer: none built in $BUILD (cpack -G NSIS there makes it)"
+else
+  programs="$(winepath -u 'C:\Program Files')"
+  # An earlier copy (a prefix used before) goes the way users remove it.
+  if [ -f "$programs/Quadrant/Uninstall.exe" ]; then
+    wine "$programs/Quadrant/Uninstall.exe" /S || true
+    timeout 60 wineserver -w || true
+  fi
+  wine "$installer" /S '/D=C:\Program Files\Quadrant'
+  timeout 60 wineserver -w || true
+  check "the installer installs silently" test -f "$programs/Quadrant/quadrant.exe"
+  check "... MENU.BAT and the starter menus beside it" \
+    test -f "$programs/Quadrant/MENU.BAT" -a -f "$programs/Quadrant/MAIN.MNU"
+  local_state="$(winepath -u "$(wine cmd /c echo %LOCALAPPDATA% | tr -d '\r')")/Quadrant"
+  rm -rf "$local_state"
+  mkdir -p "$WORK/elsewhere"
+  STARTS=$((${STARTS:-0} + 1))
+  SOCKET="$WORK/tmux.$STARTS.sock"
+  tmux -S "$SOCKET" -f /dev/null new-session -d -s "$SESSION" -x 80 -y 25 -c "$WORK/elsewhere" \
+    "env WINEDEBUG=-all WINEPREFIX=$WINEPREFIX wine cmd /c 'C:\\Program Files\\Quadrant\\MENU.BAT'; echo ended-\$?; sleep 600"
+  check "the installed copy starts" wait_for "Files in a directory" 30
+  check "quitting the installed copy" quit_quadrant
+  check "... whose batch is the user's own, on U: (%LOCALAPPDATA%\\Quadrant)" \
+    test -f "$local_state/qx.bat" -o -f "$local_state/QX.BAT"
+  stop_windows
+fi
 
 finish
