@@ -262,20 +262,8 @@ void FollowCurrentDrive() {
     SetCurrentDirectoryW(win::Wide(DriveDirs[i]).c_str());
 }
 
-std::string SelfExe() {
-  std::string over = headless::ProgramFileOverride();
-  if (!over.empty()) return over;
-  std::wstring buffer(MAX_PATH, L'\0');
-  for (;;) {
-    DWORD n = GetModuleFileNameW(nullptr, buffer.data(), static_cast<DWORD>(buffer.size()));
-    if (n == 0) return {};
-    if (n < buffer.size()) {
-      buffer.resize(n);
-      return win::Utf8(buffer);
-    }
-    buffer.resize(buffer.size() * 2);
-  }
-}
+// The program's own file, or the file a test stands in for it (process.cc).
+std::string SelfExe() { return ProgramHostFile(); }
 
 void StampOf(const FILETIME& written, uint16_t& time, uint16_t& date) {
   FILETIME local;
