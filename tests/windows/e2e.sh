@@ -65,6 +65,12 @@ selection: Shell mode, a file
 mode: shell
 command: echo shell-ran> shell.txt' "$INSTALL/WINRUN.MNU"
 
+# The programmable keys of this installation: one Alt key that leaves a trace.
+mnu '# Alt+letter runs these from any menu.
+key: Alt-W Write a file
+mode: shell
+command: echo alt-ran> alt.txt' "$INSTALL/QUADRANT.KYS"
+
 # --- the demo menus ---
 start_windows "$INSTALL"
 wait_for "Quadrant Demo" 30
@@ -110,6 +116,9 @@ send_keys b
 check "shell mode runs a child" wait_until 20 test -e "$INSTALL/shell.txt"
 check "... and the menu is drawn again" wait_for "B Shell mode, a file" 20
 check "... on the shell-mode selection" wait_until 10 bar_is "B Shell mode, a file"
+send_keys M-w
+check "Alt+letter runs its programmable key" wait_until 20 test -e "$INSTALL/alt.txt"
+check "... and the menu comes back" wait_for "B Shell mode, a file" 20
 check "quitting after runs" quit_quadrant
 stop_windows
 
