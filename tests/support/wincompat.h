@@ -41,9 +41,3 @@ inline char* mkdtemp(char* pattern) {
   return nullptr;
 }
 #endif
-
-#ifdef _WIN32
-// The tests are written for a host whose COMSPEC is unset (the sh dialect); Windows
-// sets it. A test of the cmd dialect names the processor itself.
-inline const bool ComspecCleared = (_wputenv_s(L"COMSPEC", L""), true);
-#endif
