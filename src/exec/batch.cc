@@ -2,6 +2,8 @@
 // batch and getting it run.
 #include "exec/batch.h"
 
+#include <utility>
+
 #include "common/cp437.h"
 #include "common/hooks.h"
 #include "common/keycodes.h"
@@ -23,6 +25,7 @@
 #include "menus/state.h"
 #include "platform/console.h"
 #include "platform/dos.h"
+#include "platform/login.h"
 #include "platform/process.h"
 #include "platform/video.h"
 #include "screen/keyboard.h"
@@ -72,8 +75,10 @@ void Cancel() {
 // Writes the command batch; a file that may not be written is reported.
 bool WriteBatch(const std::string& bytes) {
   const std::string path = CommandBatchPath();
-  if (platform::WritePrivateFile(path, bytes) == 0) return true;
-  dialogs::ShowMessage(FileRefusedMessage, "Could not write file " + path);
+  int status = platform::WritePrivateFile(path, bytes);
+  if (status == 0) return true;
+  dialogs::ShowMessage(FileRefusedMessage,
+                       "Could not write file " + files::FailureText(path, status));
   return false;
 }
 
@@ -132,6 +137,13 @@ Dialect DialectOf(const std::string& processor) {
 Dialect ActiveDialect() { return DialectOf(platform::CommandProcessor()); }
 
 std::string CommandBatchPath() { return settings::BatchDir + SessionBase() + ".BAT"; }
+
+bool MenuNameUsable(const std::string& name) {
+  if (name.empty() || Len(name) > menus::SubMenuNameLength) return false;
+  for (char c : name)
+    if (!common::IsFileNameChar(c)) return false;
+  return true;
+}
 
 // ---- the shell dialect's quoting ----
 
@@ -438,7 +450,10 @@ std::vector<std::string> ReturnLines(Dialect dialect) {
   if (dialect == Dialect::Sh) {
     // Host text: the paths go byte for byte, whatever CP437 can show of them.
     lines.push_back("set +v +x");
-    if (!files::OnPath(exeDir)) {
+    if (!SessionDir.empty()) {
+      // The next start stands where this one did, and so does its session.
+      lines.push_back("cd " + QuoteArgument(SessionDir));
+    } else if (!files::OnPath(exeDir)) {
       std::string dir = exeDir;
       if (Len(dir) > 3 && dir.back() == '\\') dir.pop_back();
       std::string host;
@@ -450,8 +465,9 @@ std::vector<std::string> ReturnLines(Dialect dialect) {
                                    : common::Cp437ToUtf8(settings::CallerBatch);
     const std::string session =
         SessionTag.empty() ? "" : std::string(SessionVariable) + "=" + SessionValue() + " ";
+    // A login menu stays one after the run: the new start is no login shell.
     lines.push_back(session + "exec " + QuoteArgument(caller) + " " +
-                    QuoteArgument(common::Cp437ToUtf8(keys)) + " " +
+                    (LoginMode ? "--login " : "") + QuoteArgument(common::Cp437ToUtf8(keys)) + " " +
                     QuoteArgument(common::Cp437ToUtf8(marker)));
     return lines;
   }
@@ -468,8 +484,10 @@ std::vector<std::string> ReturnLines(Dialect dialect) {
 }
 
 // The sh dialect's way back after an exit-mode run, as a function the batch calls
-// at its end or on Ctrl-C.
+// at its end, on Ctrl-C and on any other end of the shell.
 const std::string ReturnFunction = "quadrant_return";
+// The end of a shell-mode run: a failure's message stays until Enter.
+const std::string DoneFunction = "quadrant_done";
 
 std::string BatchFileBytes(const std::vector<std::string>& header,
                            const std::vector<std::string>& commands, bool exitMode,
@@ -485,15 +503,32 @@ std::string BatchFileBytes(const std::vector<std::string>& header,
   }
   // Exit mode: the shell stands in for the program until the last line. Ctrl-C or
   // Ctrl-\ ends the running command and takes the way back at once, skipping the
-  // rest; Ctrl-Z may not stop it, since nothing would continue it.
+  // rest; Ctrl-Z may not stop it, since nothing would continue it. Whatever ends
+  // the shell early (exit, a syntax error, an aborted command) runs the EXIT trap,
+  // and so the way back too.
   std::string bytes = BatchBytes(lines, dialect);
   if (exitMode) {
-    bytes += ReturnFunction + "() {\n";
+    bytes += ReturnFunction + "() {\ntrap - EXIT INT QUIT\n";
     for (const auto& line : ReturnLines(dialect)) bytes += line + "\n";
-    bytes += "}\ntrap '' TSTP\ntrap " + ReturnFunction + " INT QUIT\n";
+    bytes += "}\ntrap '' TSTP\ntrap " + ReturnFunction + " EXIT INT QUIT\n";
+  } else {
+    // Ctrl-C (130) was the user's own doing; any other failure is worth a look.
+    bytes += DoneFunction +
+             "() {\ntrap - EXIT\n"
+             "if [ \"$1\" -ne 0 ] && [ \"$1\" -ne 130 ]; then\n"
+             "printf '\\n%s ' 'Press Enter to return to Quadrant'\n"
+             "read -r quadrant_reply\n"
+             "fi\n}\n"
+             "trap '" + DoneFunction + " $?' EXIT\n";
   }
+  // The session's own directory; commands never run anywhere else.
+  if (!SessionDir.empty()) bytes += "cd " + QuoteArgument(SessionDir) + " || exit\n";
+  // A login menu's batch is one block, parsed whole before any of it runs: the
+  // user's own editor may rewrite the file the shell would go on reading.
+  if (LoginMode) bytes += "{\n";
   bytes += BatchBytes(commands, dialect);
   if (exitMode) bytes += ReturnFunction + "\n";
+  if (LoginMode) bytes += "exit\n}\n";
   return bytes;
 }
 
@@ -540,7 +575,42 @@ void AskParameters(bool& cancelled) {
   if (!cancelled) SplitParameters();
 }
 
+void NameNextRun(const std::string& label) { RunLabel = label; }
+
+std::string RunLogLine(const std::string& user, const std::string& terminal,
+                       const std::string& menu, const std::string& selection, bool shellMode) {
+  auto clean = [](const std::string& text) {
+    std::string out;
+    for (unsigned char c : text) out += c < 0x20 || c == 0x7F || c == '"' ? '?' : static_cast<char>(c);
+    return out;
+  };
+  return "user=" + clean(user) + " tty=" + clean(terminal) + " menu=" + clean(menu) +
+         " selection=\"" + clean(selection) + "\" mode=" + (shellMode ? "shell" : "exit");
+}
+
+namespace {
+
+// What a run is called in the log: the name its caller gave, else the programmable
+// key whose action it is, else the system menu entry (Run asks for its command).
+std::string RunName(const std::string& packed, const std::string& label) {
+  if (!label.empty()) return label;
+  for (int k = 1; k <= 26; ++k)
+    if (!menus::KeyActions[k].empty() && menus::KeyActions[k] == packed)
+      return common::Trim(menus::KeyLabels[k]);  // "Alt-D" and the label
+  return InputPrompt.empty() ? "system menu Exit" : "system menu Run";
+}
+
+void LogRun(const std::string& packed, const std::string& label, int mode) {
+  const std::string menu = menus::KeysListShown ? "(keys list)" : menus::MenuNames[menus::MenuLevel];
+  platform::LogLine(RunLogLine(platform::LoginUserName(), platform::TerminalName(),
+                               common::Cp437ToUtf8(menu),
+                               common::Cp437ToUtf8(RunName(packed, label)), mode & ModeShell));
+}
+
+}  // namespace
+
 void RunSelection(const std::string& packedSelection) {
+  const std::string label = std::exchange(RunLabel, std::string());
   dialogs::SetCancelled(false);
   BatchToRun.clear();
   bool cancelled = false;
@@ -570,6 +640,11 @@ void RunSelection(const std::string& packedSelection) {
   }
 
   const std::string sub = Left(Substitute(SubMenuName, true), menus::SubMenuNameLength);
+  if (!sub.empty() && !MenuNameUsable(sub)) {
+    // No menu has that name: nothing runs, and the menu path stays as it is.
+    dialogs::ShowMessage(InvalidMenuMessage, "Menu " + sub + " is invalid");
+    return Cancel();
+  }
 
   if (produced) {
     // Said at the run, with the menu still there, rather than after leaving it.
@@ -578,6 +653,7 @@ void RunSelection(const std::string& packedSelection) {
       ReportCannotStart(reason);
       return Cancel();
     }
+    if (LoginMode) LogRun(packedSelection, label, mode);
   }
 
   if (produced && !(mode & ModeShell)) {

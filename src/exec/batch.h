@@ -19,6 +19,8 @@ inline constexpr int ModeKeepScreen = 4;
 inline constexpr int FileRefusedMessage = 906;
 // Number of the message that reports a command processor that cannot be started.
 inline constexpr int CannotStartMessage = 907;
+// Number of the message that refuses a menu name no menu can have.
+inline constexpr int InvalidMenuMessage = 405;
 
 // The /K notation of keys that cannot travel as they are in a host command line
 // (blanks split it, control characters and NUL do not belong in it): "@-" and two
@@ -34,11 +36,23 @@ Dialect ActiveDialect();
 
 // The command batch's file name, BatchDir + TempBase (with the session's tag) + ".BAT".
 std::string CommandBatchPath();
+// A name a menu can have: 1 to 8 characters of the file-name set. A sub-menu
+// outside it is refused before its selection runs, so no typed text can reach the
+// menu path (and the restart file) but a menu's name.
+bool MenuNameUsable(const std::string& name);
 
 // Sets the hooks through which the layers below reach this one (common/hooks.h).
 void InstallHooks();
 
 void RunSelection(const std::string& packedSelection);
+// The name the next RunSelection has in the system log of a login menu (the
+// selection's description); a programmable key or a system menu entry is told
+// apart without one.
+void NameNextRun(const std::string& label);
+// The log line of a run: user, terminal, menu, selection and mode, never what was
+// typed. Host text, control characters replaced.
+std::string RunLogLine(const std::string& user, const std::string& terminal,
+                       const std::string& menu, const std::string& selection, bool shellMode);
 // Checks the selection password and fills InitialInput .. SubMenuName.
 void UnpackSelection(const std::string& packedSelection, bool& cancelled);
 // Lets the user edit ParameterLine under the input prompt.

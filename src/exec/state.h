@@ -16,6 +16,9 @@ struct Globals {
   std::string BatchToRun;
   std::string SessionTag;  // "" = the plain names
   std::string SessionSecret;  // "" = any restart file is taken
+  // Sh dialect: the host directory the session's commands run in, where its first
+  // start was ("" = wherever the program stands).
+  std::string SessionDir;
   std::string Parameters[11];  // 0..9 used
   std::string Variables[11];  // 0..9 used
   // Which variables hold text typed at an input prompt (assigned from a parameter or
@@ -29,12 +32,17 @@ struct Globals {
   int ExecutionMode = 0;
   std::string DirCache;
   std::string DriveCache;
+  // The menu of a login (a login shell or --login): the system menu only behind a
+  // system password, every run written to the system log.
+  bool LoginMode = false;
+  std::string RunLabel;  // what the next run is called in the log (NameNextRun)
 };
 inline Globals Global;
 
 inline std::string& BatchToRun = Global.BatchToRun;
 inline std::string& SessionTag = Global.SessionTag;
 inline std::string& SessionSecret = Global.SessionSecret;
+inline std::string& SessionDir = Global.SessionDir;
 inline std::string (&Parameters)[11] = Global.Parameters;
 inline std::string (&Variables)[11] = Global.Variables;
 inline bool (&VariableTyped)[11] = Global.VariableTyped;
@@ -46,5 +54,7 @@ inline std::string& SubMenuName = Global.SubMenuName;
 inline int& ExecutionMode = Global.ExecutionMode;
 inline std::string& DirCache = Global.DirCache;
 inline std::string& DriveCache = Global.DriveCache;
+inline bool& LoginMode = Global.LoginMode;
+inline std::string& RunLabel = Global.RunLabel;
 
 }  // namespace exec

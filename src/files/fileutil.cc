@@ -189,6 +189,12 @@ void SearchPathList(const std::string& list, const std::string& fileName, int mo
   }
 }
 
+std::string DiskName(const std::string& path) { return common::UCase(path); }
+
+std::string FailureText(const std::string& path, int status) {
+  return DiskName(path) + ": " + platform::StatusReason(status);
+}
+
 bool OpenForReading(const std::string& path, std::string& content) {
   content.clear();
   if (FileStatus(path) != 0) return false;

@@ -14,18 +14,23 @@ namespace maint {
 
 namespace {
 
-// What stands on disk at path now.
-bool ReadStamp(const std::string& fileName, const std::string& path, menus::FileStamp& stamp,
-               std::string& bytes) {
+// What stands on disk at path now; the status of reading it (0 also when there
+// is no file).
+int ReadStamp(const std::string& fileName, const std::string& path, menus::FileStamp& stamp,
+              std::string& bytes) {
   bytes.clear();
   int status = platform::ReadWholeFile(path, bytes);
   if (status == 2) {
     stamp = menus::StampOf(fileName, false, "");
-    return true;
+    return 0;
   }
-  if (status != 0) return false;
+  if (status != 0) return status;
   stamp = menus::StampOf(fileName, true, bytes);
-  return true;
+  return 0;
+}
+
+void ReportCannotWrite(const std::string& path, int status) {
+  dialogs::ShowMessage(MessageCannotWrite, "Cannot write " + files::FailureText(path, status));
 }
 
 // The RAM copy follows the file: written again where it stood (bytes given) and there
@@ -41,8 +46,8 @@ void FollowWithRamCopy(const std::string& fileName, const std::string* bytes) {
   if (bytes && RamCopyRefits(files::FreeSpace(path), static_cast<int64_t>(old.size()), length) &&
       platform::ReplaceFileNoFollow(path, *bytes) == 0)
     return;
-  if (platform::DeleteFile(path) != 0 && files::FileStatus(path) == 0)
-    dialogs::ShowMessage(MessageCannotWrite, "Cannot write " + path);
+  int status = platform::DeleteFile(path);
+  if (status != 0 && files::FileStatus(path) == 0) ReportCannotWrite(path, status);
 }
 
 }  // namespace
@@ -79,25 +84,31 @@ int SaveMenuBytes(const std::string& fileName, const std::string& bytes, menus::
   files::SearchPathList(settings::UserMenuDirs, fileName, 0, dir, status, error);
   const std::string path = menus::WithBackslash(dir) + fileName;
   if (status != 0 && status != 2) {
-    dialogs::ShowMessage(MessageCannotWrite, "Cannot write " + path);
+    ReportCannotWrite(path, status);
+    return WriteFailed;
+  }
+  if (stamp && stamp->unreadable) {
+    dialogs::ShowMessage(MessageCannotWrite, "Cannot write " + files::DiskName(path) +
+                                                 ": the file there is invalid and is kept");
     return WriteFailed;
   }
   if (stamp) {
     menus::FileStamp onDisk;
     std::string current;
-    if (!ReadStamp(fileName, path, onDisk, current)) {
-      dialogs::ShowMessage(MessageCannotWrite, "Cannot write " + path);
+    if (int readStatus = ReadStamp(fileName, path, onDisk, current); readStatus != 0) {
+      ReportCannotWrite(path, readStatus);
       return WriteFailed;
     }
     if (!menus::SameContent(*stamp, onDisk)) {
       // The reload that follows must find the newer menu, not an old RAM copy.
       FollowWithRamCopy(fileName, onDisk.exists ? &current : nullptr);
-      dialogs::ShowMessage(MessageChangedOnDisk, "Changed on disk, reading it again: " + path);
+      dialogs::ShowMessage(MessageChangedOnDisk,
+                           "Changed on disk, reading it again: " + files::DiskName(path));
       return WriteConflict;
     }
   }
-  if (platform::ReplaceFileNoFollow(path, bytes) != 0) {
-    dialogs::ShowMessage(MessageCannotWrite, "Cannot write " + path);
+  if (int writeStatus = platform::ReplaceFileNoFollow(path, bytes); writeStatus != 0) {
+    ReportCannotWrite(path, writeStatus);
     return WriteFailed;
   }
   if (stamp) *stamp = menus::StampOf(stamp->fileName.empty() ? fileName : stamp->fileName, true,

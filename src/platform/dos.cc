@@ -41,7 +41,9 @@ constexpr int AccessDenied = 5;
 constexpr int NotEnoughMemory = 8;
 constexpr int InvalidDrive = 15;
 constexpr int NoMoreFiles = 18;
+constexpr int WriteProtected = StatusWriteProtected;
 constexpr int WriteFault = 29;
+constexpr int DiskFull = StatusDiskFull;
 
 constexpr int64_t ReadLimit = 64LL * 1024 * 1024;  // bigger files are refused
 constexpr int DtaLength = 43;
@@ -77,12 +79,13 @@ int ErrnoToDos(int e) {
     case EMFILE:
     case ENFILE: return TooManyOpenFiles;
     case ENOMEM: return NotEnoughMemory;
+    case EROFS: return WriteProtected;
     case ENOSPC:
-    case EIO:
 #ifdef EDQUOT
     case EDQUOT:
 #endif
-      return WriteFault;
+      return DiskFull;
+    case EIO: return WriteFault;
     default: return AccessDenied;
   }
 }
@@ -660,9 +663,16 @@ bool NextEntry(Search& s, FindEntry& out) {
 
 // ---- drive table ----
 
+// The host working directory when the drive table was made: where the user started
+// the program, before the table moved the working directory.
+namespace {
+std::string StartDir;
+}  // namespace
+
 void InitDrives() {
   char buf[PATH_MAX];
   std::string startDir = getcwd(buf, sizeof buf) ? buf : "";
+  StartDir = startDir;
   ClearDrives();
   DrivesReady = true;
   const char* table = std::getenv("QUADRANT_DRIVES");
@@ -710,6 +720,11 @@ void InitDrives() {
       }
   }
   FollowCurrentDrive();
+}
+
+std::string StartHostDirectory() {
+  EnsureDrives();
+  return StartDir;
 }
 
 void SetDrive(char letter, const std::string& hostDir) {
@@ -1277,6 +1292,24 @@ int WritePrivateFile(const std::string& path, const std::string& data) {
   if (status == Ok && rename(temp.c_str(), host.c_str()) != 0) status = ErrnoToDos(errno);
   if (status != Ok) unlink(temp.c_str());
   return status;
+}
+
+std::string StatusReason(int status) {
+  // Fixed texts, not strerror: the words must not change with the locale.
+  switch (status) {
+    case Ok: return "Success";
+    case FileNotFound:
+    case PathNotFound: return "No such file or directory";
+    case TooManyOpenFiles: return "Too many open files";
+    case AccessDenied: return "Permission denied";
+    case NotEnoughMemory: return "Not enough memory";
+    case InvalidDrive: return "No such drive";
+    case NoMoreFiles: return "No more files";
+    case WriteProtected: return "Read-only file system";
+    case WriteFault: return "Input/output error";
+    case DiskFull: return "No space left on device";
+    default: return "Error " + std::to_string(status);
+  }
 }
 
 int DeleteFile(const std::string& path) {

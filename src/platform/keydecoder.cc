@@ -1,6 +1,7 @@
 #include "platform/keydecoder.h"
 
 #include <algorithm>
+#include <cstring>
 
 #include "common/cp437.h"
 #include "common/keycodes.h"
@@ -579,6 +580,12 @@ int EscDelayFrom(const char* text) {
     if (value > 5000) return EscWaitMs;
   }
   return value;
+}
+
+bool MouseWanted(const char* setting, const char* screenSession) {
+  if (setting && std::strcmp(setting, "0") == 0) return false;
+  if (setting && std::strcmp(setting, "1") == 0) return true;
+  return !(screenSession && *screenSession);
 }
 
 int BiosShiftFlags(int shiftState, int lockFlags) {

@@ -81,6 +81,10 @@ bool TakeKey(KeyDecoder& d, std::string& key);
 // The lone ESC's wait from the text of QUADRANT_ESC_DELAY (milliseconds, 0..5000);
 // EscWaitMs when unset or not a number.
 int EscDelayFrom(const char* text);
+// Whether mouse reports are asked for, from QUADRANT_MOUSE ("0" off, "1" on) and
+// STY: GNU screen holds a lone ESC back while a report may follow, so Esc there
+// would wait for the next key; off under screen unless asked for.
+bool MouseWanted(const char* setting, const char* screenSession);
 
 // Linux console shift state (TIOCLINUX 6) and keyboard lock flags (KDGKBLED) as
 // BIOS shift flags: 01h right shift, 02h left shift, 04h ctrl, 08h alt,

@@ -12,12 +12,16 @@ namespace platform {
 
 namespace {
 std::vector<std::string> Args;
+std::string Name;
 }
 
 void SetCommandLine(int argc, char** argv) {
   Args.clear();
+  Name = argc > 0 && argv[0] ? argv[0] : "";
   for (int i = 1; i < argc; ++i) Args.emplace_back(argv[i]);
 }
+
+const std::string& ProgramName() { return Name; }
 
 std::string CommandTail() {
   std::string tail;

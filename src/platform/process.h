@@ -9,6 +9,8 @@ namespace platform {
 void SetCommandLine(int argc, char** argv);
 // The command words joined by one blank each, converted to CP437 (the DOS tail).
 std::string CommandTail();
+// argv[0] as given, host text.
+const std::string& ProgramName();
 
 // Environment as the program sees it, in CP437: PATH as a DOS list, HOME as a DOS
 // path. Name compared as given (callers upper-case it). Empty when unset.

@@ -230,15 +230,18 @@ void MakeSane(termios& t) {
 // The Linux console has no alternate screen: it is cleared instead. Mouse reports
 // (button presses and the wheel, in the SGR form) unless QUADRANT_MOUSE=0; the
 // Linux console knows only the older form, which is not asked for.
+// Elsewhere xterm's meta-sends-escape mode is saved, set and put back, so that
+// Alt+letter arrives as ESC + letter in place of an 8-bit character.
 void SetModeTexts(bool linuxConsole, bool mouse) {
   const std::string mouseOn = mouse ? "\x1b[?1000h\x1b[?1006h" : "";
   const std::string mouseOff = mouse ? "\x1b[?1006l\x1b[?1000l" : "";
   SetText(EnterText, sizeof EnterText, EnterLength,
           (linuxConsole ? "\x1b[?7l\x1b[?25l\x1b[?2004h"
-                        : "\x1b[?1049h\x1b[?7l\x1b[?25l\x1b[?2004h") + mouseOn);
+                        : "\x1b[?1049h\x1b[?7l\x1b[?25l\x1b[?2004h\x1b[?1036s\x1b[?1036h") +
+              mouseOn);
   SetText(LeaveText, sizeof LeaveText, LeaveLength,
           mouseOff + (linuxConsole ? "\x1b[0m\x1b[?2004l\x1b[H\x1b[2J\x1b[?7h\x1b[?25h"
-                                   : "\x1b[0m\x1b[?2004l\x1b[?7h\x1b[?25h\x1b[?1049l"));
+                                   : "\x1b[0m\x1b[?1036r\x1b[?2004l\x1b[?7h\x1b[?25h\x1b[?1049l"));
   SetText(ShapeResetText, sizeof ShapeResetText, ShapeResetLength,
           linuxConsole ? "\x1b[?0c" : "\x1b[0 q");
 }
@@ -352,8 +355,8 @@ bool Start(std::string& error) {
   Screen.can = AbilitiesOf(term);
   bool console = OpenLinuxConsole();
   Screen.linuxConsole = console || TermIsLinux();
-  const char* mouse = std::getenv("QUADRANT_MOUSE");
-  SetModeTexts(Screen.linuxConsole, !Screen.linuxConsole && !(mouse && std::strcmp(mouse, "0") == 0));
+  SetModeTexts(Screen.linuxConsole,
+               !Screen.linuxConsole && MouseWanted(std::getenv("QUADRANT_MOUSE"), std::getenv("STY")));
   Keys = KeyDecoder{};
   Keys.escDelayMs = EscDelayFrom(std::getenv("QUADRANT_ESC_DELAY"));
 

@@ -38,6 +38,7 @@ constexpr int WriteFault = 29;
 
 constexpr int64_t ReadLimit = 64LL * 1024 * 1024;  // bigger files are refused
 
+std::string StartDir;  // the host working directory at InitDrives
 std::string DriveDirs[27];
 Names DriveCwd[27];
 char Current = 'C';
@@ -74,7 +75,8 @@ int ErrorToDos(DWORD e) {
     case ERROR_INVALID_DRIVE:
     case ERROR_NOT_READY: return InvalidDrive;
     case ERROR_DISK_FULL:
-    case ERROR_HANDLE_DISK_FULL:
+    case ERROR_HANDLE_DISK_FULL: return StatusDiskFull;
+    case ERROR_WRITE_PROTECT: return StatusWriteProtected;
     case ERROR_WRITE_FAULT: return WriteFault;
     default: return AccessDenied;
   }
@@ -583,6 +585,7 @@ void InitDrives() {
     buf.resize(n);
     startDir = win::Utf8(buf);
   }
+  StartDir = startDir;
   ClearDrives();
   DrivesReady = true;
   const std::string table = EnvText(L"QUADRANT_DRIVES");
@@ -629,6 +632,11 @@ void InitDrives() {
       }
   }
   FollowCurrentDrive();
+}
+
+std::string StartHostDirectory() {
+  EnsureDrives();
+  return StartDir;
 }
 
 void SetDrive(char letter, const std::string& hostDir) {
@@ -924,6 +932,24 @@ int WritePrivateFile(const std::string& path, const std::string& data) {
   status = RenameOver(temp, host);
   if (status != Ok) DeleteFileW(win::Wide(temp).c_str());
   return status;
+}
+
+std::string StatusReason(int status) {
+  // Fixed texts, the same as on POSIX: the words must not change with the locale.
+  switch (status) {
+    case Ok: return "Success";
+    case FileNotFound:
+    case PathNotFound: return "No such file or directory";
+    case TooManyOpenFiles: return "Too many open files";
+    case AccessDenied: return "Permission denied";
+    case NotEnoughMemory: return "Not enough memory";
+    case InvalidDrive: return "No such drive";
+    case NoMoreFiles: return "No more files";
+    case StatusWriteProtected: return "Read-only file system";
+    case WriteFault: return "Input/output error";
+    case StatusDiskFull: return "No space left on device";
+    default: return "Error " + std::to_string(status);
+  }
 }
 
 int DeleteFile(const std::string& path) {

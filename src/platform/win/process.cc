@@ -23,6 +23,7 @@ namespace platform {
 namespace {
 
 std::vector<std::string> Args;  // UTF-8
+std::string Name;               // argv[0], UTF-8
 
 std::string EnvUtf8(const std::wstring& name, bool& set) {
   const wchar_t* v = _wgetenv(name.c_str());
@@ -107,6 +108,7 @@ std::wstring ProcessorLine(const std::string& processor, const std::string& batc
 
 void SetCommandLine(int argc, char** argv) {
   Args.clear();
+  Name = argc > 0 && argv[0] ? argv[0] : "";
   // The program's own arguments come from the wide command line, where no code
   // page can lose a character (argv has them in the ANSI code page); a test's list
   // is UTF-8 already.
@@ -114,6 +116,7 @@ void SetCommandLine(int argc, char** argv) {
     int count = 0;
     wchar_t** wide = CommandLineToArgvW(GetCommandLineW(), &count);
     if (wide) {
+      if (count > 0) Name = win::Utf8(wide[0]);
       for (int i = 1; i < count; ++i) Args.push_back(win::Utf8(wide[i]));
       LocalFree(wide);
       return;
@@ -121,6 +124,8 @@ void SetCommandLine(int argc, char** argv) {
   }
   for (int i = 1; i < argc; ++i) Args.emplace_back(argv[i]);
 }
+
+const std::string& ProgramName() { return Name; }
 
 std::string CommandTail() {
   std::string tail;
