@@ -175,6 +175,15 @@ else
   tmux -S "$SOCKET" -f /dev/null new-session -d -s "$SESSION" -x 80 -y 25 -c "$WORK/elsewhere" \
     "env WINEDEBUG=-all WINEPREFIX=$WINEPREFIX wine cmd /c 'C:\\Program Files\\Quadrant\\MENU.BAT'; echo ended-\$?; sleep 600"
   check "the installed copy starts" wait_for "Files in a directory" 30
+  # The system menu's Exit: a second cmd, and "exit" comes back through MENU.BAT
+  # in a folder whose name has a blank.
+  send_keys /
+  wait_for "Transfer"
+  send_keys e
+  check "Exit leaves for a second cmd" wait_for "Type 'exit' when you want to return to Quadrant" 30
+  send_text exit
+  send_keys Enter
+  check "... and exit comes back to the menu" wait_for "Files in a directory" 30
   check "quitting the installed copy" quit_quadrant
   check "... whose batch is the user's own, on U: (%LOCALAPPDATA%\\Quadrant)" \
     test -f "$local_state/qx.bat" -o -f "$local_state/QX.BAT"
