@@ -476,3 +476,9 @@ bool EndPending() { return EndRequested != 0; }
 void HandleSignals() { HandleEvents(); }
 
 }  // namespace platform::tty
+
+namespace platform::win {
+
+void* EndEvent() { return tty::Wake; }
+
+}  // namespace platform::win

@@ -294,7 +294,9 @@ int RunCommandProcessor(const std::string& batchPath, bool dosDialect, std::stri
   }
   CloseHandle(pi.hThread);
   // Ctrl-C reaches the child through the console; the program ignores it meanwhile.
-  WaitForSingleObject(pi.hProcess, INFINITE);
+  // A closed window ends the child by itself and the program the orderly way.
+  HANDLE waits[2] = {pi.hProcess, static_cast<HANDLE>(win::EndEvent())};
+  WaitForMultipleObjects(waits[1] ? 2 : 1, waits, FALSE, INFINITE);
   DWORD status = 0;
   GetExitCodeProcess(pi.hProcess, &status);
   CloseHandle(pi.hProcess);
