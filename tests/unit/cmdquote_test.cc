@@ -2,7 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include "common/keycodes.h"
+#include "exec/batch.h"
 #include "exec/state.h"
+#include "support/envvar.h"
 #include "support/state.h"
 
 namespace {
@@ -60,6 +63,20 @@ TEST(CmdQuote, ALineQuotesOnlyWhatWasTyped) {
   };
   for (const Case& c : cases) EXPECT_EQ(exec::SubstituteForCmd(c.line), c.written) << c.line;
   exec::VariableTyped[2] = false;
+}
+
+// Under cmd the pending keys of the re-invoking line hold nothing cmd acts on and
+// no NUL (which would end cmd's line); COMMAND.COM gets them as DOS wrote them.
+TEST(CmdQuote, PendingKeysTravelInTheNotationUnderCmd) {
+  const std::string keys = std::string("a&b%") + common::ExtendedKey(common::ScanF1) +
+                           common::ExtendedKey(common::LetterScanCodes[2]) + "@ x";
+  {
+    testsupport::EnvVar comspec("COMSPEC", "C:\\WINDOWS\\system32\\cmd.exe");
+    EXPECT_EQ(exec::KeysForCommandLine(keys, exec::Dialect::Dos), "a@-26b@-25@+3B@C@@@-20x");
+  }
+  testsupport::EnvVar comspec("COMSPEC", "C:\\COMMAND.COM");
+  EXPECT_EQ(exec::KeysForCommandLine(keys, exec::Dialect::Dos),
+            std::string("a&b%") + common::ExtendedKey(common::ScanF1) + "@C@@ x");
 }
 
 }  // namespace

@@ -9,6 +9,7 @@
 #include "exec/cmdquote.h"
 #include "exec/state.h"
 #include "platform/dos.h"
+#include "platform/headless.h"
 #include "platform/process.h"
 #include "support/state.h"
 #include "support/tempdrive.h"
@@ -109,6 +110,26 @@ TEST(WinCmd, TheRestartMarkerTravelsInTheConsolesCodePage) {
   UINT cp = GetConsoleOutputCP() ? GetConsoleOutputCP() : GetOEMCP();
   MultiByteToWideChar(cp, 0, text.data() + 12, static_cast<int>(text.size() - 12), wide, 4);
   EXPECT_EQ(wide[0], L'\u00A0');
+}
+
+TEST(WinCmd, TheCallingBatchIsMenuBatBesideTheProgramAsCmdReadsIt) {
+  struct Case {
+    const char* program;
+    const char* caller;
+  } cases[] = {
+      {"C:\\QUADRANT\\quadrant.exe", "C:\\QUADRANT\\MENU.BAT"},
+      {"C:\\Program Files\\Quadrant\\quadrant.exe", "\"C:\\Program Files\\Quadrant\\MENU.BAT\""},
+      {"D:\\R&D (old)\\quadrant.exe", "\"D:\\R&D (old)\\MENU.BAT\""},
+      {"D:\\100%\\quadrant.exe", "\"D:\\100%%\\MENU.BAT\""},
+  };
+  // The headless platform stands a file in for the program's own (last in this
+  // file: the tests before it run the real processor).
+  platform::headless::Enable();
+  for (const Case& c : cases) {
+    platform::headless::SetProgramFile(c.program);
+    EXPECT_EQ(platform::DefaultCallerBatch(), c.caller) << c.program;
+  }
+  platform::headless::SetProgramFile("");
 }
 
 }  // namespace
