@@ -16,6 +16,7 @@
 #include "dialogs/status.h"
 #include "dialogs/state.h"
 #include "files/fileutil.h"
+#include "exec/cmdquote.h"
 #include "exec/restart.h"
 #include "exec/sessionfiles.h"
 #include "exec/substitute.h"
@@ -543,8 +544,9 @@ std::string ProcessBatchLine(const std::string& line, Dialect dialect) {
     SplitParameters();
     return {};
   }
-  std::string s =
-      common::LTrim(dialect == Dialect::Sh ? SubstituteForShell(t) : Substitute(t, false));
+  std::string s = common::LTrim(dialect == Dialect::Sh ? SubstituteForShell(t)
+                                : CmdActive()           ? SubstituteForCmd(t)
+                                                        : Substitute(t, false));
   // "~/" and a lone "~" are the shell's home directory, not the call marker.
   const bool home = dialect == Dialect::Sh && (s == "~" || Left(s, 2) == "~/");
   if (Left(s, 1) == "~" && !home) return CallPrefix(Mid(s, 2), dialect);
@@ -571,6 +573,8 @@ std::string SystemRunCommands(Dialect dialect) {
   if (dialect == Dialect::Sh)
     return JoinLines(
         {"eval %#", "printf '\\nPress Enter to return to Quadrant... '", "read -r reply"});
+  // cmd gets the typed line as data: a second cmd reads it as the command it is.
+  if (CmdActive()) return JoinLines({"CMD /C %#", "PAUSE"});
   return JoinLines({"~%#", "PAUSE"});
 }
 
@@ -579,8 +583,8 @@ std::string SystemExitCommands(Dialect dialect) {
     return JoinLines(
         {"echo \"Type 'exit' when you want to return to Quadrant\"", "\"${SHELL:-/bin/sh}\""});
   return JoinLines({"%0=%PROMPT%", "SET PROMPT=[Quadrant]%0",
-                    "ECHO Type 'exit' when you want to return to Quadrant", "COMMAND",
-                    "SET PROMPT=%0"});
+                    "ECHO Type 'exit' when you want to return to Quadrant",
+                    CmdActive() ? "CMD" : "COMMAND", "SET PROMPT=%0"});
 }
 
 // ---- the file ----
@@ -592,7 +596,10 @@ std::vector<std::string> HeaderLines(Dialect dialect) {
 }
 
 std::string KeysForCommandLine(const std::string& keys, Dialect dialect) {
-  const bool sh = dialect == Dialect::Sh;
+  // cmd would act on some characters of a command line: they travel in the
+  // notation too, and so do extended keys (a NUL ends cmd's line).
+  const bool cmd = dialect == Dialect::Dos && CmdActive();
+  const bool sh = dialect == Dialect::Sh || cmd;
   auto hex = [](unsigned char c) {
     static const char digits[] = "0123456789ABCDEF";
     return std::string{digits[c >> 4], digits[c & 15]};
@@ -617,7 +624,7 @@ std::string KeysForCommandLine(const std::string& keys, Dialect dialect) {
     }
     if (c == '@')
       out += "@@";
-    else if (sh && (c <= ' ' || c == 0x7F || c == 0xFF))
+    else if (sh && (c <= ' ' || c == 0x7F || c == 0xFF || (cmd && CmdSpecial(c))))
       out += KeysCharPrefix + hex(c);  // would split the word or not travel
     else
       out += static_cast<char>(c);
@@ -721,7 +728,7 @@ std::string BatchBytes(const std::vector<std::string>& lines, Dialect dialect) {
     if (dialect == Dialect::Sh)
       bytes += common::Cp437ToUtf8(line) + "\n";
     else
-      bytes += line + "\r\n";
+      bytes += platform::DosBatchText(line) + "\r\n";
   }
   return bytes;
 }

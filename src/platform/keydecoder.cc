@@ -603,4 +603,12 @@ int BiosShiftFlags(int shiftState, int lockFlags) {
   return flags;
 }
 
+std::string ModifiedKey(BlockKey key, bool shift, bool alt, bool ctrl) {
+  Modifiers m;
+  m.shift = shift;
+  m.alt = alt;
+  m.ctrl = ctrl;
+  return KeyFor(static_cast<int>(key), m);
+}
+
 }  // namespace platform::tty

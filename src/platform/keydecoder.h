@@ -91,4 +91,10 @@ bool MouseWanted(const char* setting, const char* screenSession);
 // 10h scroll, 20h num, 40h caps.
 int BiosShiftFlags(int shiftState, int lockFlags);
 
+// The cursor block and the function keys before modifiers, and the BIOS key string
+// of one pressed with them (Ctrl first, then Alt, then Shift, as the decoder does).
+enum class BlockKey { Up, Down, Right, Left, Home, End, Ins, Del, PgUp, PgDn, F1, F2, F3,
+                      F4, F5, F6, F7, F8, F9, F10, F11, F12 };
+std::string ModifiedKey(BlockKey key, bool shift, bool alt, bool ctrl);
+
 }  // namespace platform::tty

@@ -57,6 +57,9 @@ std::string ProgramHostFile();
 std::string RandomHex(int digits);
 // Removes a variable from the environment the program and its children get.
 void UnsetEnv(const std::string& name);
+// A line of a DOS-dialect batch as the command processor reads it: CP437 as it
+// stands on POSIX (COMMAND.COM), the console's code page on Windows (cmd.exe).
+std::string DosBatchText(const std::string& cp437);
 // Keys the terminal backend has already read and decoded but nobody has taken:
 // they would be lost when the program replaces itself.
 std::string TakeBufferedKeys();
