@@ -46,26 +46,6 @@ int& Highlight() { return LevelSelection[Level()]; }
 // The highlighted selection as an entry that exists (a highlight of 0 is the first).
 int Position() { return std::clamp(Highlight(), 1, std::max(SelectionCount, 1)); }
 
-// A selection opened for maintenance: its password asked when it has one, its
-// fields split as a run would split them.
-struct Unlocked {
-  std::string password, initialInput, inputPrompt, batchCommands, subMenu;
-  int mode = 0;
-};
-
-bool Unlock(const std::string& packed, Unlocked& fields) {
-  bool cancelled = false;
-  exec::UnpackSelection(packed, cancelled);
-  if (cancelled) return false;
-  fields.password = dialogs::IsProtected(packed) ? PasswordInForce : "";
-  fields.initialInput = exec::InitialInput;
-  fields.inputPrompt = exec::InputPrompt;
-  fields.mode = exec::ExecutionMode;
-  fields.batchCommands = exec::BatchCommands;
-  fields.subMenu = exec::SubMenuName;
-  return true;
-}
-
 std::string KeyLabelWith(int key, const std::string& description) {
   return Left(KeyLabels[key], KeyLabelPrefix) + " " + description;
 }
@@ -219,36 +199,30 @@ void Add(bool& changed, Snapshot& before) {
   int placement = 0;
   ChoosePlacement("Add", placement, 2);
   if (placement == PlaceAbandoned) return;
-  std::string password, description, initialInput, inputPrompt, commands, subMenu;
-  int mode = 0, result = 0;
-  EditSelection(password, description, initialInput, inputPrompt, mode, commands, subMenu,
-                result, -1);
+  Selection added;
+  int result = 0;
+  EditSelection(added, result, -1);
   if (result == -1) return;
   before.Take();
-  const std::string packed =
-      PackSelection(password, initialInput, inputPrompt, mode, commands, subMenu);
-  InsertSelection(SelectionCount, SelectionDescriptions, SelectionCommands, description, packed,
-                  placement, Highlight());
+  InsertSelection(SelectionCount, SelectionDescriptions, SelectionCommands, added.description,
+                  Pack(added), placement, Highlight());
   changed = true;
 }
 
-void Update(int& stay, bool& changed, Snapshot& before, Unlocked& fields) {
+void Update(int& stay, bool& changed, Snapshot& before, Selection& fields) {
   const bool keys = KeysListShown;
   const int at = keys ? KeysListSelection : Position();
-  std::string description = keys ? Mid(KeyLabels[at], KeyLabelPrefix + 2) : SelectionDescriptions[at];
+  fields.description = keys ? Mid(KeyLabels[at], KeyLabelPrefix + 2) : SelectionDescriptions[at];
   int result = 0;
-  EditSelection(fields.password, description, fields.initialInput, fields.inputPrompt, fields.mode,
-                fields.batchCommands, fields.subMenu, result, 0);
+  EditSelection(fields, result, 0);
   if (result == 0) {
     before.Take();
-    const std::string packed = PackSelection(fields.password, fields.initialInput,
-                                             fields.inputPrompt, fields.mode,
-                                             fields.batchCommands, fields.subMenu);
+    const std::string packed = Pack(fields);
     if (keys) {
       KeyActions[at] = packed;
-      KeyLabels[at] = KeyLabelWith(at, description);
+      KeyLabels[at] = KeyLabelWith(at, fields.description);
     } else {
-      SelectionDescriptions[at] = description;
+      SelectionDescriptions[at] = fields.description;
       SelectionCommands[at] = packed;
     }
     changed = true;
@@ -256,7 +230,7 @@ void Update(int& stay, bool& changed, Snapshot& before, Unlocked& fields) {
   if (result != -1) stay = 0;
 }
 
-void Delete(bool& changed, Snapshot& before, const Unlocked& fields) {
+void Delete(bool& changed, Snapshot& before, const Selection& fields) {
   int result = 0;
   DeleteSelectionDialog(1, result, fields.subMenu);
   if (result == 0) return;
@@ -351,10 +325,10 @@ void CopyOrTransfer(int command, int& stay, bool& changed, Snapshot& before,
       return;
     }
     if (placement == PlaceReplace) {
-      Unlocked target;
+      Selection target;
       const std::string& packed =
           KeysListShown ? KeyActions[KeysListSelection] : SelectionCommands[Position()];
-      if (!Unlock(packed, target)) continue;
+      if (!exec::OpenSelection(packed, target)) continue;
       int answer = 0;
       DeleteSelectionDialog(2, answer, target.subMenu);
       if (answer == 0) continue;
@@ -431,14 +405,14 @@ void MaintainSelections(int command, int& stay) {
   Snapshot before;
   SourceWrite sourceWrite = SourceWrite::None;
   bool go = true;
-  Unlocked fields;
+  Selection fields;
   if (command >= CommandUpdate && command <= CommandTransfer) {
     if (!KeysListShown && SelectionCount == 0) {
       dialogs::ShowMessage(400, "Menu has no selections - must choose a selection.");
       go = false;
     } else {
-      go = Unlock(KeysListShown ? KeyActions[KeysListSelection] : SelectionCommands[Position()],
-                  fields);
+      go = exec::OpenSelection(
+          KeysListShown ? KeyActions[KeysListSelection] : SelectionCommands[Position()], fields);
     }
   }
   if (go) {
@@ -569,8 +543,9 @@ void LocateTarget(const std::string& verb, int& result) {
     } else if (choice == 0) {
       screen::Beep();
     } else {
-      Unlocked chosen;
-      if (!Unlock(KeysListShown ? KeyActions[choice] : SelectionCommands[choice], chosen)) {
+      Selection chosen;
+      if (!exec::OpenSelection(KeysListShown ? KeyActions[choice] : SelectionCommands[choice],
+                               chosen)) {
         result = -1;
         continue;
       }
