@@ -769,8 +769,8 @@ std::string RunName(const std::string& packed, const std::string& label,
                     const std::string& inputPrompt) {
   if (!label.empty()) return label;
   for (int k = 1; k <= 26; ++k)
-    if (!menus::KeyActions[k].empty() && menus::KeyActions[k] == packed)
-      return common::Trim(menus::KeyLabels[k]);  // "Alt-D" and the label
+    if (!menus::KeyTable.commands[k].empty() && menus::KeyTable.commands[k] == packed)
+      return common::Trim(menus::KeyTable.descriptions[k]);  // "Alt-D" and the label
   return inputPrompt.empty() ? "system menu Exit" : "system menu Run";
 }
 

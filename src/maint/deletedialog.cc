@@ -48,8 +48,8 @@ bool DeleteSubMenu(const std::string& dir, const std::string& name) {
   }
   // The menu shown may be its own sub-menu: its file, gone now, is written anew by
   // the next save (as DOS writes it again), not taken for another session's change.
-  if (menus::StampNames(menus::MenuStamp, fileName))
-    menus::MenuStamp = menus::StampOf(fileName, false, "");
+  if (menus::StampNames(menus::MenuTable.stamp, fileName))
+    menus::MenuTable.stamp = menus::StampOf(fileName, false, "");
   // A copy left behind would be loaded in the menu's place: the user must know.
   const std::string ramPath = settings::RamMenuDir + fileName;
   if (!settings::RamMenuDir.empty() && files::FileStatus(ramPath) == 0) {

@@ -44,78 +44,59 @@ constexpr int HelpAdd = 8, HelpUpdate = 9, HelpDelete = 12, HelpCopy = 13, HelpT
 int Level() { return std::clamp(MenuLevel, 0, MaxLevels); }
 int& Highlight() { return LevelSelection[Level()]; }
 // The highlighted selection as an entry that exists (a highlight of 0 is the first).
-int Position() { return std::clamp(Highlight(), 1, std::max(SelectionCount, 1)); }
+int Position() { return std::clamp(Highlight(), 1, std::max(MenuTable.count, 1)); }
 
 std::string KeyLabelWith(int key, const std::string& description) {
-  return Left(KeyLabels[key], KeyLabelPrefix) + " " + description;
+  return Left(KeyTable.descriptions[key], KeyLabelPrefix) + " " + description;
 }
 
 // What the edit started from, so that a save that failed leaves nothing changed
 // on the screen that is not on the disk.
 struct Snapshot {
-  std::string descriptions[MaxSelections + 1], commands[MaxSelections + 1];
-  int count = 0, idType = 0, descriptionWidth = 0;
-  std::string title, password;
+  Menu menu, keys;
   int levelSelection[MaxLevels + 1] = {};
   std::string levelPassword[MaxLevels + 1];
-  std::string keyLabels[KeyCount + 1], keyActions[KeyCount + 1];
-  int keyLabelWidth = 0;
 
   void Take() {
-    std::copy(SelectionDescriptions, SelectionDescriptions + MaxSelections + 1, descriptions);
-    std::copy(SelectionCommands, SelectionCommands + MaxSelections + 1, commands);
-    count = SelectionCount;
-    idType = IdType;
-    descriptionWidth = DescriptionWidth;
-    title = MenuTitle;
-    password = MenuPassword;
+    menu = MenuTable;
+    keys = KeyTable;
     std::copy(LevelSelection, LevelSelection + MaxLevels + 1, levelSelection);
     std::copy(LevelPassword, LevelPassword + MaxLevels + 1, levelPassword);
-    std::copy(KeyLabels, KeyLabels + KeyCount + 1, keyLabels);
-    std::copy(KeyActions, KeyActions + KeyCount + 1, keyActions);
-    keyLabelWidth = KeyLabelWidth;
   }
+  // The stamps stay: they are what the files on disk hold, not part of the edit.
   void RestoreMenu() const {
-    std::copy(descriptions, descriptions + MaxSelections + 1, SelectionDescriptions);
-    std::copy(commands, commands + MaxSelections + 1, SelectionCommands);
-    SelectionCount = count;
-    IdType = idType;
-    DescriptionWidth = descriptionWidth;
-    MenuTitle = title;
-    MenuPassword = password;
+    Restore(menu, MenuTable);
     std::copy(levelSelection, levelSelection + MaxLevels + 1, LevelSelection);
     std::copy(levelPassword, levelPassword + MaxLevels + 1, LevelPassword);
   }
-  void RestoreKeys() const {
-    std::copy(keyLabels, keyLabels + KeyCount + 1, KeyLabels);
-    std::copy(keyActions, keyActions + KeyCount + 1, KeyActions);
-    KeyLabelWidth = keyLabelWidth;
+  void RestoreKeys() const { Restore(keys, KeyTable); }
+  static void Restore(const Menu& from, Menu& to) {
+    const FileStamp stamp = to.stamp;
+    to = from;
+    to.stamp = stamp;
   }
 };
 
 void MeasureDescriptions() {
-  DescriptionWidth = 0;
-  for (int i = 1; i <= SelectionCount; ++i)
-    DescriptionWidth = std::max(DescriptionWidth, Len(SelectionDescriptions[i]));
+  MenuTable.width = 0;
+  for (int i = 1; i <= MenuTable.count; ++i)
+    MenuTable.width = std::max(MenuTable.width, Len(MenuTable.descriptions[i]));
 }
 
 void MeasureKeyLabels() {
-  KeyLabelWidth = 0;
-  for (int k = 1; k <= KeyCount; ++k) KeyLabelWidth = std::max(KeyLabelWidth, Len(KeyLabels[k]));
+  KeyTable.width = 0;
+  for (int k = 1; k <= KeyCount; ++k)
+    KeyTable.width = std::max(KeyTable.width, Len(KeyTable.descriptions[k]));
 }
 
 void DrawKeys() {
-  screen::ChoiceListInit(KeysListSelection, KeyLabels, KeyCount, KeyLabelWidth, KeysIdType, 0);
+  screen::ChoiceListInit(KeysListSelection, KeyTable.descriptions, KeyCount, KeyTable.width,
+                         KeysIdType, 0);
 }
 
-int WriteCurrentMenu() {
-  return WriteMenuFile(MenuNames[Level()] + ".MNU", MenuPassword, MenuTitle, IdType,
-                       SelectionCount, SelectionDescriptions, SelectionCommands);
-}
+int WriteCurrentMenu() { return WriteMenuFile(MenuNames[Level()] + ".MNU", MenuTable); }
 
-int WriteKeys() {
-  return WriteMenuFile(KeysFileName, "", "", 0, KeyCount, KeyLabels, KeyActions);
-}
+int WriteKeys() { return WriteMenuFile(KeysFileName, KeyTable); }
 
 // The current menu as its file has it now (after a save was refused because it
 // changed there).
@@ -170,10 +151,8 @@ void SaveChanges(const Snapshot& before, SourceWrite source) {
     case SourceWrite::OtherMenu: {
       const SourceSelection& s = TransferSource;
       const std::string fileName = s.menuName + ".MNU";
-      menus::FileStamp stamp = s.stamp;
-      written = SaveMenuBytes(fileName,
-                              MenuFileBytes(fileName, s.password, s.title, s.idType, s.count,
-                                            s.descriptions, s.commands),
+      menus::FileStamp stamp = s.menu.stamp;
+      written = SaveMenuBytes(fileName, MenuFileBytes(fileName, s.menu),
                               StampNames(stamp, fileName) ? &stamp : nullptr);
       if (written != WriteOk) {
         for (int l = 1; l <= Level(); ++l)
@@ -195,7 +174,7 @@ bool IsAltLetter(int key, int& letter) {
 bool OnMainMenu() { return MenuNames[Level()] == settings::MainMenu; }
 
 void Add(bool& changed, Snapshot& before) {
-  if (!CheckRoom(PlaceAfter, IdType, SelectionCount, "add")) return;
+  if (!CheckRoom(PlaceAfter, MenuTable.idType, MenuTable.count, "add")) return;
   int placement = 0;
   ChoosePlacement("Add", placement, 2);
   if (placement == PlaceAbandoned) return;
@@ -204,7 +183,7 @@ void Add(bool& changed, Snapshot& before) {
   EditSelection(added, result, -1);
   if (result == -1) return;
   before.Take();
-  InsertSelection(SelectionCount, SelectionDescriptions, SelectionCommands, added.description,
+  InsertSelection(MenuTable.count, MenuTable.descriptions, MenuTable.commands, added.description,
                   Pack(added), placement, Highlight());
   changed = true;
 }
@@ -212,22 +191,32 @@ void Add(bool& changed, Snapshot& before) {
 void Update(int& stay, bool& changed, Snapshot& before, Selection& fields) {
   const bool keys = KeysListShown;
   const int at = keys ? KeysListSelection : Position();
-  fields.description = keys ? Mid(KeyLabels[at], KeyLabelPrefix + 2) : SelectionDescriptions[at];
+  fields.description =
+      keys ? Mid(KeyTable.descriptions[at], KeyLabelPrefix + 2) : MenuTable.descriptions[at];
   int result = 0;
   EditSelection(fields, result, 0);
   if (result == 0) {
     before.Take();
     const std::string packed = Pack(fields);
     if (keys) {
-      KeyActions[at] = packed;
-      KeyLabels[at] = KeyLabelWith(at, fields.description);
+      KeyTable.commands[at] = packed;
+      KeyTable.descriptions[at] = KeyLabelWith(at, fields.description);
     } else {
-      SelectionDescriptions[at] = fields.description;
-      SelectionCommands[at] = packed;
+      MenuTable.descriptions[at] = fields.description;
+      MenuTable.commands[at] = packed;
     }
     changed = true;
   }
   if (result != -1) stay = 0;
+}
+
+// Removes entry at from the menu's entries 1..count.
+void RemoveEntry(Menu& menu, int at) {
+  if (menu.count > 1 && menu.count > at) {
+    ShiftEntries(menu.descriptions, at, menu.count - 1, 1);
+    ShiftEntries(menu.commands, at, menu.count - 1, 1);
+  }
+  --menu.count;
 }
 
 void Delete(bool& changed, Snapshot& before, const Selection& fields) {
@@ -236,28 +225,14 @@ void Delete(bool& changed, Snapshot& before, const Selection& fields) {
   if (result == 0) return;
   before.Take();
   if (KeysListShown) {
-    KeyActions[KeysListSelection].clear();
-    KeyLabels[KeysListSelection] = Left(KeyLabels[KeysListSelection], KeyLabelPrefix);
+    KeyTable.commands[KeysListSelection].clear();
+    KeyTable.descriptions[KeysListSelection] =
+        Left(KeyTable.descriptions[KeysListSelection], KeyLabelPrefix);
   } else {
-    const int p = Position();
-    int& n = SelectionCount;
-    if (n > 1 && n > p) {
-      ShiftEntries(SelectionDescriptions, p, n - 1, 1);
-      ShiftEntries(SelectionCommands, p, n - 1, 1);
-    }
-    --n;
-    if (Highlight() > n) Highlight() = n;
+    RemoveEntry(MenuTable, Position());
+    if (Highlight() > MenuTable.count) Highlight() = MenuTable.count;
   }
   changed = true;
-}
-
-// Removes entry at from the arrays 1..count.
-void RemoveEntry(std::string descriptions[], std::string commands[], int& count, int at) {
-  if (count > 1 && count > at) {
-    ShiftEntries(descriptions, at, count - 1, 1);
-    ShiftEntries(commands, at, count - 1, 1);
-  }
-  --count;
 }
 
 void CopyOrTransfer(int command, int& stay, bool& changed, Snapshot& before,
@@ -273,21 +248,14 @@ void CopyOrTransfer(int command, int& stay, bool& changed, Snapshot& before,
   source.menuName = MenuNames[Level()];
   if (source.isKey) {
     source.position = KeysListSelection;
-    source.description = Mid(KeyLabels[source.position], KeyLabelPrefix + 2);
-    source.packed = KeyActions[source.position];
+    source.description = Mid(KeyTable.descriptions[source.position], KeyLabelPrefix + 2);
+    source.packed = KeyTable.commands[source.position];
   } else {
     source.position = Position();
-    source.description = SelectionDescriptions[source.position];
-    source.packed = SelectionCommands[source.position];
+    source.description = MenuTable.descriptions[source.position];
+    source.packed = MenuTable.commands[source.position];
     if (transfer) {
-      source.title = MenuTitle;
-      source.idType = IdType;
-      source.password = MenuPassword;
-      source.count = SelectionCount;
-      std::copy(SelectionDescriptions, SelectionDescriptions + MaxSelections + 1,
-                source.descriptions);
-      std::copy(SelectionCommands, SelectionCommands + MaxSelections + 1, source.commands);
-      source.stamp = MenuStamp;
+      source.menu = MenuTable;
     }
   }
 
@@ -313,21 +281,21 @@ void CopyOrTransfer(int command, int& stay, bool& changed, Snapshot& before,
     // key is never overwritten without its password being asked.
     const bool sameMenu = !source.isKey && source.menuName == MenuNames[Level()];
     if (!(transfer && sameMenu && !KeysListShown) &&
-        !CheckRoom(placement, IdType, SelectionCount, verb))
+        !CheckRoom(placement, MenuTable.idType, MenuTable.count, verb))
       continue;
     if (source.isKey && KeysListShown && KeysListSelection == source.position) {
       stay = 0;
       return;
     }
     if (!source.isKey && !KeysListShown && sameMenu && Position() == source.position &&
-        (placement == PlaceReplace || (transfer && SelectionCount < 2))) {
+        (placement == PlaceReplace || (transfer && MenuTable.count < 2))) {
       stay = 0;
       return;
     }
     if (placement == PlaceReplace) {
       Selection target;
       const std::string& packed =
-          KeysListShown ? KeyActions[KeysListSelection] : SelectionCommands[Position()];
+          KeysListShown ? KeyTable.commands[KeysListSelection] : MenuTable.commands[Position()];
       if (!exec::OpenSelection(packed, target)) continue;
       int answer = 0;
       DeleteSelectionDialog(2, answer, target.subMenu);
@@ -340,17 +308,18 @@ void CopyOrTransfer(int command, int& stay, bool& changed, Snapshot& before,
   // 3. A transfer takes the source away; its file is written once the target's is.
   if (transfer) {
     if (source.isKey) {
-      KeyActions[source.position].clear();
-      KeyLabels[source.position] = Left(KeyLabels[source.position], KeyLabelPrefix);
+      KeyTable.commands[source.position].clear();
+      KeyTable.descriptions[source.position] =
+          Left(KeyTable.descriptions[source.position], KeyLabelPrefix);
       if (!KeysListShown) sourceWrite = SourceWrite::Keys;
     } else if (source.menuName != MenuNames[Level()]) {
-      RemoveEntry(source.descriptions, source.commands, source.count, source.position);
+      RemoveEntry(source.menu, source.position);
       for (int l = 1; l <= Level(); ++l)
         if (MenuNames[l] == source.menuName && LevelSelection[l] >= source.position)
           LevelSelection[l] = std::max(LevelSelection[l] - 1, 1);
       sourceWrite = SourceWrite::OtherMenu;
     } else {
-      RemoveEntry(SelectionDescriptions, SelectionCommands, SelectionCount, source.position);
+      RemoveEntry(MenuTable, source.position);
       int& t = Highlight();
       if ((placement == PlaceAfter && t >= source.position) ||
           ((placement == PlaceBefore || placement == PlaceReplace) && t > source.position) ||
@@ -365,11 +334,11 @@ void CopyOrTransfer(int command, int& stay, bool& changed, Snapshot& before,
 
   // 4. The target receives it.
   if (KeysListShown) {
-    KeyActions[KeysListSelection] = source.packed;
-    KeyLabels[KeysListSelection] = KeyLabelWith(KeysListSelection, source.description);
+    KeyTable.commands[KeysListSelection] = source.packed;
+    KeyTable.descriptions[KeysListSelection] = KeyLabelWith(KeysListSelection, source.description);
   } else {
     if (placement != PlaceAfter) Highlight() = Position();
-    InsertSelection(SelectionCount, SelectionDescriptions, SelectionCommands, source.description,
+    InsertSelection(MenuTable.count, MenuTable.descriptions, MenuTable.commands, source.description,
                     source.packed, placement, Highlight());
   }
   changed = true;
@@ -382,11 +351,12 @@ void MenuProperties(int& stay, bool& changed, Snapshot& before) {
   }
   before.Take();
   int result = 0;
-  EditMenuProperties(MenuNames[Level()], MenuPassword, IdType, MenuTitle, result, 0);
+  EditMenuProperties(MenuNames[Level()], MenuTable.password, MenuTable.idType, MenuTable.title,
+                     result, 0);
   if (result != -1) stay = 0;
   if (result == 0) {
     changed = true;
-    if (!MenuPassword.empty()) LevelPassword[Level()] = MenuPassword;
+    if (!MenuTable.password.empty()) LevelPassword[Level()] = MenuTable.password;
   }
 }
 
@@ -407,12 +377,13 @@ void MaintainSelections(int command, int& stay) {
   bool go = true;
   Selection fields;
   if (command >= CommandUpdate && command <= CommandTransfer) {
-    if (!KeysListShown && SelectionCount == 0) {
+    if (!KeysListShown && MenuTable.count == 0) {
       dialogs::ShowMessage(400, "Menu has no selections - must choose a selection.");
       go = false;
     } else {
       go = exec::OpenSelection(
-          KeysListShown ? KeyActions[KeysListSelection] : SelectionCommands[Position()], fields);
+          KeysListShown ? KeyTable.commands[KeysListSelection] : MenuTable.commands[Position()],
+          fields);
     }
   }
   if (go) {
@@ -445,7 +416,7 @@ void MaintainSelections(int command, int& stay) {
 }
 
 void ChoosePlacement(const std::string& verb, int& placement, int choices) {
-  if (!KeysListShown && SelectionCount == 0) {
+  if (!KeysListShown && MenuTable.count == 0) {
     placement = PlaceAfter;
     return;
   }
@@ -514,10 +485,10 @@ void LocateTarget(const std::string& verb, int& result) {
   for (;;) {
     int choice = 0, key = 0;
     if (KeysListShown) {
-      screen::ChoiceListRun(choice, KeysListSelection, key, KeyLabels, 0);
-    } else if (SelectionCount > 0) {
+      screen::ChoiceListRun(choice, KeysListSelection, key, KeyTable.descriptions, 0);
+    } else if (MenuTable.count > 0) {
       int cur = Highlight();
-      screen::ChoiceListRun(choice, cur, key, SelectionDescriptions, 0);
+      screen::ChoiceListRun(choice, cur, key, MenuTable.descriptions, 0);
       Highlight() = cur;
     } else {
       screen::GetKeyCode(key);
@@ -544,8 +515,8 @@ void LocateTarget(const std::string& verb, int& result) {
       screen::Beep();
     } else {
       Selection chosen;
-      if (!exec::OpenSelection(KeysListShown ? KeyActions[choice] : SelectionCommands[choice],
-                               chosen)) {
+      if (!exec::OpenSelection(
+              KeysListShown ? KeyTable.commands[choice] : MenuTable.commands[choice], chosen)) {
         result = -1;
         continue;
       }

@@ -45,7 +45,7 @@ int LoadKeys() {
   std::string password;
   int result = 0;
   LoadMenuFile(KeysFileName, password, result);
-  if (result != 0 && KeysStamp.unreadable) {
+  if (result != 0 && KeyTable.stamp.unreadable) {
     // There, but no keys file: said as a damaged menu is, and left as it is.
     std::string dir;
     int status = 0, error = 0;
@@ -59,7 +59,7 @@ int LoadKeys() {
     std::string dir = FirstDirectory(settings::UserMenuDirs);
     if (!dir.empty() && files::FileStatus(dir + KeysFileName) != 0 &&
         platform::ReplaceFile(dir + KeysFileName, "") == 0)
-      KeysStamp = StampOf(KeysFileName, true, "");
+      KeyTable.stamp = StampOf(KeysFileName, true, "");
   }
   KeysLoaded = true;
   return result;
@@ -70,7 +70,8 @@ void ShowKeysList(int selection) {
   ShowMenuTitle("Programmable Keys");
   if (selection != 0) KeysListSelection = selection;
   if (KeysListSelection < 1 || KeysListSelection > 26) KeysListSelection = 1;
-  screen::ChoiceListInit(KeysListSelection, KeyLabels, 26, KeyLabelWidth, KeysIdType, 0);
+  screen::ChoiceListInit(KeysListSelection, KeyTable.descriptions, 26, KeyTable.width, KeysIdType,
+                         0);
   KeysListShown = true;
 }
 
@@ -84,12 +85,12 @@ void RunProgrammableKey(const std::string& scanCode) {
     return;
   }
   if (LoadKeys() != 0) return;
-  if (KeyActions[k].empty()) {
-    dialogs::ShowMessage(301,
-                         "No action defined for programmable key: " + common::Mid(KeyLabels[k], 2));
+  if (KeyTable.commands[k].empty()) {
+    dialogs::ShowMessage(
+        301, "No action defined for programmable key: " + common::Mid(KeyTable.descriptions[k], 2));
     return;
   }
-  if (common::RunSelectionHook) common::RunSelectionHook(KeyActions[k]);
+  if (common::RunSelectionHook) common::RunSelectionHook(KeyTable.commands[k]);
 }
 
 void SetKeysListState(bool shown, int selection) {

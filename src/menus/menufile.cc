@@ -42,12 +42,13 @@ int SlotOfScanCode(unsigned char code) {
 }
 
 void ResetKeyTable() {
-  for (int k = 1; k <= 26; ++k) {
-    KeyActions[k].clear();
-    KeyLabels[k] = std::string(1, static_cast<char>(common::LetterScanCodes[k - 1])) + "Alt-" +
-                   static_cast<char>('A' + k - 1);
-  }
-  KeyLabelWidth = common::Len(KeyLabels[1]);
+  const FileStamp stamp = KeyTable.stamp;
+  KeyTable = EmptyKeyTable();
+  KeyTable.stamp = stamp;
+  for (int k = 1; k <= 26; ++k)
+    KeyTable.descriptions[k] = std::string(1, static_cast<char>(common::LetterScanCodes[k - 1])) +
+                               "Alt-" + static_cast<char>('A' + k - 1);
+  KeyTable.width = common::Len(KeyTable.descriptions[1]);
 }
 
 // Decides whether a RAM copy of a file of this size is made.
@@ -62,6 +63,12 @@ bool WantRamCopy(const std::string& ramDir, int64_t size) {
 }
 
 }  // namespace
+
+Menu EmptyKeyTable() {
+  Menu keys;
+  keys.count = 26;
+  return keys;
+}
 
 std::string WithBackslash(const std::string& dir) {
   if (dir.empty() || dir.back() == '\\' || dir.back() == ':') return dir;
@@ -142,7 +149,7 @@ void LoadMenuFile(const std::string& name, std::string& candidatePassword, int& 
   const std::string fileName = keysFile ? name : name + ".MNU";
   if (keysFile) {
     ResetKeyTable();
-    KeysStamp.unreadable = false;
+    KeyTable.stamp.unreadable = false;
   }
 
   const std::string ramDir = WithBackslash(settings::RamMenuDir);
@@ -158,7 +165,7 @@ void LoadMenuFile(const std::string& name, std::string& candidatePassword, int& 
     if (status == 2) {
       result = -1;
       // The caller shows an empty menu of this name; saving it creates the file.
-      (keysFile ? KeysStamp : MenuStamp) = StampOf(fileName, false, "");
+      (keysFile ? KeyTable.stamp : MenuTable.stamp) = StampOf(fileName, false, "");
       return;
     }
     if (status != 0) {
@@ -172,8 +179,8 @@ void LoadMenuFile(const std::string& name, std::string& candidatePassword, int& 
   auto unusable = [&] {
     result = 2;
     if (keysFile) {
-      KeysStamp = StampOf(fileName, true, "");
-      KeysStamp.unreadable = true;
+      KeyTable.stamp = StampOf(fileName, true, "");
+      KeyTable.stamp.unreadable = true;
     }
   };
   int64_t size = platform::FileSize(path);
@@ -229,10 +236,10 @@ void LoadMenuFile(const std::string& name, std::string& candidatePassword, int& 
       SplitAtField(records[i], left, right);
       int k = left.empty() ? 0 : SlotOfScanCode(static_cast<unsigned char>(left[0]));
       if (k == 0) continue;  // not one of the 26 keys
-      KeyLabels[k] = left;
-      KeyActions[k] = right;
+      KeyTable.descriptions[k] = left;
+      KeyTable.commands[k] = right;
       // Raised from the width of the default labels, so that none is cut.
-      if (common::Len(left) > KeyLabelWidth) KeyLabelWidth = common::Len(left);
+      if (common::Len(left) > KeyTable.width) KeyTable.width = common::Len(left);
     }
   } else {
     int n = 0, width = 0;
@@ -241,19 +248,19 @@ void LoadMenuFile(const std::string& name, std::string& candidatePassword, int& 
       std::string record = records[i];
       if (protectedMenu) record = dialogs::Scramble(dialogs::MenuKey, record);
       ++n;
-      SplitAtField(record, SelectionDescriptions[n], SelectionCommands[n]);
-      if (n == 1 || common::Len(SelectionDescriptions[n]) > width)
-        width = common::Len(SelectionDescriptions[n]);
+      SplitAtField(record, MenuTable.descriptions[n], MenuTable.commands[n]);
+      if (n == 1 || common::Len(MenuTable.descriptions[n]) > width)
+        width = common::Len(MenuTable.descriptions[n]);
     }
-    SelectionCount = n;
-    DescriptionWidth = width;
-    MenuPassword = protectedMenu ? password : std::string();
+    MenuTable.count = n;
+    MenuTable.width = width;
+    MenuTable.password = protectedMenu ? password : std::string();
     if (protectedMenu) candidatePassword = password;
     int idType = header.empty() ? 0 : static_cast<int>(common::Val(header.substr(0, 1)));
-    IdType = (idType >= 0 && idType <= 2) ? idType : 0;
-    MenuTitle = header.empty() ? std::string() : header.substr(1);
+    MenuTable.idType = (idType >= 0 && idType <= 2) ? idType : 0;
+    MenuTable.title = header.empty() ? std::string() : header.substr(1);
   }
-  (keysFile ? KeysStamp : MenuStamp) = StampOf(fileName, true, data);
+  (keysFile ? KeyTable.stamp : MenuTable.stamp) = StampOf(fileName, true, data);
   if (copying) platform::ReplaceFileNoFollow(ramDir + fileName, copy);
 }
 

@@ -25,7 +25,7 @@ constexpr int MaxTitleShown = 74;
 enum class Move { Back, Home, New, Same };
 
 void ClampAndDraw() {
-  if (LevelSelection[MenuLevel] > SelectionCount) LevelSelection[MenuLevel] = SelectionCount;
+  if (LevelSelection[MenuLevel] > MenuTable.count) LevelSelection[MenuLevel] = MenuTable.count;
   if (LevelSelection[MenuLevel] < 1) LevelSelection[MenuLevel] = 1;
   DrawMenu();
 }
@@ -55,11 +55,11 @@ void OpenMenuWindow() {
 }
 
 void DrawMenu() {
-  ShowMenuTitle(MenuTitle);
+  ShowMenuTitle(MenuTable.title);
   int current = LevelSelection[MenuLevel];
-  if (SelectionCount > 0)
-    screen::ChoiceListInit(current, SelectionDescriptions, SelectionCount, DescriptionWidth,
-                           IdType, 0);
+  if (MenuTable.count > 0)
+    screen::ChoiceListInit(current, MenuTable.descriptions, MenuTable.count, MenuTable.width,
+                           MenuTable.idType, 0);
   else
     screen::ClearWindow();
   KeysListShown = false;
@@ -132,9 +132,9 @@ void ShowMenu(const std::string& name) {
     }
     if (result == -1) {
       dialogs::ShowMessage(200, "Menu " + loading + " not in " + settings::UserMenuDirs);
-      MenuTitle = loading;
-      IdType = 0;
-      SelectionCount = 0;
+      MenuTable.title = loading;
+      MenuTable.idType = 0;
+      MenuTable.count = 0;
     }
     break;
   }

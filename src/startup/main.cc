@@ -186,14 +186,14 @@ void QuitProcedure() {
     // The menus' help, also after a screen that set its own and closed.
     dialogs::HelpContext = help::MenuHelpTopic;
     ChosenItem = 0;
-    if (!KeysListShown && SelectionCount > 0) {
+    if (!KeysListShown && MenuTable.count > 0) {
       int cur = LevelSelection[MenuLevel];
-      screen::ChoiceListRun(ChosenItem, cur, KeyCode, SelectionDescriptions, 0);
+      screen::ChoiceListRun(ChosenItem, cur, KeyCode, MenuTable.descriptions, 0);
       LevelSelection[MenuLevel] = cur;
     } else if (!KeysListShown) {
       screen::GetKeyCode(KeyCode);
     } else {
-      screen::ChoiceListRun(ChosenItem, KeysListSelection, KeyCode, KeyLabels, 0);
+      screen::ChoiceListRun(ChosenItem, KeysListSelection, KeyCode, KeyTable.descriptions, 0);
     }
 
     if (KeyCode == KeyEsc && !KeysListShown && MenuLevel == 1 && MenuNames[1] == MainMenu) {
@@ -217,8 +217,8 @@ void QuitProcedure() {
     } else if (ChosenItem != 0 && KeysListShown) {
       RunProgrammableKey(std::string(1, AltScanCodes[ChosenItem - 1]));
     } else if (ChosenItem != 0) {
-      exec::NameNextRun(SelectionDescriptions[ChosenItem]);
-      exec::RunSelection(SelectionCommands[ChosenItem]);
+      exec::NameNextRun(MenuTable.descriptions[ChosenItem]);
+      exec::RunSelection(MenuTable.commands[ChosenItem]);
     } else {
       screen::Beep();
     }

@@ -157,7 +157,7 @@ TEST_F(Maintain, DeleteMovesTheHighlight) {
   EXPECT_EQ(RunProgram(), -1);
   EXPECT_EQ(Order("MAIN.MNU"), "");
   EXPECT_EQ(Text("MAIN.MNU"), "type: numeric\ntitle: Lone\n");
-  EXPECT_EQ(menus::SelectionCount, 0);
+  EXPECT_EQ(menus::MenuTable.count, 0);
   EXPECT_EQ(menus::LevelSelection[1], 0);
   EXPECT_TRUE(ScreenHas(" Lone "));
 }
@@ -428,7 +428,7 @@ TEST_F(Maintain, FailedSaveChangesNothingShown) {
   hl::PushKeys("d");
   hl::PushKeys("   ");  // whatever message the failure shows
   EXPECT_EQ(RunProgram(), -1);
-  EXPECT_EQ(menus::SelectionCount, 5);
+  EXPECT_EQ(menus::MenuTable.count, 5);
   EXPECT_TRUE(ScreenHas("A One"));
   EXPECT_TRUE(harness::BarOn("A One"));
 }
@@ -530,7 +530,7 @@ TEST_F(Pieces, CheckRoomRefusesWithItsMessage) {
 }
 
 TEST_F(Pieces, AnEmptyMenuTakesAfterWithoutAQuestion) {
-  menus::SelectionCount = 0;
+  menus::MenuTable.count = 0;
   menus::KeysListShown = false;
   int placement = -1;
   maint::ChoosePlacement("Add", placement, 2);

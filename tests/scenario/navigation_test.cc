@@ -103,9 +103,9 @@ class NavigationTest : public ::testing::Test {
   // chosen selection opens its sub-menu (what running a sub-menu-only selection does).
   void Step() {
     int choice = 0, key = 0;
-    if (menus::SelectionCount > 0) {
+    if (menus::MenuTable.count > 0) {
       screen::ChoiceListRun(choice, menus::LevelSelection[menus::MenuLevel], key,
-                            menus::SelectionDescriptions, 0);
+                            menus::MenuTable.descriptions, 0);
     } else {
       screen::GetKeyCode(key);
     }
@@ -114,7 +114,7 @@ class NavigationTest : public ::testing::Test {
     } else if (key == '\\') {
       menus::ShowMenu(settings::MainMenu);
     } else if (choice > 0) {
-      std::string packed = menus::SelectionCommands[choice];
+      std::string packed = menus::MenuTable.commands[choice];
       size_t p = 0;
       for (int f = 0; f < 3 && p != std::string::npos; ++f) p = packed.find('\xF9', p) + 1;
       std::string sub = p == 0 ? std::string() : common::Left(packed.substr(p), 8);
@@ -213,8 +213,8 @@ TEST_F(NavigationTest, MissingMenuBecomesAnEmptyLevelTitledWithItsName) {
   EXPECT_TRUE(SeenText("Menu NOWHERE not in C:\\MENUS\\"));
   ASSERT_EQ(menus::MenuLevel, 2);
   EXPECT_EQ(menus::MenuNames[2], "NOWHERE");
-  EXPECT_EQ(menus::SelectionCount, 0);
-  EXPECT_EQ(menus::MenuTitle, "NOWHERE");
+  EXPECT_EQ(menus::MenuTable.count, 0);
+  EXPECT_EQ(menus::MenuTable.title, "NOWHERE");
   EXPECT_TRUE(TitleShown("NOWHERE"));
   int row = 0, col = 0;
   EXPECT_FALSE(Locate("Open NOWHERE", row, col));  // the window was cleared
@@ -250,13 +250,13 @@ TEST_F(NavigationTest, InvalidMenusAreIgnored) {
   Step();
   EXPECT_TRUE(SeenText("Menu BAD* is invalid, ignoring it"));
   EXPECT_EQ(menus::MenuLevel, 1);
-  EXPECT_EQ(menus::MenuTitle, "Main menu");
+  EXPECT_EQ(menus::MenuTable.title, "Main menu");
   EXPECT_TRUE(TitleShown("Main menu"));
   Keys({'B', ' '});
   Step();
   EXPECT_TRUE(SeenText("Menu EMPTY is invalid, ignoring it"));
   EXPECT_EQ(menus::MenuLevel, 1);
-  EXPECT_EQ(menus::SelectionCount, 2);
+  EXPECT_EQ(menus::MenuTable.count, 2);
   EXPECT_TRUE(Highlighted("B Open EMPTY"));
 }
 

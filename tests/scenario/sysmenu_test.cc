@@ -249,8 +249,8 @@ TEST_F(SetupFromTheSystemMenu, NewMenuDirectoriesReadTheMenuAndTheKeysAgain) {
   hl::PushKey(KeyEsc);
   hl::PushKeys("y");
   hl::PushCall([&] {
-    reopened = menus::MenuTitle == "Other Main" && ScreenHas("A Elsewhere") && ScreenHas(BarRow) &&
-               !menus::KeysLoaded;
+    reopened = menus::MenuTable.title == "Other Main" && ScreenHas("A Elsewhere") &&
+               ScreenHas(BarRow) && !menus::KeysLoaded;
   });
   hl::PushKeys("k");
   EXPECT_EQ(RunProgram(), -1);

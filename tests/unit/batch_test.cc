@@ -378,7 +378,7 @@ TEST_F(BatchTest, ExitModeProgramInTheRootAndOnThePath) {
 }
 
 TEST_F(BatchTest, ShellModeWithoutHeader) {
-  menus::SelectionCount = 0;
+  menus::MenuTable.count = 0;
   EXPECT_FALSE(Run(Packed({"COPY A B", "%1=x", "DIR %1"}, 3)));
   EXPECT_EQ(Batch(), "COPY A B\r\nDIR x\r\n");
   ASSERT_EQ(platform::HeadlessProcessCalls().size(), 1u);
