@@ -183,8 +183,7 @@ void Add(bool& changed, Snapshot& before) {
   EditSelection(added, result, -1);
   if (result == -1) return;
   before.Take();
-  InsertSelection(MenuTable.count, MenuTable.descriptions, MenuTable.commands, added.description,
-                  Pack(added), placement, Highlight());
+  InsertSelection(MenuTable, added.description, Pack(added), placement, Highlight());
   changed = true;
 }
 
@@ -208,15 +207,6 @@ void Update(int& stay, bool& changed, Snapshot& before, Selection& fields) {
     changed = true;
   }
   if (result != -1) stay = 0;
-}
-
-// Removes entry at from the menu's entries 1..count.
-void RemoveEntry(Menu& menu, int at) {
-  if (menu.count > 1 && menu.count > at) {
-    ShiftEntries(menu.descriptions, at, menu.count - 1, 1);
-    ShiftEntries(menu.commands, at, menu.count - 1, 1);
-  }
-  --menu.count;
 }
 
 void Delete(bool& changed, Snapshot& before, const Selection& fields) {
@@ -338,8 +328,7 @@ void CopyOrTransfer(int command, int& stay, bool& changed, Snapshot& before,
     KeyTable.descriptions[KeysListSelection] = KeyLabelWith(KeysListSelection, source.description);
   } else {
     if (placement != PlaceAfter) Highlight() = Position();
-    InsertSelection(MenuTable.count, MenuTable.descriptions, MenuTable.commands, source.description,
-                    source.packed, placement, Highlight());
+    InsertSelection(MenuTable, source.description, source.packed, placement, Highlight());
   }
   changed = true;
 }
@@ -434,9 +423,9 @@ void ChoosePlacement(const std::string& verb, int& placement, int choices) {
   screen::ChoiceLevelPop();
 }
 
-void InsertSelection(int& count, std::string descriptions[], std::string commands[],
-                     const std::string& description, const std::string& packed, int placement,
-                     int& position) {
+void InsertSelection(Menu& menu, const std::string& description, const std::string& packed,
+                     int placement, int& position) {
+  int& count = menu.count;
   if (count <= 0) {
     position = 1;
     count = 1;
@@ -445,15 +434,23 @@ void InsertSelection(int& count, std::string descriptions[], std::string command
     // the first; Before it is the first.
     const int p = std::clamp(position, 0, count);
     const int from = std::max(p, 1);
-    ShiftEntries(descriptions, count + 1, from + 1, -1);
-    ShiftEntries(commands, count + 1, from + 1, -1);
+    ShiftEntries(menu.descriptions, count + 1, from + 1, -1);
+    ShiftEntries(menu.commands, count + 1, from + 1, -1);
     position = placement == PlaceAfter ? p + 1 : from;
     ++count;
   } else {
     position = std::clamp(position, 1, count);
   }
-  descriptions[position] = description;
-  commands[position] = packed;
+  menu.descriptions[position] = description;
+  menu.commands[position] = packed;
+}
+
+void RemoveEntry(Menu& menu, int at) {
+  if (menu.count > 1 && menu.count > at) {
+    ShiftEntries(menu.descriptions, at, menu.count - 1, 1);
+    ShiftEntries(menu.commands, at, menu.count - 1, 1);
+  }
+  --menu.count;
 }
 
 void ShiftEntries(std::string entries[], int first, int last, int step) {

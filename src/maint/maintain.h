@@ -2,6 +2,8 @@
 #pragma once
 #include <string>
 
+#include "menus/menufile.h"
+
 namespace maint {
 
 // Commands of MaintainSelections.
@@ -36,11 +38,12 @@ void DeleteSelectionDialog(int mode, int& result, const std::string& name);
 // After / Before (choices 2) or After / Before / Replace (choices 3) in the current
 // window; placement 0 when given up. An empty menu takes After without a question.
 void ChoosePlacement(const std::string& verb, int& placement, int choices);
-// Puts an entry into the arrays (1..count) at position (the highlighted one, left
-// on the new entry); Replace overwrites it, After and Before move the rest up.
-void InsertSelection(int& count, std::string descriptions[], std::string commands[],
-                     const std::string& description, const std::string& packed, int placement,
-                     int& position);
+// Puts an entry into the menu (1..count) at position (the highlighted one, left on
+// the new entry); Replace overwrites it, After and Before move the rest up.
+void InsertSelection(menus::Menu& menu, const std::string& description,
+                     const std::string& packed, int placement, int& position);
+// Takes entry at out of the menu; the entries after it move down.
+void RemoveEntry(menus::Menu& menu, int at);
 // For i from first to last by step (+1 or -1): element i receives element i + step.
 void ShiftEntries(std::string entries[], int first, int last, int step);
 // True when a selection may be placed; otherwise message 452, 401 or 402 was shown.
