@@ -41,35 +41,23 @@ constexpr int KeyLabelPrefix = 6;  // scan-code character + "Alt-" + letter
 constexpr int HelpAdd = 8, HelpUpdate = 9, HelpDelete = 12, HelpCopy = 13, HelpTransfer = 14,
               HelpMenu = 15;
 
-int Level() { return std::clamp(MenuLevel, 0, MaxLevels); }
-int& Highlight() { return LevelSelection[Level()]; }
-// The highlighted selection as an entry that exists (a highlight of 0 is the first).
-int Position() { return std::clamp(Highlight(), 1, std::max(MenuTable.count, 1)); }
-
 std::string KeyLabelWith(int key, const std::string& description) {
-  return Left(KeyTable.descriptions[key], KeyLabelPrefix) + " " + description;
+  return Left(Path.keys.descriptions[key], KeyLabelPrefix) + " " + description;
 }
 
 // What the edit started from, so that a save that failed leaves nothing changed
 // on the screen that is not on the disk.
 struct Snapshot {
-  Menu menu, keys;
-  int levelSelection[MaxLevels + 1] = {};
-  std::string levelPassword[MaxLevels + 1];
+  MenuPath path;
 
-  void Take() {
-    menu = MenuTable;
-    keys = KeyTable;
-    std::copy(LevelSelection, LevelSelection + MaxLevels + 1, levelSelection);
-    std::copy(LevelPassword, LevelPassword + MaxLevels + 1, levelPassword);
-  }
+  void Take() { path = Path; }
   // The stamps stay: they are what the files on disk hold, not part of the edit.
   void RestoreMenu() const {
-    Restore(menu, MenuTable);
-    std::copy(levelSelection, levelSelection + MaxLevels + 1, LevelSelection);
-    std::copy(levelPassword, levelPassword + MaxLevels + 1, LevelPassword);
+    Restore(path.menu, Path.menu);
+    std::copy(std::begin(path.selections), std::end(path.selections), Path.selections);
+    std::copy(std::begin(path.passwords), std::end(path.passwords), Path.passwords);
   }
-  void RestoreKeys() const { Restore(keys, KeyTable); }
+  void RestoreKeys() const { Restore(path.keys, Path.keys); }
   static void Restore(const Menu& from, Menu& to) {
     const FileStamp stamp = to.stamp;
     to = from;
@@ -78,31 +66,31 @@ struct Snapshot {
 };
 
 void MeasureDescriptions() {
-  MenuTable.width = 0;
-  for (int i = 1; i <= MenuTable.count; ++i)
-    MenuTable.width = std::max(MenuTable.width, Len(MenuTable.descriptions[i]));
+  Path.menu.width = 0;
+  for (int i = 1; i <= Path.menu.count; ++i)
+    Path.menu.width = std::max(Path.menu.width, Len(Path.menu.descriptions[i]));
 }
 
 void MeasureKeyLabels() {
-  KeyTable.width = 0;
+  Path.keys.width = 0;
   for (int k = 1; k <= KeyCount; ++k)
-    KeyTable.width = std::max(KeyTable.width, Len(KeyTable.descriptions[k]));
+    Path.keys.width = std::max(Path.keys.width, Len(Path.keys.descriptions[k]));
 }
 
 void DrawKeys() {
-  screen::ChoiceListInit(KeysListSelection, KeyTable.descriptions, KeyCount, KeyTable.width,
+  screen::ChoiceListInit(Path.keysSelection, Path.keys.descriptions, KeyCount, Path.keys.width,
                          KeysIdType, 0);
 }
 
-int WriteCurrentMenu() { return WriteMenuFile(MenuNames[Level()] + ".MNU", MenuTable); }
+int WriteCurrentMenu() { return WriteMenuFile(Path.names[Path.Depth()] + ".MNU", Path.menu); }
 
-int WriteKeys() { return WriteMenuFile(KeysFileName, KeyTable); }
+int WriteKeys() { return WriteMenuFile(KeysFileName, Path.keys); }
 
 // The current menu as its file has it now (after a save was refused because it
 // changed there).
 void ReloadCurrentMenu() {
   MenuShown = false;
-  ShowMenu(MenuNames[Level()]);
+  ShowMenu(Path.names[Path.Depth()]);
 }
 
 void ReloadKeys() {
@@ -116,7 +104,7 @@ enum class SourceWrite { None, Keys, CurrentMenu, OtherMenu };
 // Saves the target, then the transfer's source. Whatever could not be saved is
 // put back in memory as its file has it, and the user sees that state.
 void SaveChanges(const Snapshot& before, SourceWrite source) {
-  const bool keys = KeysListShown;
+  const bool keys = Path.keysShown;
   const int target = keys ? WriteKeys() : WriteCurrentMenu();
   if (target != WriteOk) {
     before.RestoreMenu();
@@ -142,9 +130,9 @@ void SaveChanges(const Snapshot& before, SourceWrite source) {
       written = WriteCurrentMenu();
       if (written != WriteOk) {
         // The keys are saved; only the menu behind their list goes back.
-        int shownKey = KeysListSelection;
+        int shownKey = Path.keysSelection;
         before.RestoreMenu();
-        KeysListSelection = shownKey;
+        Path.keysSelection = shownKey;
       }
       if (written == WriteConflict) MenuShown = false;
       break;
@@ -155,8 +143,8 @@ void SaveChanges(const Snapshot& before, SourceWrite source) {
       written = SaveMenuBytes(fileName, MenuFileBytes(fileName, s.menu),
                               StampNames(stamp, fileName) ? &stamp : nullptr);
       if (written != WriteOk) {
-        for (int l = 1; l <= Level(); ++l)
-          if (l != Level()) LevelSelection[l] = before.levelSelection[l];
+        for (int l = 1; l <= Path.Depth(); ++l)
+          if (l != Path.Depth()) Path.selections[l] = before.path.selections[l];
       }
       break;
     }
@@ -171,10 +159,10 @@ bool IsAltLetter(int key, int& letter) {
   return letter != 0;
 }
 
-bool OnMainMenu() { return MenuNames[Level()] == settings::MainMenu; }
+bool OnMainMenu() { return Path.names[Path.Depth()] == settings::MainMenu; }
 
 void Add(bool& changed, Snapshot& before) {
-  if (!CheckRoom(PlaceAfter, MenuTable.idType, MenuTable.count, "add")) return;
+  if (!CheckRoom(PlaceAfter, Path.menu.idType, Path.menu.count, "add")) return;
   int placement = 0;
   ChoosePlacement("Add", placement, 2);
   if (placement == PlaceAbandoned) return;
@@ -183,26 +171,26 @@ void Add(bool& changed, Snapshot& before) {
   EditSelection(added, result, -1);
   if (result == -1) return;
   before.Take();
-  InsertSelection(MenuTable, added.description, Pack(added), placement, Highlight());
+  InsertSelection(Path.menu, added.description, Pack(added), placement, Path.Highlight());
   changed = true;
 }
 
 void Update(int& stay, bool& changed, Snapshot& before, Selection& fields) {
-  const bool keys = KeysListShown;
-  const int at = keys ? KeysListSelection : Position();
+  const bool keys = Path.keysShown;
+  const int at = keys ? Path.keysSelection : Path.Position();
   fields.description =
-      keys ? Mid(KeyTable.descriptions[at], KeyLabelPrefix + 2) : MenuTable.descriptions[at];
+      keys ? Mid(Path.keys.descriptions[at], KeyLabelPrefix + 2) : Path.menu.descriptions[at];
   int result = 0;
   EditSelection(fields, result, 0);
   if (result == 0) {
     before.Take();
     const std::string packed = Pack(fields);
     if (keys) {
-      KeyTable.commands[at] = packed;
-      KeyTable.descriptions[at] = KeyLabelWith(at, fields.description);
+      Path.keys.commands[at] = packed;
+      Path.keys.descriptions[at] = KeyLabelWith(at, fields.description);
     } else {
-      MenuTable.descriptions[at] = fields.description;
-      MenuTable.commands[at] = packed;
+      Path.menu.descriptions[at] = fields.description;
+      Path.menu.commands[at] = packed;
     }
     changed = true;
   }
@@ -214,13 +202,13 @@ void Delete(bool& changed, Snapshot& before, const Selection& fields) {
   DeleteSelectionDialog(1, result, fields.subMenu);
   if (result == 0) return;
   before.Take();
-  if (KeysListShown) {
-    KeyTable.commands[KeysListSelection].clear();
-    KeyTable.descriptions[KeysListSelection] =
-        Left(KeyTable.descriptions[KeysListSelection], KeyLabelPrefix);
+  if (Path.keysShown) {
+    Path.keys.commands[Path.keysSelection].clear();
+    Path.keys.descriptions[Path.keysSelection] =
+        Left(Path.keys.descriptions[Path.keysSelection], KeyLabelPrefix);
   } else {
-    RemoveEntry(MenuTable, Position());
-    if (Highlight() > MenuTable.count) Highlight() = MenuTable.count;
+    RemoveEntry(Path.menu, Path.Position());
+    if (Path.Highlight() > Path.menu.count) Path.Highlight() = Path.menu.count;
   }
   changed = true;
 }
@@ -234,18 +222,18 @@ void CopyOrTransfer(int command, int& stay, bool& changed, Snapshot& before,
   // 1. The source, as stored.
   SourceSelection& source = TransferSource;
   source = {};
-  source.isKey = KeysListShown;
-  source.menuName = MenuNames[Level()];
+  source.isKey = Path.keysShown;
+  source.menuName = Path.names[Path.Depth()];
   if (source.isKey) {
-    source.position = KeysListSelection;
-    source.description = Mid(KeyTable.descriptions[source.position], KeyLabelPrefix + 2);
-    source.packed = KeyTable.commands[source.position];
+    source.position = Path.keysSelection;
+    source.description = Mid(Path.keys.descriptions[source.position], KeyLabelPrefix + 2);
+    source.packed = Path.keys.commands[source.position];
   } else {
-    source.position = Position();
-    source.description = MenuTable.descriptions[source.position];
-    source.packed = MenuTable.commands[source.position];
+    source.position = Path.Position();
+    source.description = Path.menu.descriptions[source.position];
+    source.packed = Path.menu.commands[source.position];
     if (transfer) {
-      source.menu = MenuTable;
+      source.menu = Path.menu;
     }
   }
 
@@ -269,23 +257,22 @@ void CopyOrTransfer(int command, int& stay, bool& changed, Snapshot& before,
     // The keys list shown over the source menu counts as that menu. A transfer
     // within one menu needs no room; one onto a key still needs Replace, so that a
     // key is never overwritten without its password being asked.
-    const bool sameMenu = !source.isKey && source.menuName == MenuNames[Level()];
-    if (!(transfer && sameMenu && !KeysListShown) &&
-        !CheckRoom(placement, MenuTable.idType, MenuTable.count, verb))
+    const bool sameMenu = !source.isKey && source.menuName == Path.names[Path.Depth()];
+    if (!(transfer && sameMenu && !Path.keysShown) &&
+        !CheckRoom(placement, Path.menu.idType, Path.menu.count, verb))
       continue;
-    if (source.isKey && KeysListShown && KeysListSelection == source.position) {
+    if (source.isKey && Path.keysShown && Path.keysSelection == source.position) {
       stay = 0;
       return;
     }
-    if (!source.isKey && !KeysListShown && sameMenu && Position() == source.position &&
-        (placement == PlaceReplace || (transfer && MenuTable.count < 2))) {
+    if (!source.isKey && !Path.keysShown && sameMenu && Path.Position() == source.position &&
+        (placement == PlaceReplace || (transfer && Path.menu.count < 2))) {
       stay = 0;
       return;
     }
     if (placement == PlaceReplace) {
       Selection target;
-      const std::string& packed =
-          KeysListShown ? KeyTable.commands[KeysListSelection] : MenuTable.commands[Position()];
+      const std::string& packed = Path.Shown().commands[Path.ShownEntry()];
       if (!exec::OpenSelection(packed, target)) continue;
       int answer = 0;
       DeleteSelectionDialog(2, answer, target.subMenu);
@@ -298,24 +285,24 @@ void CopyOrTransfer(int command, int& stay, bool& changed, Snapshot& before,
   // 3. A transfer takes the source away; its file is written once the target's is.
   if (transfer) {
     if (source.isKey) {
-      KeyTable.commands[source.position].clear();
-      KeyTable.descriptions[source.position] =
-          Left(KeyTable.descriptions[source.position], KeyLabelPrefix);
-      if (!KeysListShown) sourceWrite = SourceWrite::Keys;
-    } else if (source.menuName != MenuNames[Level()]) {
+      Path.keys.commands[source.position].clear();
+      Path.keys.descriptions[source.position] =
+          Left(Path.keys.descriptions[source.position], KeyLabelPrefix);
+      if (!Path.keysShown) sourceWrite = SourceWrite::Keys;
+    } else if (source.menuName != Path.names[Path.Depth()]) {
       RemoveEntry(source.menu, source.position);
-      for (int l = 1; l <= Level(); ++l)
-        if (MenuNames[l] == source.menuName && LevelSelection[l] >= source.position)
-          LevelSelection[l] = std::max(LevelSelection[l] - 1, 1);
+      for (int l = 1; l <= Path.Depth(); ++l)
+        if (Path.names[l] == source.menuName && Path.selections[l] >= source.position)
+          Path.selections[l] = std::max(Path.selections[l] - 1, 1);
       sourceWrite = SourceWrite::OtherMenu;
     } else {
-      RemoveEntry(MenuTable, source.position);
-      int& t = Highlight();
+      RemoveEntry(Path.menu, source.position);
+      int& t = Path.Highlight();
       if ((placement == PlaceAfter && t >= source.position) ||
           ((placement == PlaceBefore || placement == PlaceReplace) && t > source.position) ||
-          (KeysListShown && t > 1))
+          (Path.keysShown && t > 1))
         --t;
-      if (KeysListShown) {
+      if (Path.keysShown) {
         MeasureDescriptions();
         sourceWrite = SourceWrite::CurrentMenu;
       }
@@ -323,29 +310,30 @@ void CopyOrTransfer(int command, int& stay, bool& changed, Snapshot& before,
   }
 
   // 4. The target receives it.
-  if (KeysListShown) {
-    KeyTable.commands[KeysListSelection] = source.packed;
-    KeyTable.descriptions[KeysListSelection] = KeyLabelWith(KeysListSelection, source.description);
+  if (Path.keysShown) {
+    Path.keys.commands[Path.keysSelection] = source.packed;
+    Path.keys.descriptions[Path.keysSelection] =
+        KeyLabelWith(Path.keysSelection, source.description);
   } else {
-    if (placement != PlaceAfter) Highlight() = Position();
-    InsertSelection(MenuTable, source.description, source.packed, placement, Highlight());
+    if (placement != PlaceAfter) Path.Highlight() = Path.Position();
+    InsertSelection(Path.menu, source.description, source.packed, placement, Path.Highlight());
   }
   changed = true;
 }
 
 void MenuProperties(int& stay, bool& changed, Snapshot& before) {
-  if (KeysListShown) {
+  if (Path.keysShown) {
     dialogs::ShowMessage(451, "Can not update programmable keys menu.");
     return;
   }
   before.Take();
   int result = 0;
-  EditMenuProperties(MenuNames[Level()], MenuTable.password, MenuTable.idType, MenuTable.title,
-                     result, 0);
+  EditMenuProperties(Path.names[Path.Depth()], Path.menu.password, Path.menu.idType,
+                     Path.menu.title, result, 0);
   if (result != -1) stay = 0;
   if (result == 0) {
     changed = true;
-    if (!MenuTable.password.empty()) LevelPassword[Level()] = MenuTable.password;
+    if (!Path.menu.password.empty()) Path.passwords[Path.Depth()] = Path.menu.password;
   }
 }
 
@@ -366,13 +354,11 @@ void MaintainSelections(int command, int& stay) {
   bool go = true;
   Selection fields;
   if (command >= CommandUpdate && command <= CommandTransfer) {
-    if (!KeysListShown && MenuTable.count == 0) {
+    if (!Path.keysShown && Path.menu.count == 0) {
       dialogs::ShowMessage(400, "Menu has no selections - must choose a selection.");
       go = false;
     } else {
-      go = exec::OpenSelection(
-          KeysListShown ? KeyTable.commands[KeysListSelection] : MenuTable.commands[Position()],
-          fields);
+      go = exec::OpenSelection(Path.Shown().commands[Path.ShownEntry()], fields);
     }
   }
   if (go) {
@@ -389,7 +375,7 @@ void MaintainSelections(int command, int& stay) {
 
   if (stay != -1 || changed) screen::CloseWindow();
   if (changed) {
-    if (KeysListShown) {
+    if (Path.keysShown) {
       MeasureKeyLabels();
       DrawKeys();
     } else {
@@ -405,7 +391,7 @@ void MaintainSelections(int command, int& stay) {
 }
 
 void ChoosePlacement(const std::string& verb, int& placement, int choices) {
-  if (!KeysListShown && MenuTable.count == 0) {
+  if (!Path.keysShown && Path.menu.count == 0) {
     placement = PlaceAfter;
     return;
   }
@@ -460,7 +446,7 @@ void ShiftEntries(std::string entries[], int first, int last, int step) {
 
 bool CheckRoom(int placement, int idType, int count, const std::string& verb) {
   if (placement == PlaceReplace) return true;
-  if (KeysListShown) {
+  if (Path.keysShown) {
     dialogs::ShowMessage(452, "Cannot insert into programmable keys - " + verb + " aborted.");
     return false;
   }
@@ -481,20 +467,20 @@ void LocateTarget(const std::string& verb, int& result) {
   result = 0;
   for (;;) {
     int choice = 0, key = 0;
-    if (KeysListShown) {
-      screen::ChoiceListRun(choice, KeysListSelection, key, KeyTable.descriptions, 0);
-    } else if (MenuTable.count > 0) {
-      int cur = Highlight();
-      screen::ChoiceListRun(choice, cur, key, MenuTable.descriptions, 0);
-      Highlight() = cur;
+    if (Path.keysShown) {
+      screen::ChoiceListRun(choice, Path.keysSelection, key, Path.keys.descriptions, 0);
+    } else if (Path.menu.count > 0) {
+      int cur = Path.Highlight();
+      screen::ChoiceListRun(choice, cur, key, Path.menu.descriptions, 0);
+      Path.Highlight() = cur;
     } else {
       screen::GetKeyCode(key);
     }
     int letter = 0;
     if (key == common::KeyEsc) {
-      if (KeysListShown)
+      if (Path.keysShown)
         DrawMenu();
-      else if (!(Level() == 1 && OnMainMenu()))
+      else if (!(Path.Depth() == 1 && OnMainMenu()))
         ShowMenu("");
     } else if (key == common::KeyF10) {
       result = -1;
@@ -513,7 +499,7 @@ void LocateTarget(const std::string& verb, int& result) {
     } else {
       Selection chosen;
       if (!exec::OpenSelection(
-              KeysListShown ? KeyTable.commands[choice] : MenuTable.commands[choice], chosen)) {
+              Path.keysShown ? Path.keys.commands[choice] : Path.menu.commands[choice], chosen)) {
         result = -1;
         continue;
       }

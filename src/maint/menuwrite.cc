@@ -121,9 +121,9 @@ int SaveMenuBytes(const std::string& fileName, const std::string& bytes, menus::
 int WriteMenuFile(const std::string& fileName, const menus::Menu& menu) {
   menus::FileStamp* stamp = nullptr;
   if (fileName == menus::KeysFileName) {
-    if (menus::StampNames(menus::KeyTable.stamp, fileName)) stamp = &menus::KeyTable.stamp;
-  } else if (menus::StampNames(menus::MenuTable.stamp, fileName)) {
-    stamp = &menus::MenuTable.stamp;
+    if (menus::StampNames(menus::Path.keys.stamp, fileName)) stamp = &menus::Path.keys.stamp;
+  } else if (menus::StampNames(menus::Path.menu.stamp, fileName)) {
+    stamp = &menus::Path.menu.stamp;
   }
   return SaveMenuBytes(fileName, MenuFileBytes(fileName, menu), stamp);
 }

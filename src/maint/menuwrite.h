@@ -16,7 +16,7 @@ inline constexpr int WriteConflict = 2;  // the file changed on disk since it wa
 
 // fileName: a menu name + ".MNU", or exactly "QUADRANT.KYS" (its entries are the
 // keys 1..count; a key without action is not stored). The file is checked against
-// what the last load of it read (menus::MenuTable's or KeyTable's stamp, when that
+// what the last load of it read (menus::Path.menu's or Path.keys's stamp, when that
 // stamp names this file).
 int WriteMenuFile(const std::string& fileName, const menus::Menu& menu);
 

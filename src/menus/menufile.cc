@@ -42,13 +42,13 @@ int SlotOfScanCode(unsigned char code) {
 }
 
 void ResetKeyTable() {
-  const FileStamp stamp = KeyTable.stamp;
-  KeyTable = EmptyKeyTable();
-  KeyTable.stamp = stamp;
+  const FileStamp stamp = Path.keys.stamp;
+  Path.keys = EmptyKeyTable();
+  Path.keys.stamp = stamp;
   for (int k = 1; k <= 26; ++k)
-    KeyTable.descriptions[k] = std::string(1, static_cast<char>(common::LetterScanCodes[k - 1])) +
-                               "Alt-" + static_cast<char>('A' + k - 1);
-  KeyTable.width = common::Len(KeyTable.descriptions[1]);
+    Path.keys.descriptions[k] = std::string(1, static_cast<char>(common::LetterScanCodes[k - 1])) +
+                                "Alt-" + static_cast<char>('A' + k - 1);
+  Path.keys.width = common::Len(Path.keys.descriptions[1]);
 }
 
 // Decides whether a RAM copy of a file of this size is made.
@@ -149,7 +149,7 @@ void LoadMenuFile(const std::string& name, std::string& candidatePassword, int& 
   const std::string fileName = keysFile ? name : name + ".MNU";
   if (keysFile) {
     ResetKeyTable();
-    KeyTable.stamp.unreadable = false;
+    Path.keys.stamp.unreadable = false;
   }
 
   const std::string ramDir = WithBackslash(settings::RamMenuDir);
@@ -165,7 +165,7 @@ void LoadMenuFile(const std::string& name, std::string& candidatePassword, int& 
     if (status == 2) {
       result = -1;
       // The caller shows an empty menu of this name; saving it creates the file.
-      (keysFile ? KeyTable.stamp : MenuTable.stamp) = StampOf(fileName, false, "");
+      (keysFile ? Path.keys.stamp : Path.menu.stamp) = StampOf(fileName, false, "");
       return;
     }
     if (status != 0) {
@@ -179,8 +179,8 @@ void LoadMenuFile(const std::string& name, std::string& candidatePassword, int& 
   auto unusable = [&] {
     result = 2;
     if (keysFile) {
-      KeyTable.stamp = StampOf(fileName, true, "");
-      KeyTable.stamp.unreadable = true;
+      Path.keys.stamp = StampOf(fileName, true, "");
+      Path.keys.stamp.unreadable = true;
     }
   };
   int64_t size = platform::FileSize(path);
@@ -236,10 +236,10 @@ void LoadMenuFile(const std::string& name, std::string& candidatePassword, int& 
       SplitAtField(records[i], left, right);
       int k = left.empty() ? 0 : SlotOfScanCode(static_cast<unsigned char>(left[0]));
       if (k == 0) continue;  // not one of the 26 keys
-      KeyTable.descriptions[k] = left;
-      KeyTable.commands[k] = right;
+      Path.keys.descriptions[k] = left;
+      Path.keys.commands[k] = right;
       // Raised from the width of the default labels, so that none is cut.
-      if (common::Len(left) > KeyTable.width) KeyTable.width = common::Len(left);
+      if (common::Len(left) > Path.keys.width) Path.keys.width = common::Len(left);
     }
   } else {
     int n = 0, width = 0;
@@ -248,34 +248,22 @@ void LoadMenuFile(const std::string& name, std::string& candidatePassword, int& 
       std::string record = records[i];
       if (protectedMenu) record = dialogs::Scramble(dialogs::MenuKey, record);
       ++n;
-      SplitAtField(record, MenuTable.descriptions[n], MenuTable.commands[n]);
-      if (n == 1 || common::Len(MenuTable.descriptions[n]) > width)
-        width = common::Len(MenuTable.descriptions[n]);
+      SplitAtField(record, Path.menu.descriptions[n], Path.menu.commands[n]);
+      if (n == 1 || common::Len(Path.menu.descriptions[n]) > width)
+        width = common::Len(Path.menu.descriptions[n]);
     }
-    MenuTable.count = n;
-    MenuTable.width = width;
-    MenuTable.password = protectedMenu ? password : std::string();
+    Path.menu.count = n;
+    Path.menu.width = width;
+    Path.menu.password = protectedMenu ? password : std::string();
     if (protectedMenu) candidatePassword = password;
     int idType = header.empty() ? 0 : static_cast<int>(common::Val(header.substr(0, 1)));
-    MenuTable.idType = (idType >= 0 && idType <= 2) ? idType : 0;
-    MenuTable.title = header.empty() ? std::string() : header.substr(1);
+    Path.menu.idType = (idType >= 0 && idType <= 2) ? idType : 0;
+    Path.menu.title = header.empty() ? std::string() : header.substr(1);
   }
-  (keysFile ? KeyTable.stamp : MenuTable.stamp) = StampOf(fileName, true, data);
+  (keysFile ? Path.keys.stamp : Path.menu.stamp) = StampOf(fileName, true, data);
   if (copying) platform::ReplaceFileNoFollow(ramDir + fileName, copy);
 }
 
-bool PushLevel(const std::string& name, int selection, const std::string& password) {
-  if (MenuLevel < 0) MenuLevel = 0;
-  if (MenuLevel >= MaxLevels) return false;
-  ++MenuLevel;
-  MenuNames[MenuLevel] = name;
-  LevelSelection[MenuLevel] = selection;
-  LevelPassword[MenuLevel] = password;
-  return true;
-}
-
-void ClearPath() { MenuLevel = 0; }
-
-void SetPasswordInForce(const std::string& password) { PasswordInForce = password; }
+void SetPasswordInForce(const std::string& password) { Path.passwordInForce = password; }
 
 }  // namespace menus

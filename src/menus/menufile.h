@@ -53,11 +53,6 @@ bool StampNames(const FileStamp& stamp, const std::string& fileName);
 // Same existence, size and checksum.
 bool SameContent(const FileStamp& a, const FileStamp& b);
 
-// One level deeper on the menu path with its name, highlighted selection and
-// password; false, changing nothing, when the path is at its deepest.
-bool PushLevel(const std::string& name, int selection, const std::string& password);
-// No level open (level 0).
-void ClearPath();
 // The password a selection run brings: the level it opens takes it.
 void SetPasswordInForce(const std::string& password);
 

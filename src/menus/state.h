@@ -6,39 +6,20 @@
 
 #include "menus/keys.h"
 #include "menus/menufile.h"
+#include "menus/menupath.h"
 #include "menus/navigation.h"
 
 namespace menus {
 
 struct Globals {
-  // The programmable keys: labels and actions 1..26.
-  Menu KeyTable = EmptyKeyTable();
+  MenuPath Path;
   bool KeysLoaded = false;
-  bool KeysListShown = false;
-  int KeysListSelection = 1;
-  // The menu of the current level, as loaded and as maintenance changes it.
-  Menu MenuTable;
-  int MenuLevel = 0;
-  std::string MenuNames[MaxLevels + 1];
-  int LevelSelection[MaxLevels + 1];
-  std::string LevelPassword[MaxLevels + 1];  // 0..10
-  // The password of the current level, replaced by a selection's own password once
-  // that is entered; the level a selection opens gets it. Emptied after each run.
-  std::string PasswordInForce;
   bool MenuShown = false;
 };
 inline Globals Global;
 
-inline Menu& KeyTable = Global.KeyTable;
+inline MenuPath& Path = Global.Path;
 inline bool& KeysLoaded = Global.KeysLoaded;
-inline bool& KeysListShown = Global.KeysListShown;
-inline int& KeysListSelection = Global.KeysListSelection;
-inline Menu& MenuTable = Global.MenuTable;
-inline int& MenuLevel = Global.MenuLevel;
-inline std::string (&MenuNames)[MaxLevels + 1] = Global.MenuNames;
-inline int (&LevelSelection)[MaxLevels + 1] = Global.LevelSelection;
-inline std::string (&LevelPassword)[MaxLevels + 1] = Global.LevelPassword;
-inline std::string& PasswordInForce = Global.PasswordInForce;
 inline bool& MenuShown = Global.MenuShown;
 
 }  // namespace menus

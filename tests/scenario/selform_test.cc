@@ -444,7 +444,7 @@ TEST_F(SelectionForm, SubMenuThatCannotBeChosenIsEditedAgain) {
   } cases[] = {{"deepest level", 10, {' '}, "Maximum number of menus reached|201"},
                {"new menu abandoned", 1, {KeyF10}, ""}};
   for (const Case& c : cases) {
-    menus::MenuLevel = c.level;
+    menus::Path.level = c.level;
     Sel s = Existing;
     std::string message;
     int rowAfter = 0;
@@ -463,7 +463,7 @@ TEST_F(SelectionForm, SubMenuThatCannotBeChosenIsEditedAgain) {
     EXPECT_EQ(rowAfter, 8) << c.what;
     EXPECT_TRUE(testsupport::ReadHost(drive_.Root() + "/newmenu.mnu").empty()) << c.what;
   }
-  menus::MenuLevel = 0;
+  menus::Path.level = 0;
 }
 
 TEST_F(SelectionForm, NewSubMenuIsCreatedThroughItsPropertiesForm) {

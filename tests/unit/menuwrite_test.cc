@@ -170,13 +170,13 @@ TEST_F(MenuWriteTest, WhatIsWrittenLoadsBackEqual) {
     Menu m = Tools(password);
     ASSERT_EQ(Write("TOOLS.MNU", m), maint::WriteOk) << password;
     ASSERT_EQ(Load("TOOLS", password), 0) << password;
-    EXPECT_EQ(menus::MenuTable.title, m.title);
-    EXPECT_EQ(menus::MenuTable.idType, m.idType);
-    EXPECT_EQ(menus::MenuTable.password, password);
-    ASSERT_EQ(menus::MenuTable.count, m.Count());
+    EXPECT_EQ(menus::Path.menu.title, m.title);
+    EXPECT_EQ(menus::Path.menu.idType, m.idType);
+    EXPECT_EQ(menus::Path.menu.password, password);
+    ASSERT_EQ(menus::Path.menu.count, m.Count());
     for (int i = 1; i <= m.Count(); ++i) {
-      EXPECT_EQ(menus::MenuTable.descriptions[i], m.left[i]);
-      EXPECT_EQ(menus::MenuTable.commands[i], m.right[i]);
+      EXPECT_EQ(menus::Path.menu.descriptions[i], m.left[i]);
+      EXPECT_EQ(menus::Path.menu.commands[i], m.right[i]);
     }
     // The text tool, which builds files its own way, agrees byte for byte.
     std::string text, again, error;
@@ -227,7 +227,7 @@ TEST_F(MenuWriteTest, RamCopyThatCannotBeWrittenAgainIsTakenAway) {
   EXPECT_FALSE(fs::exists(fs::symlink_status(root + "/r/tools.mnu")));
   EXPECT_EQ(ReadHost(root + "/elsewhere/victim"), "not a menu");
   ASSERT_EQ(Load("TOOLS"), 0);
-  EXPECT_EQ(menus::MenuTable.title, "Tools &DATE&");
+  EXPECT_EQ(menus::Path.menu.title, "Tools &DATE&");
 }
 
 TEST_F(MenuWriteTest, FailureShowsTheFileAndKeepsTheOldOne) {
@@ -308,7 +308,7 @@ TEST_F(MenuWriteTest, FailureShowsTheFileAndKeepsTheOldOne) {
         << c.what;
     c.mend();
     EXPECT_EQ(ReadHost(MenuPath("TOOLS.MNU")), old) << c.what;
-    EXPECT_EQ(menus::MenuTable.count, 2) << c.what;
+    EXPECT_EQ(menus::Path.menu.count, 2) << c.what;
     for (const auto& entry : fs::directory_iterator(root + "/c/menus"))
       EXPECT_EQ(entry.path().filename(), "tools.mnu") << c.what;  // no temporary file left
   }
@@ -464,7 +464,7 @@ TEST_F(MenuWriteTest, ConflictBringsTheRamCopyUpToDateForTheReload) {
   AnswerMessage();
   EXPECT_EQ(Write("TOOLS.MNU", Tools("")), maint::WriteConflict);
   ASSERT_EQ(Load("TOOLS"), 0);
-  EXPECT_EQ(menus::MenuTable.title, "Theirs");
+  EXPECT_EQ(menus::Path.menu.title, "Theirs");
   EXPECT_EQ(Write("TOOLS.MNU", Tools("")), maint::WriteOk);
   EXPECT_EQ(ReadHost(root + "/r/tools.mnu"), ReadHost(MenuPath("TOOLS.MNU")));
 }
@@ -494,7 +494,7 @@ class ChooseMenuTest : public MenuWriteTest {
     common::FilePicker = nullptr;
     WriteHost(MenuPath("TOOLS.MNU"), JoinRecord("0Tools"));
     WriteHost(MenuPath("TEXT.MNU"), JoinRecord("0Text"));
-    menus::PushLevel("MAIN", 1, "");
+    menus::Path.Push("MAIN", 1, "");
   }
   void TearDown() override { common::FilePicker = nullptr; }
   int Choose(std::string& name) {
@@ -523,8 +523,8 @@ TEST_F(ChooseMenuTest, NamesThatAreTakenOrRefused) {
       {"new menu, form left", "NEWMENU", 1, -1, 0, ""},
   };
   for (const auto& c : cases) {
-    while (menus::MenuLevel < c.level) menus::PushLevel("SUB", 1, "");
-    menus::MenuLevel = c.level;
+    while (menus::Path.level < c.level) menus::Path.Push("SUB", 1, "");
+    menus::Path.level = c.level;
     messages.Clear();
     if (c.message) AnswerMessage();
     if (c.name == "NEWMENU") {  // Esc leaves the form, N declines to save the new menu
