@@ -45,6 +45,12 @@ std::string KeyLabelWith(int key, const std::string& description) {
   return Left(Path.keys.descriptions[key], KeyLabelPrefix) + " " + description;
 }
 
+// The key without action, its label without description.
+void ClearKey(int key) {
+  Path.keys.commands[key].clear();
+  Path.keys.descriptions[key] = Left(Path.keys.descriptions[key], KeyLabelPrefix);
+}
+
 // What the edit started from, so that a save that failed leaves nothing changed
 // on the screen that is not on the disk.
 struct Snapshot {
@@ -203,9 +209,7 @@ void Delete(bool& changed, Snapshot& before, const Selection& fields) {
   if (result == 0) return;
   before.Take();
   if (Path.keysShown) {
-    Path.keys.commands[Path.keysSelection].clear();
-    Path.keys.descriptions[Path.keysSelection] =
-        Left(Path.keys.descriptions[Path.keysSelection], KeyLabelPrefix);
+    ClearKey(Path.keysSelection);
   } else {
     RemoveEntry(Path.menu, Path.Position());
     if (Path.Highlight() > Path.menu.count) Path.Highlight() = Path.menu.count;
@@ -285,9 +289,7 @@ void CopyOrTransfer(int command, int& stay, bool& changed, Snapshot& before,
   // 3. A transfer takes the source away; its file is written once the target's is.
   if (transfer) {
     if (source.isKey) {
-      Path.keys.commands[source.position].clear();
-      Path.keys.descriptions[source.position] =
-          Left(Path.keys.descriptions[source.position], KeyLabelPrefix);
+      ClearKey(source.position);
       if (!Path.keysShown) sourceWrite = SourceWrite::Keys;
     } else if (source.menuName != Path.names[Path.Depth()]) {
       RemoveEntry(source.menu, source.position);
