@@ -106,12 +106,8 @@ void ShowMenu(const std::string& name) {
       if (result == 2) dialogs::ShowMessage(407, "Menu " + loading + " is invalid, ignoring it");
       if (MenuShown) {
         switch (move) {
-          case Move::Back:
-            ++Path.level;
-            break;
-          case Move::New:
-            --Path.level;
-            break;
+          case Move::Back: ++Path.level; break;
+          case Move::New: --Path.level; break;
           case Move::Home:
             Path.level = savedLevel;
             Path.names[1] = savedName;
