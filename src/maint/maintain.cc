@@ -183,21 +183,15 @@ void Add(bool& changed, Snapshot& before) {
 
 void Update(int& stay, bool& changed, Snapshot& before, Selection& fields) {
   const bool keys = Path.keysShown;
-  const int at = keys ? Path.keysSelection : Path.Position();
+  const int at = Path.ShownEntry();
   fields.description =
       keys ? Mid(Path.keys.descriptions[at], KeyLabelPrefix + 2) : Path.menu.descriptions[at];
   int result = 0;
   EditSelection(fields, result, 0);
   if (result == 0) {
     before.Take();
-    const std::string packed = Pack(fields);
-    if (keys) {
-      Path.keys.commands[at] = packed;
-      Path.keys.descriptions[at] = KeyLabelWith(at, fields.description);
-    } else {
-      Path.menu.descriptions[at] = fields.description;
-      Path.menu.commands[at] = packed;
-    }
+    ReplaceEntry(Path.Shown(), at, keys ? KeyLabelWith(at, fields.description) : fields.description,
+                 Pack(fields));
     changed = true;
   }
   if (result != -1) stay = 0;
@@ -313,9 +307,8 @@ void CopyOrTransfer(int command, int& stay, bool& changed, Snapshot& before,
 
   // 4. The target receives it.
   if (Path.keysShown) {
-    Path.keys.commands[Path.keysSelection] = source.packed;
-    Path.keys.descriptions[Path.keysSelection] =
-        KeyLabelWith(Path.keysSelection, source.description);
+    ReplaceEntry(Path.keys, Path.keysSelection,
+                 KeyLabelWith(Path.keysSelection, source.description), source.packed);
   } else {
     if (placement != PlaceAfter) Path.Highlight() = Path.Position();
     InsertSelection(Path.menu, source.description, source.packed, placement, Path.Highlight());
@@ -413,37 +406,20 @@ void ChoosePlacement(const std::string& verb, int& placement, int choices) {
 
 void InsertSelection(Menu& menu, const std::string& description, const std::string& packed,
                      int placement, int& position) {
-  int& count = menu.count;
-  if (count <= 0) {
+  if (menu.count <= 0) {
+    menu.count = 0;
     position = 1;
-    count = 1;
+    InsertEntry(menu, position, description, packed);
   } else if (placement == PlaceAfter || placement == PlaceBefore) {
     // After a highlight of 0 (the first selection was transferred away) is before
     // the first; Before it is the first.
-    const int p = std::clamp(position, 0, count);
-    const int from = std::max(p, 1);
-    ShiftEntries(menu.descriptions, count + 1, from + 1, -1);
-    ShiftEntries(menu.commands, count + 1, from + 1, -1);
-    position = placement == PlaceAfter ? p + 1 : from;
-    ++count;
+    const int p = std::clamp(position, 0, menu.count);
+    position = placement == PlaceAfter ? p + 1 : std::max(p, 1);
+    InsertEntry(menu, position, description, packed);
   } else {
-    position = std::clamp(position, 1, count);
+    position = std::clamp(position, 1, menu.count);
+    ReplaceEntry(menu, position, description, packed);
   }
-  menu.descriptions[position] = description;
-  menu.commands[position] = packed;
-}
-
-void RemoveEntry(Menu& menu, int at) {
-  if (menu.count > 1 && menu.count > at) {
-    ShiftEntries(menu.descriptions, at, menu.count - 1, 1);
-    ShiftEntries(menu.commands, at, menu.count - 1, 1);
-  }
-  --menu.count;
-}
-
-void ShiftEntries(std::string entries[], int first, int last, int step) {
-  if (step == 0) return;
-  for (int i = first; step > 0 ? i <= last : i >= last; i += step) entries[i] = entries[i + step];
 }
 
 bool CheckRoom(int placement, int idType, int count, const std::string& verb) {

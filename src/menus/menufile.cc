@@ -70,6 +70,31 @@ Menu EmptyKeyTable() {
   return keys;
 }
 
+void InsertEntry(Menu& menu, int at, const std::string& description, const std::string& packed) {
+  ShiftEntries(menu.descriptions, menu.count + 1, at + 1, -1);
+  ShiftEntries(menu.commands, menu.count + 1, at + 1, -1);
+  ++menu.count;
+  ReplaceEntry(menu, at, description, packed);
+}
+
+void ReplaceEntry(Menu& menu, int at, const std::string& description, const std::string& packed) {
+  menu.descriptions[at] = description;
+  menu.commands[at] = packed;
+}
+
+void RemoveEntry(Menu& menu, int at) {
+  if (menu.count > 1 && menu.count > at) {
+    ShiftEntries(menu.descriptions, at, menu.count - 1, 1);
+    ShiftEntries(menu.commands, at, menu.count - 1, 1);
+  }
+  --menu.count;
+}
+
+void ShiftEntries(std::string entries[], int first, int last, int step) {
+  if (step == 0) return;
+  for (int i = first; step > 0 ? i <= last : i >= last; i += step) entries[i] = entries[i + step];
+}
+
 std::string WithBackslash(const std::string& dir) {
   if (dir.empty() || dir.back() == '\\' || dir.back() == ':') return dir;
   return dir + "\\";

@@ -45,6 +45,13 @@ struct Menu {
 };
 // A key table with every key undefined and unlabelled.
 Menu EmptyKeyTable();
+// The entry at (1..count + 1) is the new one; those from at on move one up.
+void InsertEntry(Menu& menu, int at, const std::string& description, const std::string& packed);
+void ReplaceEntry(Menu& menu, int at, const std::string& description, const std::string& packed);
+// Takes entry at out; the entries after it move one down.
+void RemoveEntry(Menu& menu, int at);
+// For i from first to last by step (+1 or -1): element i receives element i + step.
+void ShiftEntries(std::string entries[], int first, int last, int step);
 
 uint64_t Checksum(const std::string& bytes);
 FileStamp StampOf(const std::string& fileName, bool exists, const std::string& bytes);

@@ -10,6 +10,7 @@
 namespace {
 
 using namespace maint;
+using menus::ShiftEntries;
 
 // The arrays from "abc" (entry i is letter i), and back.
 void Fill(const std::string& letters, std::string entries[]) {
