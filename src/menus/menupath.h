@@ -35,6 +35,10 @@ struct MenuPath {
   // One level deeper with its name, highlighted selection and password; false,
   // changing nothing, when the path is at its deepest.
   bool Push(const std::string& name, int selection, const std::string& password);
+  // Back to the level above (none below level 0).
+  void Pop() {
+    if (level > 0) --level;
+  }
   // No level open (level 0).
   void Clear() { level = 0; }
 };

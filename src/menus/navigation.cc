@@ -78,7 +78,7 @@ void ShowMenu(const std::string& name) {
   std::string savedPassword = Path.passwords[1];
   if (name.empty() && Path.level > 1) {
     move = Move::Back;
-    --Path.level;
+    Path.Pop();
   } else if (name == settings::MainMenu || name.empty()) {
     move = Move::Home;
     if (Path.level == 0 || Path.names[1] != settings::MainMenu) SetMainMenuAtLevelOne();
@@ -107,7 +107,7 @@ void ShowMenu(const std::string& name) {
       if (MenuShown) {
         switch (move) {
           case Move::Back: ++Path.level; break;
-          case Move::New: --Path.level; break;
+          case Move::New: Path.Pop(); break;
           case Move::Home:
             Path.level = savedLevel;
             Path.names[1] = savedName;
@@ -125,7 +125,7 @@ void ShowMenu(const std::string& name) {
       }
       fellBack = true;
       if (Path.level > 1)
-        --Path.level;
+        Path.Pop();
       else if (Path.names[1] != settings::MainMenu)
         SetMainMenuAtLevelOne();
       continue;
