@@ -106,7 +106,7 @@ void HelpViewer() {
 
     int topic = dialogs::HelpContext;
     if (topic < 1 || topic > HelpTopicCount) topic = 1;
-    if (topic == MenuHelpTopic && menus::KeysListShown) topic = KeysListHelpTopic;
+    if (topic == MenuHelpTopic && menus::Path.keysShown) topic = KeysListHelpTopic;
     int savedContext = dialogs::HelpContext;
     dialogs::HelpContext = -1;
 

@@ -59,12 +59,6 @@ std::string BatchExitKeys() {
 // Only bit 1 (shell) is shown; the other bits of a mode read from a file stay.
 int ModeEntry(int mode) { return (mode & 1) + 1; }
 
-// The values being edited, apart from the caller's until accepted.
-struct Working {
-  std::string password, description, initialInput, inputPrompt, batchCommands, subMenu;
-  int mode = 0;
-};
-
 void ShowCommands(std::string& commands, int attr) {
   int changed = 0, key = 0;
   screen::EditText(commands, CommandsRow, CommandsCol, CommandsHeight, CommandsWidth,
@@ -107,26 +101,7 @@ void DropTrailingLineMarks(std::string& commands) {
   while (!commands.empty() && commands.back() == common::LineMark) commands.pop_back();
 }
 
-bool DiffersFrom(const Working& w, const std::string& password, const std::string& description,
-                 const std::string& initialInput, const std::string& inputPrompt, int mode,
-                 const std::string& batchCommands, const std::string& subMenu) {
-  return w.password != password || w.description != description ||
-         w.initialInput != initialInput || w.inputPrompt != inputPrompt || w.mode != mode ||
-         w.batchCommands != batchCommands || w.subMenu != subMenu;
-}
-
 }  // namespace
-
-std::string PackSelection(const std::string& password, const std::string& initialInput,
-                          const std::string& inputPrompt, int mode,
-                          const std::string& batchCommands, const std::string& subMenu) {
-  const std::string mark(1, common::FieldMark);
-  std::string modeChar = batchCommands.empty() ? "" : std::string(1, static_cast<char>(mode));
-  std::string plain =
-      initialInput + mark + inputPrompt + mark + modeChar + batchCommands + mark + subMenu;
-  if (password.empty()) return plain;
-  return dialogs::Protect(dialogs::SelectionKey, password, plain);
-}
 
 bool HasParameterMarker(const std::string& name) {
   int percents = 0;
@@ -139,16 +114,15 @@ bool HasParameterMarker(const std::string& name) {
   return false;
 }
 
-void EditSelection(std::string& password, std::string& description, std::string& initialInput,
-                   std::string& inputPrompt, int& mode, std::string& batchCommands,
-                   std::string& subMenu, int& result, int /*addFlag*/) {
+void EditSelection(menus::Selection& selection, int& result, int /*addFlag*/) {
   using settings::Colours;
   const int colour = Colours[settings::SelectionUpdateWindow];
   const int highlight = Colours[settings::SelectionUpdateTitle];
   const int savedTopic = dialogs::HelpContext;
   dialogs::HelpContext = FormHelpTopic;
 
-  Working w{password, description, initialInput, inputPrompt, batchCommands, subMenu, mode};
+  // The values being edited, apart from the caller's until accepted.
+  menus::Selection w = selection;
 
   screen::OpenWindow(FormTop, 1, 20, 80, colour, screen::SingleBorder, screen::NoShadow,
                      screen::NoExplode, screen::SaveUnder);
@@ -167,7 +141,7 @@ void EditSelection(std::string& password, std::string& description, std::string&
                           Colours[settings::SelectionUpdateDescription],
                           Colours[settings::SelectionUpdateBar]);
   screen::ChoiceListInit(ModeEntry(w.mode), ModeTexts, 2, 32, 1, -4);
-  ShowCommands(w.batchCommands, colour);
+  ShowCommands(w.commands, colour);
 
   const std::string exitKeys = FormExitKeys();
   int flags = screen::EditKeepOnFirstKey | screen::EditCursorHome | settings::EntryMode;
@@ -175,9 +149,8 @@ void EditSelection(std::string& password, std::string& description, std::string&
   bool changed = false;
   // The leave check: on Esc, unchanged or not to be saved means abandon (F10).
   auto leaveCheck = [&] {
-    DropTrailingLineMarks(w.batchCommands);
-    changed = DiffersFrom(w, password, description, initialInput, inputPrompt, mode,
-                          batchCommands, subMenu);
+    DropTrailingLineMarks(w.commands);
+    changed = w != selection;
     if (key != KeyEsc) return;
     if (!changed || dialogs::AskConfirm("Save selection") != "Y") key = KeyF10;
   };
@@ -222,7 +195,7 @@ void EditSelection(std::string& password, std::string& description, std::string&
       }
       default:
         dialogs::HelpContext = ChoiceHelpTopic;
-        EditCommands(w.batchCommands, colour, key);
+        EditCommands(w.commands, colour, key);
         dialogs::HelpContext = FormHelpTopic;
         break;
     }
@@ -244,9 +217,10 @@ void EditSelection(std::string& password, std::string& description, std::string&
       }
       screen::CurrentWindow = formWindow;
       screen::WriteInWindow(3, 12, w.subMenu + common::Spaces(8), colour);
-      if (common::UCase(w.subMenu) != common::UCase(subMenu) && !HasParameterMarker(subMenu)) {
+      if (common::UCase(w.subMenu) != common::UCase(selection.subMenu) &&
+          !HasParameterMarker(selection.subMenu)) {
         int answer = 0;
-        DeleteSelectionDialog(3, answer, subMenu);
+        DeleteSelectionDialog(3, answer, selection.subMenu);
         if (answer == 0) continue;
       }
     }
@@ -264,17 +238,11 @@ void EditSelection(std::string& password, std::string& description, std::string&
       result = 1;
       break;
     }
-    if (w.batchCommands.empty() && w.subMenu.empty()) {
+    if (w.commands.empty() && w.subMenu.empty()) {
       dialogs::ShowMessage(404, "Batch commands and/or Sub-menu must be filled in.");
       continue;
     }
-    password = w.password;
-    description = w.description;
-    initialInput = w.initialInput;
-    inputPrompt = w.inputPrompt;
-    mode = w.mode;
-    batchCommands = w.batchCommands;
-    subMenu = w.subMenu;
+    selection = w;
     result = 0;
     break;
   }
