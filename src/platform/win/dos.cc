@@ -5,6 +5,7 @@
 // has one. Host paths are UTF-8 with "\".
 #include "platform/win/system.h"
 
+#include <aclapi.h>
 #include <sddl.h>
 
 #include <algorithm>
@@ -876,6 +877,71 @@ int ReadFileTail(const std::string& path, int maxBytes, std::string& data) {
   status = ReadAll(h, data, size - from);
   CloseHandle(h);
   return status;
+}
+
+namespace {
+// The user this process runs as (its token's SID), empty when it cannot be told.
+const std::vector<unsigned char>& OwnUser() {
+  static const std::vector<unsigned char> user = [] {
+    std::vector<unsigned char> buffer;
+    HANDLE token = nullptr;
+    if (!OpenProcessToken(GetCurrentProcess(), TOKEN_QUERY, &token)) return buffer;
+    DWORD size = 0;
+    GetTokenInformation(token, TokenUser, nullptr, 0, &size);
+    buffer.resize(size);
+    if (!size || !GetTokenInformation(token, TokenUser, buffer.data(), size, &size))
+      buffer.clear();
+    CloseHandle(token);
+    return buffer;
+  }();
+  return user;
+}
+
+bool OwnedByUser(const std::string& host) {
+  const std::vector<unsigned char>& user = OwnUser();
+  if (user.empty()) return false;
+  PSID owner = nullptr;
+  PSECURITY_DESCRIPTOR descriptor = nullptr;
+  std::wstring wide = win::Wide(host);
+  if (GetNamedSecurityInfoW(wide.c_str(), SE_FILE_OBJECT, OWNER_SECURITY_INFORMATION, &owner,
+                            nullptr, nullptr, nullptr, &descriptor) != ERROR_SUCCESS)
+    return false;
+  const bool own =
+      owner && EqualSid(owner, reinterpret_cast<const TOKEN_USER*>(user.data())->User.Sid);
+  LocalFree(descriptor);
+  return own;
+}
+}  // namespace
+
+int ListOwnFiles(const std::string& dosDir, const std::string& prefix, std::vector<OwnFile>& files) {
+  files.clear();
+  EnsureDrives();
+  std::string host;
+  int status = HostPath(dosDir, host);
+  if (status != Ok) return status;
+  WIN32_FIND_DATAW fd;
+  HANDLE h = FindFirstFileExW(win::Wide(JoinHost(host, {"*"})).c_str(), FindExInfoStandard, &fd,
+                              FindExSearchNameMatch, nullptr, 0);
+  if (h == INVALID_HANDLE_VALUE) {
+    DWORD e = GetLastError();
+    return e == ERROR_FILE_NOT_FOUND || e == ERROR_NO_MORE_FILES ? Ok : ErrorToDos(e);
+  }
+  const std::string want = common::UCase(common::Cp437ToUtf8(prefix));
+  FILETIME nowFt;
+  GetSystemTimeAsFileTime(&nowFt);
+  const uint64_t now = (uint64_t(nowFt.dwHighDateTime) << 32) | nowFt.dwLowDateTime;
+  do {
+    std::string name = win::Utf8(fd.cFileName);
+    if (name.size() < want.size() || common::UCase(name.substr(0, want.size())) != want) continue;
+    if (fd.dwFileAttributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_REPARSE_POINT)) continue;
+    if (!OwnedByUser(JoinHost(host, {name}))) continue;
+    const uint64_t written =
+        (uint64_t(fd.ftLastWriteTime.dwHighDateTime) << 32) | fd.ftLastWriteTime.dwLowDateTime;
+    files.push_back({common::Utf8ToCp437(name),
+                     now > written ? static_cast<int64_t>((now - written) / 10000000) : 0});
+  } while (FindNextFileW(h, &fd));
+  FindClose(h);
+  return Ok;
 }
 
 int64_t FileSize(const std::string& path) {

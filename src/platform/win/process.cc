@@ -172,6 +172,43 @@ std::string GetEnv(const std::string& name) {
   return common::Utf8ToCp437(value);
 }
 
+std::string HostName() {
+  wchar_t name[256];
+  DWORD size = 256;
+  if (!GetComputerNameExW(ComputerNameDnsHostname, name, &size)) return {};
+  std::string text = common::Utf8ToCp437(win::Utf8(std::wstring(name, size)));
+  for (char& c : text)
+    if (static_cast<unsigned char>(c) <= ' ') c = '_';  // one word
+  return text;
+}
+
+int ProcessId() { return static_cast<int>(GetCurrentProcessId()); }
+
+std::string ProcessStamp(int pid) {
+  HANDLE h = OpenProcess(PROCESS_QUERY_LIMITED_INFORMATION, FALSE, static_cast<DWORD>(pid));
+  if (!h) return {};
+  FILETIME created, ended, kernel, user;
+  const bool ok = GetProcessTimes(h, &created, &ended, &kernel, &user);
+  CloseHandle(h);
+  if (!ok) return {};
+  return std::to_string((uint64_t(created.dwHighDateTime) << 32) | created.dwLowDateTime);
+}
+
+bool ProcessAlive(int pid, const std::string& stamp) {
+  if (pid <= 0) return false;
+  HANDLE h = OpenProcess(PROCESS_QUERY_LIMITED_INFORMATION | SYNCHRONIZE, FALSE,
+                         static_cast<DWORD>(pid));
+  // No process has the id; any other refusal (another user's) cannot tell: alive.
+  if (!h) return GetLastError() != ERROR_INVALID_PARAMETER;
+  const bool ended = WaitForSingleObject(h, 0) == WAIT_OBJECT_0;
+  CloseHandle(h);
+  if (ended) return false;
+  return stamp.empty() || stamp == ProcessStamp(pid);
+}
+
+// No watcher on Windows: an exit-mode run ends the program and MENU.BAT runs the batch.
+void EndWatcher() {}
+
 void EndProcess(int status) {
   if (headless::Enabled()) throw headless::ProcessEnded{status};
   StopConsole();
