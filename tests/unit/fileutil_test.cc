@@ -91,6 +91,9 @@ TEST_F(FileUtilTest, AWildcardNameIsAPatternEvenWhereAFileHasThatName) {
 // Names in mixed case are found from the directory's listing, which is read again
 // once the directory has changed.
 TEST_F(FileUtilTest, MixedCaseNamesFollowChangesOfTheDirectory) {
+#ifdef _WIN32
+  GTEST_SKIP() << "Windows itself finds names without regard to case: no listing is kept";
+#endif
   WriteHost(root + "/MIX/ReadMe.Txt", "r");
   auto age = [&] {
     // Stamps well in the past: the listing may be kept.
