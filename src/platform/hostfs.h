@@ -8,22 +8,13 @@
 #include <vector>
 
 #include "platform/dos.h"
+#include "platform/dosstatus.h"
 
 namespace platform::hostfs {
 
 using Names = std::vector<std::string>;
 
-inline constexpr int Ok = 0;
-inline constexpr int FileNotFound = 2;
-inline constexpr int PathNotFound = 3;
-inline constexpr int TooManyOpenFiles = 4;
-inline constexpr int AccessDenied = 5;
-inline constexpr int NotEnoughMemory = 8;
-inline constexpr int InvalidDrive = 15;
-inline constexpr int NoMoreFiles = 18;
-inline constexpr int WriteProtected = StatusWriteProtected;
-inline constexpr int WriteFault = 29;
-inline constexpr int DiskFull = StatusDiskFull;
+using namespace dosstatus;
 
 inline constexpr int64_t ReadLimit = 64LL * 1024 * 1024;  // bigger files are refused
 

@@ -16,6 +16,7 @@
 #include "common/text.h"
 #include "platform/dos.h"
 #include "platform/dosnames.h"
+#include "platform/dosstatus.h"
 #include "platform/headless.h"
 #include "platform/process.h"
 #include "platform/win/wintext.h"
@@ -27,15 +28,7 @@ namespace {
 using namespace dosnames;
 using Names = std::vector<std::string>;
 
-constexpr int Ok = 0;
-constexpr int FileNotFound = 2;
-constexpr int PathNotFound = 3;
-constexpr int TooManyOpenFiles = 4;
-constexpr int AccessDenied = 5;
-constexpr int NotEnoughMemory = 8;
-constexpr int InvalidDrive = 15;
-constexpr int NoMoreFiles = 18;
-constexpr int WriteFault = 29;
+using namespace dosstatus;
 
 constexpr int64_t ReadLimit = 64LL * 1024 * 1024;  // bigger files are refused
 
@@ -998,24 +991,6 @@ int WritePrivateFile(const std::string& path, const std::string& data) {
   status = RenameOver(temp, host);
   if (status != Ok) DeleteFileW(win::Wide(temp).c_str());
   return status;
-}
-
-std::string StatusReason(int status) {
-  // Fixed texts, the same as on POSIX: the words must not change with the locale.
-  switch (status) {
-    case Ok: return "Success";
-    case FileNotFound:
-    case PathNotFound: return "No such file or directory";
-    case TooManyOpenFiles: return "Too many open files";
-    case AccessDenied: return "Permission denied";
-    case NotEnoughMemory: return "Not enough memory";
-    case InvalidDrive: return "No such drive";
-    case NoMoreFiles: return "No more files";
-    case StatusWriteProtected: return "Read-only file system";
-    case WriteFault: return "Input/output error";
-    case StatusDiskFull: return "No space left on device";
-    default: return "Error " + std::to_string(status);
-  }
 }
 
 int DeleteFile(const std::string& path) {
