@@ -29,7 +29,7 @@
 
 namespace platform {
 
-using namespace hostfs;
+using namespace drivetable;
 using namespace dosnames;
 
 namespace {

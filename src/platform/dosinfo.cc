@@ -5,7 +5,7 @@
 
 namespace platform {
 
-using namespace hostfs;
+using namespace drivetable;
 
 void GetDosVersion(int& major, int& minor) {
   major = 5;

@@ -34,32 +34,13 @@
 
 namespace platform {
 
-namespace hostfs {
+namespace drivetable {
 
 using namespace dosnames;
 
-// Drive table, indexed 1..26 for A..Z. An empty host directory = unmapped.
-std::string DriveDirs[27];
-Names DriveCwd[27];  // host names below the drive's directory
-char Current = 'C';
-bool DrivesReady = false;
-unsigned DriveTableChanges = 0;  // so that callers can cache what they map
-
 // U: of the default table is the user's own directory: made when first needed,
 // refused when it is not the user's alone (another owner, writable by others).
-bool UserDrivePending = false;  // mapped by default and not looked at yet
 std::string UserDriveBase;      // the existing directory below which it may be made
-std::string UserDriveRefusal;   // why it is refused; "" when usable
-
-int DriveIndex(char letter) {
-  char c = common::UCaseChar(letter);
-  return (c >= 'A' && c <= 'Z') ? c - 'A' + 1 : 0;
-}
-
-bool Mapped(char letter) {
-  int i = DriveIndex(letter);
-  return i && !DriveDirs[i].empty();
-}
 
 int ErrnoToDos(int e) {
   switch (e) {
@@ -114,11 +95,6 @@ std::string JoinHost(const std::string& root, const Names& names, size_t count) 
 
 std::string JoinHost(const std::string& root, const Names& names) {
   return JoinHost(root, names, names.size());
-}
-
-// The name as DOS shows it: CP437, upper case.
-std::string DosName(const std::string& hostName) {
-  return common::UCase(common::Utf8ToCp437(hostName));
 }
 
 bool IsDirectory(const std::string& host) {
@@ -479,15 +455,6 @@ bool LocateHost(const std::string& hostPath, char& letter, Names& names) {
   return found;
 }
 
-std::string DosDirText(const Names& names) {
-  std::string out;
-  for (size_t i = 0; i < names.size(); ++i) {
-    if (i) out += '\\';
-    out += DosName(names[i]);
-  }
-  return out;
-}
-
 // The host working directory follows the current drive's directory.
 void FollowCurrentDrive() {
   int i = DriveIndex(Current);
@@ -508,13 +475,9 @@ std::string SelfExe() {
   return self;
 }
 
-void EnsureDrives() {
-  if (!DrivesReady) InitDrives();
-}
+}  // namespace drivetable
 
-}  // namespace hostfs
-
-using namespace hostfs;
+using namespace drivetable;
 
 // ---- drive table ----
 
@@ -585,46 +548,12 @@ std::string StartHostDirectory() {
   return StartDir;
 }
 
-void SetDrive(char letter, const std::string& hostDir) {
-  EnsureDrives();
-  int i = DriveIndex(letter);
-  if (!i) return;
-  DriveDirs[i] = hostDir.empty() ? std::string() : NormalizeHost(hostDir);
-  DriveCwd[i].clear();
-  if (i == DriveIndex('U')) {
-    UserDrivePending = false;
-    UserDriveRefusal.clear();
-  }
-  ++DriveTableChanges;
-  if (common::UCaseChar(letter) == Current) FollowCurrentDrive();
-}
-
-void ClearDrives() {
-  DrivesReady = true;
-  ++DriveTableChanges;
-  UserDrivePending = false;
-  UserDriveRefusal.clear();
-  for (int i = 0; i <= 26; ++i) {
-    DriveDirs[i].clear();
-    DriveCwd[i].clear();
-  }
-  Current = 'C';
-}
-
-unsigned DriveTableVersion() { return DriveTableChanges; }
-
 std::string DriveRefusal(char letter) {
   EnsureDrives();
   if (common::UCaseChar(letter) != 'U') return {};
   if (DriveDirs[DriveIndex('U')].empty()) return UserDriveRefusal;  // no home: why not
   if (UserDrivePending) CheckUserDrive(DriveDirs[DriveIndex('U')]);
   return UserDriveRefusal;
-}
-
-std::string DriveHostDir(char letter) {
-  EnsureDrives();
-  int i = DriveIndex(letter);
-  return i ? DriveDirs[i] : std::string();
 }
 
 int HostPath(const std::string& dosPath, std::string& hostPath, bool forCreate) {
@@ -682,38 +611,6 @@ int64_t DiskFreeSpace(int drive) {
       static_cast<unsigned long long>(vfs.f_bavail) * static_cast<unsigned long long>(vfs.f_frsize);
   const unsigned long long top = 0x7FFFFFFFFFFFFFFFULL;
   return static_cast<int64_t>(bytes > top ? top : bytes);
-}
-
-char GetCurrentDrive() {
-  EnsureDrives();
-  return Current;
-}
-
-int SelectDrive(char letter) {
-  EnsureDrives();
-  if (!Mapped(letter)) return InvalidDrive;
-  Current = common::UCaseChar(letter);
-  FollowCurrentDrive();
-  return Ok;
-}
-
-std::string GetCurrentDirectory(int drive) {
-  EnsureDrives();
-  if (drive < 0 || drive > 26) return {};
-  char letter = drive == 0 ? Current : static_cast<char>('A' + drive - 1);
-  if (!Mapped(letter)) return {};
-  return DosDirText(DriveCwd[DriveIndex(letter)]);
-}
-
-int ChangeDir(const std::string& path) {
-  EnsureDrives();
-  Resolved r;
-  int status = Resolve(path, r);
-  if (status == InvalidDrive) return status;
-  if (status != Ok || !IsDirectory(JoinHost(r.root, r.names))) return PathNotFound;
-  DriveCwd[DriveIndex(r.letter)] = r.names;
-  if (r.letter == Current) FollowCurrentDrive();
-  return Ok;
 }
 
 }  // namespace platform

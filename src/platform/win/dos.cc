@@ -17,43 +17,23 @@
 #include "platform/dos.h"
 #include "platform/dosnames.h"
 #include "platform/dosstatus.h"
+#include "platform/drivetable.h"
 #include "platform/headless.h"
 #include "platform/process.h"
 #include "platform/win/wintext.h"
 
 namespace platform {
 
-namespace {
+// What the drive table leaves to the host, and the file services' own helpers.
+namespace drivetable {
 
 using namespace dosnames;
-using Names = std::vector<std::string>;
 
 using namespace dosstatus;
 
 constexpr int64_t ReadLimit = 64LL * 1024 * 1024;  // bigger files are refused
 
 std::string StartDir;  // the host working directory at InitDrives
-std::string DriveDirs[27];
-Names DriveCwd[27];
-char Current = 'C';
-bool DrivesReady = false;
-unsigned DriveTableChanges = 0;
-bool UserDrivePending = false;
-std::string UserDriveRefusal;
-
-int DriveIndex(char letter) {
-  char c = common::UCaseChar(letter);
-  return (c >= 'A' && c <= 'Z') ? c - 'A' + 1 : 0;
-}
-
-bool Mapped(char letter) {
-  int i = DriveIndex(letter);
-  return i && !DriveDirs[i].empty();
-}
-
-void EnsureDrives() {
-  if (!DrivesReady) InitDrives();
-}
 
 int ErrorToDos(DWORD e) {
   switch (e) {
@@ -116,10 +96,6 @@ bool IsDirectory(const std::string& host) {
   return a != INVALID_FILE_ATTRIBUTES && (a & FILE_ATTRIBUTE_DIRECTORY);
 }
 
-std::string DosName(const std::string& hostName) {
-  return common::UCase(common::Utf8ToCp437(hostName));
-}
-
 std::string EnvText(const wchar_t* name) {
   const wchar_t* v = _wgetenv(name);
   return v ? win::Utf8(v) : std::string();
@@ -139,14 +115,6 @@ void CheckUserDrive() {
   else
     UserDriveRefusal.clear();
 }
-
-struct Resolved {
-  char letter = 0;
-  std::string root;
-  Names names;
-  bool trailingSeparator = false;
-  std::string lastDos;
-};
 
 int Resolve(const std::string& dosPathIn, Resolved& r) {
   std::string dosPath = dosPathIn.substr(0, dosPathIn.find('\0'));
@@ -239,15 +207,6 @@ bool LocateHost(const std::string& hostPath, char& letter, Names& names) {
     }
   }
   return found;
-}
-
-std::string DosDirText(const Names& names) {
-  std::string out;
-  for (size_t i = 0; i < names.size(); ++i) {
-    if (i) out += '\\';
-    out += DosName(names[i]);
-  }
-  return out;
 }
 
 void FollowCurrentDrive() {
@@ -566,7 +525,9 @@ int Replace(const std::string& path, const std::string& data, bool ownerOnly, bo
   return status;
 }
 
-}  // namespace
+}  // namespace drivetable
+
+using namespace drivetable;
 
 // ---- drive table ----
 
@@ -633,45 +594,11 @@ std::string StartHostDirectory() {
   return StartDir;
 }
 
-void SetDrive(char letter, const std::string& hostDir) {
-  EnsureDrives();
-  int i = DriveIndex(letter);
-  if (!i) return;
-  DriveDirs[i] = hostDir.empty() ? std::string() : NormalizeHost(hostDir);
-  DriveCwd[i].clear();
-  if (i == DriveIndex('U')) {
-    UserDrivePending = false;
-    UserDriveRefusal.clear();
-  }
-  ++DriveTableChanges;
-  if (common::UCaseChar(letter) == Current) FollowCurrentDrive();
-}
-
-void ClearDrives() {
-  DrivesReady = true;
-  ++DriveTableChanges;
-  UserDrivePending = false;
-  UserDriveRefusal.clear();
-  for (int i = 0; i <= 26; ++i) {
-    DriveDirs[i].clear();
-    DriveCwd[i].clear();
-  }
-  Current = 'C';
-}
-
-unsigned DriveTableVersion() { return DriveTableChanges; }
-
 std::string DriveRefusal(char letter) {
   EnsureDrives();
   if (common::UCaseChar(letter) != 'U') return {};
   if (UserDrivePending) CheckUserDrive();
   return UserDriveRefusal;
-}
-
-std::string DriveHostDir(char letter) {
-  EnsureDrives();
-  int i = DriveIndex(letter);
-  return i ? DriveDirs[i] : std::string();
 }
 
 int HostPath(const std::string& dosPath, std::string& hostPath, bool forCreate) {
@@ -783,38 +710,6 @@ int64_t DiskFreeSpace(int drive) {
     return -1;
   const unsigned long long top = 0x7FFFFFFFFFFFFFFFULL;
   return static_cast<int64_t>(available.QuadPart > top ? top : available.QuadPart);
-}
-
-char GetCurrentDrive() {
-  EnsureDrives();
-  return Current;
-}
-
-int SelectDrive(char letter) {
-  EnsureDrives();
-  if (!Mapped(letter)) return InvalidDrive;
-  Current = common::UCaseChar(letter);
-  FollowCurrentDrive();
-  return Ok;
-}
-
-std::string GetCurrentDirectory(int drive) {
-  EnsureDrives();
-  if (drive < 0 || drive > 26) return {};
-  char letter = drive == 0 ? Current : static_cast<char>('A' + drive - 1);
-  if (!Mapped(letter)) return {};
-  return DosDirText(DriveCwd[DriveIndex(letter)]);
-}
-
-int ChangeDir(const std::string& path) {
-  EnsureDrives();
-  Resolved r;
-  int status = Resolve(path, r);
-  if (status == InvalidDrive) return status;
-  if (status != Ok || !IsDirectory(JoinHost(r.root, r.names))) return PathNotFound;
-  DriveCwd[DriveIndex(r.letter)] = r.names;
-  if (r.letter == Current) FollowCurrentDrive();
-  return Ok;
 }
 
 void GetDosVersion(int& major, int& minor) {

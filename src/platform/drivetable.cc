@@ -1,0 +1,118 @@
+#include "platform/drivetable.h"
+
+#include "common/cp437.h"
+#include "common/text.h"
+#include "platform/dos.h"
+#include "platform/dosstatus.h"
+
+namespace platform {
+
+namespace drivetable {
+
+std::string DriveDirs[27];
+Names DriveCwd[27];
+char Current = 'C';
+bool DrivesReady = false;
+unsigned DriveTableChanges = 0;
+bool UserDrivePending = false;
+std::string UserDriveRefusal;
+
+int DriveIndex(char letter) {
+  char c = common::UCaseChar(letter);
+  return (c >= 'A' && c <= 'Z') ? c - 'A' + 1 : 0;
+}
+
+bool Mapped(char letter) {
+  int i = DriveIndex(letter);
+  return i && !DriveDirs[i].empty();
+}
+
+void EnsureDrives() {
+  if (!DrivesReady) InitDrives();
+}
+
+std::string DosName(const std::string& hostName) {
+  return common::UCase(common::Utf8ToCp437(hostName));
+}
+
+std::string DosDirText(const Names& names) {
+  std::string out;
+  for (size_t i = 0; i < names.size(); ++i) {
+    if (i) out += '\\';
+    out += DosName(names[i]);
+  }
+  return out;
+}
+
+}  // namespace drivetable
+
+using namespace drivetable;
+using namespace dosstatus;
+
+void SetDrive(char letter, const std::string& hostDir) {
+  EnsureDrives();
+  int i = DriveIndex(letter);
+  if (!i) return;
+  DriveDirs[i] = hostDir.empty() ? std::string() : NormalizeHost(hostDir);
+  DriveCwd[i].clear();
+  if (i == DriveIndex('U')) {
+    UserDrivePending = false;
+    UserDriveRefusal.clear();
+  }
+  ++DriveTableChanges;
+  if (common::UCaseChar(letter) == Current) FollowCurrentDrive();
+}
+
+void ClearDrives() {
+  DrivesReady = true;
+  ++DriveTableChanges;
+  UserDrivePending = false;
+  UserDriveRefusal.clear();
+  for (int i = 0; i <= 26; ++i) {
+    DriveDirs[i].clear();
+    DriveCwd[i].clear();
+  }
+  Current = 'C';
+}
+
+unsigned DriveTableVersion() { return DriveTableChanges; }
+
+std::string DriveHostDir(char letter) {
+  EnsureDrives();
+  int i = DriveIndex(letter);
+  return i ? DriveDirs[i] : std::string();
+}
+
+char GetCurrentDrive() {
+  EnsureDrives();
+  return Current;
+}
+
+int SelectDrive(char letter) {
+  EnsureDrives();
+  if (!Mapped(letter)) return InvalidDrive;
+  Current = common::UCaseChar(letter);
+  FollowCurrentDrive();
+  return Ok;
+}
+
+std::string GetCurrentDirectory(int drive) {
+  EnsureDrives();
+  if (drive < 0 || drive > 26) return {};
+  char letter = drive == 0 ? Current : static_cast<char>('A' + drive - 1);
+  if (!Mapped(letter)) return {};
+  return DosDirText(DriveCwd[DriveIndex(letter)]);
+}
+
+int ChangeDir(const std::string& path) {
+  EnsureDrives();
+  Resolved r;
+  int status = Resolve(path, r);
+  if (status == InvalidDrive) return status;
+  if (status != Ok || !IsDirectory(JoinHost(r.root, r.names))) return PathNotFound;
+  DriveCwd[DriveIndex(r.letter)] = r.names;
+  if (r.letter == Current) FollowCurrentDrive();
+  return Ok;
+}
+
+}  // namespace platform
