@@ -1,11 +1,13 @@
-// The DOS version the program reports and the program's own file.
-#include "platform/hostfs.h"
+// The DOS version the program reports and the program's own file: the same on
+// every host.
+#include "platform/dosinfo.h"
 
-#include "common/cp437.h"
+#include "platform/drives.h"
+#include "platform/drivetable.h"
 
 namespace platform {
 
-using namespace drivetable;
+using drivetable::SelfExe;
 
 void GetDosVersion(int& major, int& minor) {
   major = 5;
@@ -24,13 +26,6 @@ std::string ProgramFile() {
   cachedDrives = DriveTableVersion();
   cachedDos = dos;
   return dos;
-}
-
-std::string ProgramHostDir() {
-  std::string exe = SelfExe();
-  size_t slash = exe.rfind('/');
-  if (slash == std::string::npos) return {};
-  return common::Utf8ToCp437(slash == 0 ? "/" : exe.substr(0, slash));
 }
 
 }  // namespace platform

@@ -556,29 +556,6 @@ std::string DriveRefusal(char letter) {
   return UserDriveRefusal;
 }
 
-int HostPath(const std::string& dosPath, std::string& hostPath, bool forCreate) {
-  EnsureDrives();
-  Resolved r;
-  int status = Resolve(dosPath, r);
-  if (status == Ok || status == FileNotFound) hostPath = JoinHost(r.root, r.names);
-  if (status == FileNotFound && forCreate) {
-    if (r.trailingSeparator || HasWildcard(r.lastDos) || HasBadChar(r.lastDos))
-      return PathNotFound;
-    return Ok;
-  }
-  return status;
-}
-
-bool DosPathOf(const std::string& hostPath, std::string& dosPath) {
-  EnsureDrives();
-  if (hostPath.empty()) return false;
-  char letter = 0;
-  Names names;
-  if (!LocateHost(hostPath, letter, names)) return false;
-  dosPath = std::string(1, letter) + ":\\" + DosDirText(names);
-  return true;
-}
-
 // ---- attributes, drives and directories ----
 
 int GetAttributes(const std::string& path, int& attributes) {
@@ -611,6 +588,13 @@ int64_t DiskFreeSpace(int drive) {
       static_cast<unsigned long long>(vfs.f_bavail) * static_cast<unsigned long long>(vfs.f_frsize);
   const unsigned long long top = 0x7FFFFFFFFFFFFFFFULL;
   return static_cast<int64_t>(bytes > top ? top : bytes);
+}
+
+std::string ProgramHostDir() {
+  std::string exe = SelfExe();
+  size_t slash = exe.rfind('/');
+  if (slash == std::string::npos) return {};
+  return common::Utf8ToCp437(slash == 0 ? "/" : exe.substr(0, slash));
 }
 
 }  // namespace platform

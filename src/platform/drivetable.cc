@@ -3,6 +3,7 @@
 #include "common/cp437.h"
 #include "common/text.h"
 #include "platform/dos.h"
+#include "platform/dosnames.h"
 #include "platform/dosstatus.h"
 
 namespace platform {
@@ -48,6 +49,7 @@ std::string DosDirText(const Names& names) {
 
 using namespace drivetable;
 using namespace dosstatus;
+using namespace dosnames;
 
 void SetDrive(char letter, const std::string& hostDir) {
   EnsureDrives();
@@ -113,6 +115,29 @@ int ChangeDir(const std::string& path) {
   DriveCwd[DriveIndex(r.letter)] = r.names;
   if (r.letter == Current) FollowCurrentDrive();
   return Ok;
+}
+
+int HostPath(const std::string& dosPath, std::string& hostPath, bool forCreate) {
+  EnsureDrives();
+  Resolved r;
+  int status = Resolve(dosPath, r);
+  if (status == Ok || status == FileNotFound) hostPath = JoinHost(r.root, r.names);
+  if (status == FileNotFound && forCreate) {
+    if (r.trailingSeparator || HasWildcard(r.lastDos) || HasBadChar(r.lastDos))
+      return PathNotFound;
+    return Ok;
+  }
+  return status;
+}
+
+bool DosPathOf(const std::string& hostPath, std::string& dosPath) {
+  EnsureDrives();
+  if (hostPath.empty()) return false;
+  char letter = 0;
+  Names names;
+  if (!LocateHost(hostPath, letter, names)) return false;
+  dosPath = std::string(1, letter) + ":\\" + DosDirText(names);
+  return true;
 }
 
 }  // namespace platform

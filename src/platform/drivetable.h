@@ -48,5 +48,10 @@ bool IsDirectory(const std::string& host);
 int Resolve(const std::string& dosPathIn, Resolved& r);
 // The host working directory follows the current drive's directory.
 void FollowCurrentDrive();
+// The drive whose directory is the longest prefix of a host path, and the host
+// names below it.
+bool LocateHost(const std::string& hostPath, char& letter, Names& names);
+// The running program's file as a host path, "" when unknown.
+std::string SelfExe();
 
 }  // namespace platform::drivetable

@@ -601,29 +601,6 @@ std::string DriveRefusal(char letter) {
   return UserDriveRefusal;
 }
 
-int HostPath(const std::string& dosPath, std::string& hostPath, bool forCreate) {
-  EnsureDrives();
-  Resolved r;
-  int status = Resolve(dosPath, r);
-  if (status == Ok || status == FileNotFound) hostPath = JoinHost(r.root, r.names);
-  if (status == FileNotFound && forCreate) {
-    if (r.trailingSeparator || HasWildcard(r.lastDos) || HasBadChar(r.lastDos))
-      return PathNotFound;
-    return Ok;
-  }
-  return status;
-}
-
-bool DosPathOf(const std::string& hostPath, std::string& dosPath) {
-  EnsureDrives();
-  if (hostPath.empty()) return false;
-  char letter = 0;
-  Names names;
-  if (!LocateHost(hostPath, letter, names)) return false;
-  dosPath = std::string(1, letter) + ":\\" + DosDirText(names);
-  return true;
-}
-
 int GetAttributes(const std::string& path, int& attributes) {
   EnsureDrives();
   Resolved r;
@@ -710,24 +687,6 @@ int64_t DiskFreeSpace(int drive) {
     return -1;
   const unsigned long long top = 0x7FFFFFFFFFFFFFFFULL;
   return static_cast<int64_t>(available.QuadPart > top ? top : available.QuadPart);
-}
-
-void GetDosVersion(int& major, int& minor) {
-  major = 5;
-  minor = 0;
-}
-
-std::string ProgramFile() {
-  static std::string cachedExe, cachedDos;
-  static unsigned cachedDrives = ~0u;
-  std::string exe = SelfExe();
-  if (exe == cachedExe && cachedDrives == DriveTableVersion()) return cachedDos;
-  std::string dos;
-  if (exe.empty() || !DosPathOf(exe, dos)) dos.clear();
-  cachedExe = exe;
-  cachedDrives = DriveTableVersion();
-  cachedDos = dos;
-  return dos;
 }
 
 std::string ProgramHostDir() {
