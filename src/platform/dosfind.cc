@@ -273,30 +273,6 @@ bool NextEntry(Search& s, FindEntry& out) {
 
 namespace {
 
-// What a search of a pattern looks at: the host directory, the search template,
-// and the parsed DOS directory. Ok, or the status the search itself gives.
-int OpenSearch(const std::string& patternIn, Resolved& r, std::string& dir, std::string& tmpl) {
-  EnsureDrives();
-  std::string pattern = patternIn.substr(0, patternIn.find('\0'));
-  size_t split = pattern.find_last_of("\\/:");
-  std::string dirPart = split == std::string::npos ? "" : pattern.substr(0, split + 1);
-  std::string name = split == std::string::npos ? pattern : pattern.substr(split + 1);
-
-  std::string dirDos = dirPart;
-  if (dirDos.empty() || dirDos.back() == ':') dirDos += '.';
-  int status = Resolve(dirDos, r);
-  if (status == InvalidDrive) return status;
-  dir = JoinHost(r.root, r.names);
-  if (status != Ok || !IsDirectory(dir)) return PathNotFound;
-
-  if (name.empty() || HasBadChar(name)) return PathNotFound;
-  if (name != "." && name != ".." &&
-      std::count(name.begin(), name.end(), '.') > 1)
-    return PathNotFound;
-  tmpl = PatternTemplate(name);
-  return Ok;
-}
-
 // The directory of a search opened for reading; a missing one is a path not found.
 int OpenDirectory(const std::string& dir, DIR*& d, int& fd) {
   fd = open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);

@@ -481,12 +481,6 @@ using namespace drivetable;
 
 // ---- drive table ----
 
-// The host working directory when the drive table was made: where the user started
-// the program, before the table moved the working directory.
-namespace {
-std::string StartDir;
-}  // namespace
-
 void InitDrives() {
   char buf[PATH_MAX];
   std::string startDir = getcwd(buf, sizeof buf) ? buf : "";
@@ -528,24 +522,7 @@ void InitDrives() {
     }
     SetDrive('Z', "/");
   }
-  char letter = 0;
-  Names names;
-  if (!startDir.empty() && LocateHost(startDir, letter, names)) {
-    Current = letter;
-    DriveCwd[DriveIndex(letter)] = names;
-  } else if (!Mapped('C')) {
-    for (char l = 'A'; l <= 'Z'; ++l)
-      if (Mapped(l)) {
-        Current = l;
-        break;
-      }
-  }
-  FollowCurrentDrive();
-}
-
-std::string StartHostDirectory() {
-  EnsureDrives();
-  return StartDir;
+  StartOn(startDir);
 }
 
 std::string DriveRefusal(char letter) {

@@ -1,5 +1,7 @@
 #include "platform/drivetable.h"
 
+#include <algorithm>
+
 #include "common/cp437.h"
 #include "common/text.h"
 #include "platform/dos.h"
@@ -10,6 +12,9 @@ namespace platform {
 
 namespace drivetable {
 
+using namespace dosnames;
+using namespace dosstatus;
+
 std::string DriveDirs[27];
 Names DriveCwd[27];
 char Current = 'C';
@@ -17,6 +22,7 @@ bool DrivesReady = false;
 unsigned DriveTableChanges = 0;
 bool UserDrivePending = false;
 std::string UserDriveRefusal;
+std::string StartDir;
 
 int DriveIndex(char letter) {
   char c = common::UCaseChar(letter);
@@ -45,11 +51,48 @@ std::string DosDirText(const Names& names) {
   return out;
 }
 
+void StartOn(const std::string& startDir) {
+  char letter = 0;
+  Names names;
+  if (!startDir.empty() && LocateHost(startDir, letter, names)) {
+    Current = letter;
+    DriveCwd[DriveIndex(letter)] = names;
+  } else if (!Mapped('C')) {
+    for (char l = 'A'; l <= 'Z'; ++l)
+      if (Mapped(l)) {
+        Current = l;
+        break;
+      }
+  }
+  FollowCurrentDrive();
+}
+
+int OpenSearch(const std::string& patternIn, Resolved& r, std::string& dir, std::string& tmpl) {
+  EnsureDrives();
+  std::string pattern = patternIn.substr(0, patternIn.find('\0'));
+  size_t split = pattern.find_last_of("\\/:");
+  std::string dirPart = split == std::string::npos ? "" : pattern.substr(0, split + 1);
+  std::string name = split == std::string::npos ? pattern : pattern.substr(split + 1);
+
+  std::string dirDos = dirPart;
+  if (dirDos.empty() || dirDos.back() == ':') dirDos += '.';
+  int status = Resolve(dirDos, r);
+  if (status == InvalidDrive) return status;
+  dir = JoinHost(r.root, r.names);
+  if (status != Ok || !IsDirectory(dir)) return PathNotFound;
+
+  if (name.empty() || HasBadChar(name)) return PathNotFound;
+  if (name != "." && name != ".." &&
+      std::count(name.begin(), name.end(), '.') > 1)
+    return PathNotFound;
+  tmpl = PatternTemplate(name);
+  return Ok;
+}
+
 }  // namespace drivetable
 
 using namespace drivetable;
 using namespace dosstatus;
-using namespace dosnames;
 
 void SetDrive(char letter, const std::string& hostDir) {
   EnsureDrives();
@@ -138,6 +181,11 @@ bool DosPathOf(const std::string& hostPath, std::string& dosPath) {
   if (!LocateHost(hostPath, letter, names)) return false;
   dosPath = std::string(1, letter) + ":\\" + DosDirText(names);
   return true;
+}
+
+std::string StartHostDirectory() {
+  EnsureDrives();
+  return StartDir;
 }
 
 }  // namespace platform

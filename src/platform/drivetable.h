@@ -19,6 +19,9 @@ extern unsigned DriveTableChanges;  // so that callers can cache what they map
 // U: of the default table is the user's own directory, made when first needed.
 extern bool UserDrivePending;        // mapped by default and not looked at yet
 extern std::string UserDriveRefusal;  // why it is refused; "" when usable
+// The host working directory when the drive table was made: where the user started
+// the program, before the table moved the working directory.
+extern std::string StartDir;
 
 int DriveIndex(char letter);  // 1..26, 0 for anything else
 bool Mapped(char letter);
@@ -26,6 +29,10 @@ void EnsureDrives();
 // The name as DOS shows it: CP437, upper case.
 std::string DosName(const std::string& hostName);
 std::string DosDirText(const Names& names);
+
+// The end of InitDrives: the drive and directory the program was started in (the
+// first mapped drive when no drive holds it) become the current ones.
+void StartOn(const std::string& startDir);
 
 struct Resolved {
   char letter = 0;
@@ -35,6 +42,10 @@ struct Resolved {
   bool trailingSeparator = false;
   std::string lastDos;   // the last component as the program wrote it
 };
+
+// What a search of a pattern looks at: the host directory, the search template,
+// and the parsed DOS directory. Ok, or the status the search itself gives.
+int OpenSearch(const std::string& patternIn, Resolved& r, std::string& dir, std::string& tmpl);
 
 // The backend's:
 // An absolute host path with "." and ".." folded.

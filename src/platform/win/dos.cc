@@ -33,7 +33,6 @@ using namespace dosstatus;
 
 constexpr int64_t ReadLimit = 64LL * 1024 * 1024;  // bigger files are refused
 
-std::string StartDir;  // the host working directory at InitDrives
 
 int ErrorToDos(DWORD e) {
   switch (e) {
@@ -288,25 +287,6 @@ struct Search {
 };
 Search Searches[SearchSlots];
 uint32_t NextGeneration = 1;
-
-int OpenSearch(const std::string& patternIn, Resolved& r, std::string& dir, std::string& tmpl) {
-  EnsureDrives();
-  std::string pattern = patternIn.substr(0, patternIn.find('\0'));
-  size_t split = pattern.find_last_of("\\/:");
-  std::string dirPart = split == std::string::npos ? "" : pattern.substr(0, split + 1);
-  std::string name = split == std::string::npos ? pattern : pattern.substr(split + 1);
-  std::string dirDos = dirPart;
-  if (dirDos.empty() || dirDos.back() == ':') dirDos += '.';
-  int status = Resolve(dirDos, r);
-  if (status == InvalidDrive) return status;
-  dir = JoinHost(r.root, r.names);
-  if (status != Ok || !IsDirectory(dir)) return PathNotFound;
-  if (name.empty() || HasBadChar(name)) return PathNotFound;
-  if (name != "." && name != ".." && std::count(name.begin(), name.end(), '.') > 1)
-    return PathNotFound;
-  tmpl = PatternTemplate(name);
-  return Ok;
-}
 
 // "." and ".." of a sub-directory, when the search asks for directories.
 void DotEntries(const Resolved& r, const std::string& dir, const std::string& tmpl,
@@ -574,24 +554,7 @@ void InitDrives() {
     }
     RemoveAsideCopies(SelfExe());
   }
-  char letter = 0;
-  Names names;
-  if (!startDir.empty() && LocateHost(startDir, letter, names)) {
-    Current = letter;
-    DriveCwd[DriveIndex(letter)] = names;
-  } else if (!Mapped('C')) {
-    for (char l = 'A'; l <= 'Z'; ++l)
-      if (Mapped(l)) {
-        Current = l;
-        break;
-      }
-  }
-  FollowCurrentDrive();
-}
-
-std::string StartHostDirectory() {
-  EnsureDrives();
-  return StartDir;
+  StartOn(startDir);
 }
 
 std::string DriveRefusal(char letter) {
