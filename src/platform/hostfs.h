@@ -1,5 +1,5 @@
-// What the POSIX file services share inside the platform layer: the drive table
-// as the host sees it and the resolution of DOS paths against it (drives.cc).
+// What the POSIX file services (drives.cc, dosfind.cc, dosfiles.cc) share beside
+// the drive table.
 #pragma once
 #include <sys/stat.h>
 
@@ -17,11 +17,10 @@ using namespace dosstatus;
 
 inline constexpr int64_t ReadLimit = 64LL * 1024 * 1024;  // bigger files are refused
 
-
+// The DOS status of an errno value.
 int ErrnoToDos(int e);
 
 // What DOS calls a read-only file: one its owner may not write.
 inline bool ReadOnly(const struct stat& st) { return !(st.st_mode & S_IWUSR); }
-
 
 }  // namespace platform::drivetable
