@@ -14,20 +14,6 @@ namespace maint {
 
 namespace {
 
-// What stands on disk at path now.
-bool ReadStamp(const std::string& fileName, const std::string& path, menus::FileStamp& stamp,
-               std::string& bytes) {
-  bytes.clear();
-  int status = platform::ReadWholeFile(path, bytes);
-  if (status == 2) {
-    stamp = menus::StampOf(fileName, false, "");
-    return true;
-  }
-  if (status != 0) return false;
-  stamp = menus::StampOf(fileName, true, bytes);
-  return true;
-}
-
 // The RAM copy follows the file: written again where it stood (bytes given) and there
 // is room, else taken away, so that no load finds an older menu there.
 void FollowWithRamCopy(const std::string& fileName, const std::string* bytes) {
@@ -82,21 +68,27 @@ int SaveMenuBytes(const std::string& fileName, const std::string& bytes, menus::
     dialogs::ShowMessage(MessageCannotWrite, "Cannot write " + path);
     return WriteFailed;
   }
+  int written = 0;
   if (stamp) {
-    menus::FileStamp onDisk;
+    // Compared with what stands there, read under the lock of every save of it.
+    bool exists = false;
     std::string current;
-    if (!ReadStamp(fileName, path, onDisk, current)) {
-      dialogs::ShowMessage(MessageCannotWrite, "Cannot write " + path);
-      return WriteFailed;
-    }
-    if (!menus::SameContent(*stamp, onDisk)) {
+    written = platform::ReplaceFileIfUnchanged(
+        path, bytes,
+        [&](bool onDisk, const std::string& found) {
+          return menus::SameContent(*stamp, menus::StampOf(fileName, onDisk, found));
+        },
+        exists, current);
+    if (written == platform::FileChangedSince) {
       // The reload that follows must find the newer menu, not an old RAM copy.
-      FollowWithRamCopy(fileName, onDisk.exists ? &current : nullptr);
+      FollowWithRamCopy(fileName, exists ? &current : nullptr);
       dialogs::ShowMessage(MessageChangedOnDisk, "Changed on disk, reading it again: " + path);
       return WriteConflict;
     }
+  } else {
+    written = platform::ReplaceFileNoFollow(path, bytes);
   }
-  if (platform::ReplaceFileNoFollow(path, bytes) != 0) {
+  if (written != 0) {
     dialogs::ShowMessage(MessageCannotWrite, "Cannot write " + path);
     return WriteFailed;
   }

@@ -22,7 +22,9 @@ in_node() {  # node command...
 
 # A node: its own network namespace with one link to the bridge (none for the
 # bridge's own node), and UTS, PID and mount namespaces under a first process that
-# ends by itself after LIFETIME seconds.
+# ends by itself after LIFETIME seconds (bash, which reaps the processes it
+# inherits: a killed brick must not linger as a zombie that glusterd takes for a
+# running one).
 make_node() {  # name [host-address-suffix]
   local name=$1 ns=q21-$TAG-$1 holder pid i
   ip netns add "$ns" || die "ip netns add $ns"
@@ -36,7 +38,8 @@ make_node() {  # name [host-address-suffix]
     ip -n "$ns" link set eth0 up
   fi
   ip netns exec "$ns" unshare --uts --ipc --pid --fork --mount --propagation private --mount-proc \
-    sleep "$LIFETIME" </dev/null >/dev/null 2>&1 &
+    bash -c "end=\$((SECONDS + $LIFETIME)); while [ \$SECONDS -lt \$end ]; do sleep 1; done" \
+    </dev/null >/dev/null 2>&1 &
   holder=$!
   HOLDERS+=("$holder")
   pid=""
