@@ -3,5 +3,6 @@
 
 int main(int argc, char** argv) {
   platform::SetCommandLine(argc, argv);
+  platform::EndWatcher();
   startup::Run();
 }

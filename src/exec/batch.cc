@@ -14,6 +14,7 @@
 #include "dialogs/state.h"
 #include "files/fileutil.h"
 #include "exec/restart.h"
+#include "exec/sessionfiles.h"
 #include "exec/substitute.h"
 #include "exec/state.h"
 #include "menus/keys.h"
@@ -71,7 +72,9 @@ void Cancel() {
 // Writes the command batch; a file that may not be written is reported.
 bool WriteBatch(const std::string& bytes) {
   const std::string path = CommandBatchPath();
-  if (platform::WritePrivateFile(path, bytes) == 0) return true;
+  // Last, after the way back: who holds the session, for a later start's clean-up.
+  const std::string owner = ActiveDialect() == Dialect::Sh ? OwnerLine(true) : "";
+  if (platform::WritePrivateFile(path, bytes + owner) == 0) return true;
   dialogs::ShowMessage(FileRefusedMessage, "Could not write file " + path);
   return false;
 }

@@ -12,6 +12,7 @@
 #include "dialogs/state.h"
 #include "exec/batch.h"
 #include "files/fileutil.h"
+#include "exec/sessionfiles.h"
 #include "exec/substitute.h"
 #include "exec/state.h"
 #include "menus/keys.h"
@@ -178,7 +179,8 @@ std::string RestartFileText() {
 
 bool WriteRestartFile() {
   const std::string path = RestartFilePath();
-  if (platform::WritePrivateFile(path, RestartFileText()) == 0) return true;
+  // Who holds the session, for a later start's clean-up (a line the reader skips).
+  if (platform::WritePrivateFile(path, RestartFileText() + OwnerLine(false)) == 0) return true;
   ReportRefused(path);
   return false;
 }

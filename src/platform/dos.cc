@@ -9,6 +9,7 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <limits.h>
+#include <pwd.h>
 #include <stdlib.h>
 #include <sys/stat.h>
 #include <sys/statvfs.h>
@@ -16,6 +17,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
@@ -178,22 +180,57 @@ bool FitsDos(const std::string& hostName, std::string& dosName) {
   return true;
 }
 
+// The password file's entry of a user: the name and the home directory; false
+// when it has none. The file is read directly: the program is linked statically,
+// and the name services' libraries it would load may not match it.
+bool PasswordEntry(uid_t uid, std::string& name, std::string& home) {
+  FILE* file = std::fopen("/etc/passwd", "re");
+  if (!file) return false;
+  bool found = false;
+  while (const passwd* entry = fgetpwent(file)) {
+    if (entry->pw_uid != uid) continue;
+    name = entry->pw_name ? entry->pw_name : "";
+    home = entry->pw_dir ? entry->pw_dir : "";
+    found = true;
+    break;
+  }
+  std::fclose(file);
+  return found;
+}
+
+// The user's home: HOME when it is an absolute path, else the home directory the
+// password file gives (a start without HOME: cron, some service managers); "" with
+// the reason in why when there is none.
+std::string HomeDirectory(std::string& why) {
+  const char* home = std::getenv("HOME");
+  if (home && home[0] == '/') return home;
+  const uid_t uid = geteuid();
+  std::string name, dir;
+  const bool known = PasswordEntry(uid, name, dir);
+  if (known && !dir.empty() && dir[0] == '/') return dir;
+  const std::string user = known && !name.empty() ? "user " + name
+                                                  : "user id " + std::to_string(uid);
+  const std::string said = !home ? "HOME is not set"
+                           : !*home ? "HOME is empty"
+                                    : std::string("HOME (") + home + ") is not an absolute path";
+  why = said + " and the password file gives no home directory for " + user +
+        ": set HOME to your home directory";
+  return {};
+}
+
 // The user's directory for Quadrant: $XDG_STATE_HOME/quadrant, else
-// $HOME/.local/state/quadrant; "" when neither can be had. base: the directory that
-// must exist already (the home, or the one holding XDG_STATE_HOME).
-std::string UserStateDir(std::string& base) {
+// HOME/.local/state/quadrant; "" when neither can be had (why says so). base: the
+// directory that must exist already (the home, or the one holding XDG_STATE_HOME).
+std::string UserStateDir(const std::string& home, std::string& base) {
   const char* state = std::getenv("XDG_STATE_HOME");
   // A relative XDG_STATE_HOME is not valid: it is ignored.
   if (state && state[0] == '/') {
     base = NormalizeHost(std::string(state) + "/..");
     return NormalizeHost(std::string(state) + "/quadrant");
   }
-  const char* home = std::getenv("HOME");
-  if (home && home[0] == '/') {
-    base = NormalizeHost(home);
-    return NormalizeHost(std::string(home) + "/.local/state/quadrant");
-  }
-  return {};
+  if (home.empty()) return {};
+  base = NormalizeHost(home);
+  return NormalizeHost(home + "/.local/state/quadrant");
 }
 
 // Makes the directory and the missing ones above it, each for its owner only, but
@@ -686,14 +723,17 @@ void InitDrives() {
     std::string exe = SelfExe();
     size_t slash = exe.rfind('/');
     if (slash != std::string::npos) SetDrive('C', slash == 0 ? "/" : exe.substr(0, slash));
-    const char* home = std::getenv("HOME");
-    if (home && *home) SetDrive('H', home);
+    std::string why;
+    const std::string home = HomeDirectory(why);
+    if (!home.empty()) SetDrive('H', home);
     std::string base;
-    std::string user = UserStateDir(base);
+    std::string user = UserStateDir(home, base);
     if (!user.empty()) {
       SetDrive('U', user);
       UserDrivePending = true;
       UserDriveBase = base;
+    } else {
+      UserDriveRefusal = why;  // why there is no U:
     }
     SetDrive('Z', "/");
   }
@@ -743,6 +783,7 @@ unsigned DriveTableVersion() { return DriveTableChanges; }
 std::string DriveRefusal(char letter) {
   EnsureDrives();
   if (common::UCaseChar(letter) != 'U') return {};
+  if (DriveDirs[DriveIndex('U')].empty()) return UserDriveRefusal;  // no home: why not
   if (UserDrivePending) CheckUserDrive(DriveDirs[DriveIndex('U')]);
   return UserDriveRefusal;
 }
@@ -1101,6 +1142,32 @@ int ReadFileTail(const std::string& path, int maxBytes, std::string& data) {
   close(fd);
   buffer.resize(got);
   data = std::move(buffer);
+  return Ok;
+}
+
+int ListOwnFiles(const std::string& dosDir, const std::string& prefix, std::vector<OwnFile>& files) {
+  files.clear();
+  std::string host;
+  int status = HostPath(dosDir, host);
+  if (status != Ok) return status;
+  int dfd = open(host.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (dfd < 0) return ErrnoToDos(errno);
+  DIR* d = fdopendir(dfd);
+  if (!d) {
+    close(dfd);
+    return ErrnoToDos(errno);
+  }
+  const std::string want = common::UCase(common::Cp437ToUtf8(prefix));
+  const time_t now = time(nullptr);
+  while (dirent* e = readdir(d)) {
+    std::string name = e->d_name;
+    if (name.size() < want.size() || common::UCase(name.substr(0, want.size())) != want) continue;
+    struct stat st;
+    if (fstatat(dfd, e->d_name, &st, AT_SYMLINK_NOFOLLOW) != 0) continue;
+    if (!S_ISREG(st.st_mode) || st.st_uid != geteuid()) continue;
+    files.push_back({common::Utf8ToCp437(name), now > st.st_mtime ? now - st.st_mtime : 0});
+  }
+  closedir(d);
   return Ok;
 }
 

@@ -7,16 +7,19 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <vector>
 
 namespace platform {
 
-// Drive table. Default: C: = the program's directory, H: = home, U: = the user's
+// Drive table. Default: C: = the program's directory, H: = home (HOME when it is an
+// absolute path, else the password database's home directory), U: = the user's
 // own directory ($XDG_STATE_HOME/quadrant, else ~/.local/state/quadrant), Z: = /;
 // QUADRANT_DRIVES ("C=/opt/quadrant,D=/srv/menus,Z=/") replaces it. The default U:
 // is made (mode 0700) when a path on it is first resolved, and refused (5) when
 // another user owns it or others may write it.
 void InitDrives();
-// Why the default U: is refused (host text); "" when usable or for any other drive.
+// Why the default U: is refused, or missing for want of a home directory (host
+// text); "" when usable or for any other drive.
 std::string DriveRefusal(char letter);
 void SetDrive(char letter, const std::string& hostDir);  // "" unmaps
 void ClearDrives();
@@ -103,5 +106,14 @@ inline constexpr int StaleTempSeconds = 600;
 int WritePrivateFile(const std::string& path, const std::string& data);
 // A read-only file, like a directory, is refused (5).
 int DeleteFile(const std::string& path);
+
+// This user's plain files in a directory (a DOS path) whose host names start with
+// prefix, compared without regard to case: each name (CP437, as on the host) and
+// how many seconds ago it was last written (0 for a time in the future).
+struct OwnFile {
+  std::string name;
+  int64_t ageSeconds = 0;
+};
+int ListOwnFiles(const std::string& dosDir, const std::string& prefix, std::vector<OwnFile>& files);
 
 }  // namespace platform

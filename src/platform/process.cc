@@ -1,12 +1,19 @@
 #include "platform/process.h"
 
+#include <errno.h>
+#include <signal.h>
+#include <unistd.h>
+
 #include <cstdlib>
+#include <fstream>
+#include <sstream>
 
 #include "common/cp437.h"
 #include "common/text.h"
 #include "platform/console.h"
 #include "platform/dos.h"
 #include "platform/headless.h"
+#include "platform/tty.h"
 
 namespace platform {
 
@@ -67,8 +74,59 @@ std::string GetEnv(const std::string& name) {
   return common::Utf8ToCp437(value);
 }
 
+std::string HostName() {
+  char name[256] = {};
+  if (gethostname(name, sizeof name - 1) != 0) return {};
+  std::string text = common::Utf8ToCp437(name);
+  for (char& c : text)
+    if (static_cast<unsigned char>(c) <= ' ') c = '_';  // one word
+  return text;
+}
+
+int ProcessId() { return static_cast<int>(getpid()); }
+
+namespace {
+
+// The state letter and field 22 (the start time in clock ticks since boot) of
+// /proc/PID/stat; false where there is no such file.
+bool ReadProcessStat(int pid, char& state, std::string& stamp) {
+  std::string stat;
+  std::ifstream in("/proc/" + std::to_string(pid) + "/stat");
+  if (!in || !std::getline(in, stat)) return false;
+  size_t at = stat.rfind(')');  // the name may hold blanks and parentheses
+  if (at == std::string::npos) return false;
+  std::istringstream fields(stat.substr(at + 1));
+  std::string field;
+  for (int n = 3; n <= 22 && fields >> field; ++n) {
+    if (n == 3) state = field.empty() ? '?' : field[0];
+    if (n == 22) stamp = field;
+  }
+  return !stamp.empty();
+}
+
+}  // namespace
+
+std::string ProcessStamp(int pid) {
+  char state = 0;
+  std::string stamp;
+  return ReadProcessStat(pid, state, stamp) ? stamp : std::string();
+}
+
+bool ProcessAlive(int pid, const std::string& stamp) {
+  if (pid <= 0) return false;
+  if (kill(static_cast<pid_t>(pid), 0) != 0 && errno == ESRCH) return false;
+  char state = 0;
+  std::string now;
+  if (!ReadProcessStat(pid, state, now)) return true;  // cannot tell: alive
+  // A zombie has ended; only its parent has not looked yet.
+  if (state == 'Z' || state == 'X') return false;
+  return stamp.empty() || now == stamp;
+}
+
 void EndProcess(int status) {
   if (headless::Enabled()) throw headless::ProcessEnded{status};
+  // An end a signal asked for ends by that signal, for the caller to see.
+  if (int sig = tty::EndingSignal()) tty::EndBySignal(sig);
   StopConsole();
   std::exit(status);
 }

@@ -18,6 +18,20 @@ std::string GetEnv(const std::string& name);
 // headless::ProcessEnded instead, so tests can catch it.
 [[noreturn]] void EndProcess(int status);
 
+// ---- Processes of this host ----
+
+// This host's name (CP437), "" when unknown.
+std::string HostName();
+// The program's own process id.
+int ProcessId();
+// When a process started, as a word ("" where the system cannot tell): with the
+// id it names one process, even after the id is used again.
+std::string ProcessStamp(int pid);
+// False only when the process is surely gone: no process has the id, it has ended
+// (a zombie), or the one that has it now started at another time than stamp says
+// (stamp "": unknown).
+bool ProcessAlive(int pid, const std::string& stamp);
+
 // ---- Running the command processor (spawn.cc) ----
 
 // The command processor: the host COMSPEC when set, else /bin/sh (CP437).
@@ -49,10 +63,16 @@ bool CanRunCommandProcessor(std::string& reason);
 // The DOS dialect's processors get "/C" before the file.
 int RunCommandProcessor(const std::string& batchPath, bool dosDialect, std::string& error);
 // Restores the terminal and replaces the process by the command processor on the
-// batch file. Returns only when that is impossible (false, with the reason); the
+// batch file. A watcher process stays behind, out of the terminal's way: should
+// the shell be ended by a signal, it hangs up the run's process group, so that no
+// command of the run is left running. Returns only when that is impossible (false, with the reason); the
 // headless platform records the call and ends as EndProcess(0) does.
 bool ReplaceWithCommandProcessor(const std::string& batchPath, bool dosDialect,
                                  std::string& error);
+
+// Sends away the watcher the last exit-mode run's shell left to this process
+// (see ReplaceWithCommandProcessor); called once at start.
+void EndWatcher();
 
 // What the headless platform was asked to start, in order (host text): the
 // processor's argument vector, and whether the program was to be replaced.

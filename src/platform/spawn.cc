@@ -1,15 +1,19 @@
 // Running the command processor on the command batch: as a child that gets the
 // terminal for a while (shell mode), or in place of the program (exit mode).
+#include <dirent.h>
 #include <errno.h>
 #include <fcntl.h>
 #include <limits.h>
 #include <poll.h>
 #include <signal.h>
+#include <sys/prctl.h>
 #include <sys/random.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 
@@ -123,6 +127,120 @@ void Drain(int fd) {
   char drain[64];
   while (fd >= 0 && read(fd, drain, sizeof drain) > 0) {
   }
+}
+
+// How often a run is looked at for stopped processes: now and then, and closely
+// for a while after one was seen.
+constexpr int IdleLookMs = 1000, StopLookMs = 20, StopWatchMs = 2000;
+
+// The state letter and the process group of a process from /proc; false when it
+// is gone (or there is no /proc).
+bool ProcessState(pid_t pid, char& state, pid_t& group, pid_t* parentOut = nullptr) {
+  char path[64];
+  std::snprintf(path, sizeof path, "/proc/%d/stat", static_cast<int>(pid));
+  int fd = open(path, O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return false;
+  char buffer[512];
+  ssize_t n = read(fd, buffer, sizeof buffer - 1);
+  close(fd);
+  if (n <= 0) return false;
+  buffer[n] = '\0';
+  // "pid (name) state ppid pgrp ...": the name may hold blanks and parentheses.
+  const char* nameEnd = std::strrchr(buffer, ')');
+  int parent = 0, pgrp = 0;
+  if (!nameEnd || std::sscanf(nameEnd + 1, " %c %d %d", &state, &parent, &pgrp) != 3) return false;
+  group = pgrp;
+  if (parentOut) *parentOut = parent;
+  return true;
+}
+
+// The children of every thread of a process (Linux /proc); none where the
+// kernel does not list them.
+void ChildrenOf(pid_t pid, std::vector<pid_t>& out) {
+  char path[64];
+  std::snprintf(path, sizeof path, "/proc/%d/task", static_cast<int>(pid));
+  DIR* tasks = opendir(path);
+  if (!tasks) return;
+  while (dirent* e = readdir(tasks)) {
+    if (e->d_name[0] < '0' || e->d_name[0] > '9') continue;
+    std::string file = std::string(path) + "/" + e->d_name + "/children";
+    int fd = open(file.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) continue;
+    std::string list;
+    char buffer[512];
+    ssize_t n;
+    while ((n = read(fd, buffer, sizeof buffer)) > 0) list.append(buffer, static_cast<size_t>(n));
+    close(fd);
+    const char* p = list.c_str();
+    char* end = nullptr;
+    for (long child = std::strtol(p, &end, 10); end != p; child = std::strtol(p, &end, 10)) {
+      out.push_back(static_cast<pid_t>(child));
+      p = end;
+    }
+  }
+  closedir(tasks);
+}
+
+// True when a process of the run's group (the shell and what it started, as far
+// as they stay in the group) is stopped by a signal; a traced one is the
+// tracer's business.
+bool ContinueStopped(pid_t group) {
+  constexpr size_t MostProcesses = 4096;
+  std::vector<pid_t> todo{group};
+  for (size_t i = 0; i < todo.size() && todo.size() < MostProcesses; ++i) {
+    char state = 0;
+    pid_t inGroup = 0;
+    if (!ProcessState(todo[i], state, inGroup) || inGroup != group) continue;
+    if (state == 'T') return true;
+    ChildrenOf(todo[i], todo);
+  }
+  return false;
+}
+
+// The watcher of an exit-mode run, handed to the next start of the program.
+constexpr const char* WatcherVariable = "QUADRANT_RUN_WATCHER";
+
+// In an exit-mode run the shell holds the session in the program's place. A
+// signal that ends it leaves the command it runs behind, as an orphan (the shell
+// cannot act while a command runs): so a small watcher, forked before the shell
+// takes over, learns of the shell's end and hangs up the run's process group. The
+// next start of the program (the batch's last line, in the same process) sends it
+// away. Its process id goes to that start in WatcherVariable.
+pid_t StartWatcher() {
+  const pid_t shell = getpid();
+  const pid_t group = getpgrp();
+  sigset_t all, old;
+  sigfillset(&all);
+  sigprocmask(SIG_BLOCK, &all, &old);
+  const pid_t watcher = fork();
+  if (watcher == 0) {
+    // Out of the run's group: the terminal's and the job's signals are not for it;
+    // and nothing of the terminal is held open.
+    setpgid(0, 0);
+    prctl(PR_SET_PDEATHSIG, SIGUSR1);
+    const int null = open("/dev/null", O_RDWR);
+    for (int fd = 0; fd <= 2; ++fd) dup2(null, fd);
+    const long most = std::min(sysconf(_SC_OPEN_MAX), 4096L);
+    for (int fd = 3; fd < most; ++fd) close(fd);
+    sigset_t wanted;
+    sigemptyset(&wanted);
+    sigaddset(&wanted, SIGUSR1);  // the shell has ended
+    sigaddset(&wanted, SIGTERM);  // sent away: the run came back
+    int got = SIGUSR1;
+    if (getppid() == shell) {
+      siginfo_t info{};
+      while ((got = sigwaitinfo(&wanted, &info)) < 0 && errno == EINTR) {
+      }
+    }
+    if (got == SIGUSR1) {
+      kill(-group, SIGHUP);
+      kill(-group, SIGCONT);
+    }
+    _exit(0);
+  }
+  sigprocmask(SIG_SETMASK, &old, nullptr);
+  if (watcher > 0) setenv(WatcherVariable, std::to_string(watcher).c_str(), 1);
+  return watcher;
 }
 
 std::string ErrorText(int error) { return common::Utf8ToCp437(std::strerror(error)); }
@@ -251,6 +369,7 @@ int RunCommandProcessor(const std::string& batchPath, bool dosDialect, std::stri
     _exit(127);
   }
   // Both sides set the group, so neither depends on which runs first.
+  tty::BeginRun(pid, jobControl);
   setpgid(pid, pid);
   if (jobControl) GiveTerminal(pid);
   close(report[1]);
@@ -262,30 +381,40 @@ int RunCommandProcessor(const std::string& batchPath, bool dosDialect, std::stri
   close(report[0]);
 
   int status = 0;
+  int64_t watchUntil = 0;  // looks closely for stopped processes until then
   for (;;) {
-    pid_t done = waitpid(pid, &status, WNOHANG | WUNTRACED);
-    if (done == pid && WIFSTOPPED(status)) {
-      // Ctrl-Z stops the run, not the program: it goes on at once.
+    bool finished = false, stopped = false;
+    int childStatus = 0;
+    pid_t done;
+    while ((done = waitpid(-pid, &childStatus, WNOHANG | WUNTRACED)) > 0) {
+      if (WIFSTOPPED(childStatus)) {
+        stopped = true;
+      } else if (done == pid) {
+        finished = true;
+        status = childStatus;
+      }
+    }
+    if (finished || (done < 0 && errno == ECHILD)) break;
+    // Ctrl-Z stops the run, not the program: every process of the run that stops
+    // goes on at once. A program that stops itself a moment later (less, after
+    // its own clean-up) is seen by looking again, closely for a while after a stop.
+    if (stopped || ContinueStopped(pid)) {
       if (jobControl) GiveTerminal(pid);
       kill(-pid, SIGCONT);
-      continue;
+      watchUntil = tty::NowMs() + StopWatchMs;
     }
-    if (done == pid) break;
-    if (done < 0 && errno != EINTR) break;
     if (tty::EndPending()) {
-      // Hang-up or end request: the child's group goes with the program.
-      kill(-pid, SIGHUP);
-      kill(-pid, SIGCONT);
       sigaction(SIGCHLD, &previousChild, nullptr);
-      tty::HandleSignals();  // ends the program
+      tty::HandleSignals();  // ends the run, then the program
     }
     pollfd fds[2] = {{ChildPipe[0], POLLIN, 0}, {tty::SignalPipe(), POLLIN, 0}};
-    poll(fds, fds[1].fd >= 0 ? 2 : 1, -1);
+    poll(fds, fds[1].fd >= 0 ? 2 : 1, tty::NowMs() < watchUntil ? StopLookMs : IdleLookMs);
     Drain(ChildPipe[0]);
     // What woke the terminal's pipe is in its flags (checked above); a byte left
     // in the pipe would only wake the poll again at once.
     tty::DrainSignalPipe();
   }
+  tty::RunEnded();
   sigaction(SIGCHLD, &previousChild, nullptr);
   Drain(ChildPipe[0]);
   if (jobControl) GiveTerminal(ours);
@@ -310,10 +439,32 @@ bool ReplaceWithCommandProcessor(const std::string& batchPath, bool dosDialect,
   }
   std::vector<char*> pointers = PointersOf(argv);
   StopConsole();
+  const pid_t watcher = StartWatcher();
   ResetSignalsForChild();
   execvp(pointers[0], pointers.data());
-  error = common::Utf8ToCp437("Quadrant cannot start " + argv[0] + ": " + std::strerror(errno));
+  const int e = errno;
+  if (watcher > 0) {
+    kill(watcher, SIGTERM);
+    waitpid(watcher, nullptr, 0);
+    unsetenv(WatcherVariable);
+  }
+  error = common::Utf8ToCp437("Quadrant cannot start " + argv[0] + ": " + std::strerror(e));
   return false;
+}
+
+void EndWatcher() {
+  const char* value = std::getenv(WatcherVariable);
+  if (!value) return;
+  char* end = nullptr;
+  const long pid = std::strtol(value, &end, 10);
+  unsetenv(WatcherVariable);  // no child of this start inherits it
+  if (end == value || *end || pid <= 0) return;
+  // Only a watcher of this very process: the one the last run's shell left us.
+  char state = 0;
+  pid_t group = 0, parent = 0;
+  if (!ProcessState(static_cast<pid_t>(pid), state, group, &parent) || parent != getpid()) return;
+  kill(static_cast<pid_t>(pid), SIGTERM);
+  waitpid(static_cast<pid_t>(pid), nullptr, 0);
 }
 
 }  // namespace platform

@@ -44,8 +44,17 @@ void UpdateTermSize();
 void HandleSignals();
 // An end request or the end of input is waiting for HandleSignals.
 bool EndPending();
-// The orderly end, as on a hang-up (the program's handler, then exit 0).
+// The orderly end, as quitting (the program's handler, then exit 0).
 [[noreturn]] void EndInOrder();
+// The signal an orderly end was asked for by (0: none): the end takes its status.
+int EndingSignal();
+// Restores the terminal and ends the process by the signal, with its status.
+[[noreturn]] void EndBySignal(int sig);
+// A shell-mode run's process group, from its start (hasTerminal: the group was
+// given the terminal) until RunEnded: a signal that ends the program ends the
+// run first, and takes the terminal back.
+void BeginRun(int group, bool hasTerminal);
+void RunEnded();
 // True when leaving with Esc, then Y is offered while the screen is hidden.
 bool LeaveOffered();
 // True once after a resize was signalled.

@@ -5,6 +5,7 @@
 #include <poll.h>
 #include <signal.h>
 #include <sys/ioctl.h>
+#include <sys/wait.h>
 #include <termios.h>
 #include <time.h>
 #include <unistd.h>
@@ -29,10 +30,12 @@ termios Saved{}, Raw{};
 volatile sig_atomic_t HaveSaved = 0;
 volatile sig_atomic_t RawOn = 0;       // the terminal is in our modes now
 volatile sig_atomic_t Suspended = 0;   // a child has the terminal
-volatile sig_atomic_t EndRequested = 0;
+volatile sig_atomic_t EndSignal = 0;   // the signal that asked for the orderly end
 volatile sig_atomic_t ResizePending = 0;
 volatile sig_atomic_t ShapeSet = 0;
 volatile sig_atomic_t InputEnded = 0;
+volatile sig_atomic_t RunGroup = 0;    // a shell-mode run's process group while it lasts
+volatile sig_atomic_t RunHasTerminal = 0;
 
 char EnterText[96];
 size_t EnterLength = 0;
@@ -44,6 +47,8 @@ size_t ShapeResetLength = 0;
 int PipeFds[2] = {-1, -1};
 // How long a terminal unknown to the tables has to answer the cursor query.
 constexpr int CursorAnswerMs = 1000;
+// How long a hung-up run has to end before it is killed.
+constexpr int RunGraceMs = 1500;
 bool ExitHookInstalled = false;
 bool HandlersInstalled = false;
 
@@ -61,11 +66,11 @@ constexpr int KillSignals[] = {SIGQUIT, SIGABRT, SIGTRAP, SIGSYS, SIGUSR1, SIGUS
                                SIGSTKFLT,
 #endif
 };
-// An orderly end, as quitting: asked for, or the terminal is gone (SIGPIPE too).
+// An orderly end, as quitting, then the signal's own status: asked for, or the
+// terminal is gone (SIGPIPE too).
 constexpr int EndSignals[] = {SIGTERM, SIGHUP, SIGINT, SIGPIPE};
-constexpr int OtherSignals[] = {SIGWINCH, SIGTSTP};
 struct sigaction Previous[NSIG];
-bool KillHandled[NSIG] = {};
+bool Installed[NSIG] = {};
 
 void SetText(char* buffer, size_t size, size_t& length, const std::string& text) {
   length = text.size() < size ? text.size() : size;
@@ -82,14 +87,69 @@ void RawWrite(const char* p, size_t n) {
   }
 }
 
+// A process outside the terminal's foreground group that sets its modes or takes
+// it back is stopped by SIGTTOU unless the signal is blocked: while a run has the
+// terminal, the program is such a process.
+struct TtouBlocked {
+  sigset_t old;
+  TtouBlocked() {
+    sigset_t block;
+    sigemptyset(&block);
+    sigaddset(&block, SIGTTOU);
+    sigprocmask(SIG_BLOCK, &block, &old);
+  }
+  ~TtouBlocked() { sigprocmask(SIG_SETMASK, &old, nullptr); }
+  TtouBlocked(const TtouBlocked&) = delete;
+  TtouBlocked& operator=(const TtouBlocked&) = delete;
+};
+
 // Async-signal-safe: back to the modes and the screen the terminal had. While a
-// child has the terminal (RawOn is 0 then) its modes are left alone.
+// child has the terminal its screen is left alone, but the modes are ours to put
+// back once it has ended.
 void RestoreFromSignal() {
-  if (!RawOn) return;
-  RawWrite(LeaveText, LeaveLength);
-  if (ShapeSet) RawWrite(ShapeResetText, ShapeResetLength);
-  if (HaveSaved) tcsetattr(In, TCSANOW, &Saved);
+  TtouBlocked blocked;
+  if (RawOn) {
+    RawWrite(LeaveText, LeaveLength);
+    if (ShapeSet) RawWrite(ShapeResetText, ShapeResetLength);
+  }
+  if ((RawOn || Suspended) && HaveSaved) tcsetattr(In, TCSANOW, &Saved);
   RawOn = 0;
+}
+
+void Sleep(long ms) {
+  timespec ts{ms / 1000, (ms % 1000) * 1000000L};
+  while (nanosleep(&ts, &ts) != 0 && errno == EINTR) {
+  }
+}
+
+// Async-signal-safe: the run is hung up (continued, should it be stopped) and
+// given a moment to end while it still has the terminal, so that its programs
+// can put their modes back; what is left of it then is killed. The terminal
+// comes back to the program's group.
+void EndRunNow() {
+  const pid_t group = RunGroup;
+  if (group <= 0) return;
+  RunGroup = 0;
+  kill(group, SIGHUP);  // the leader, should its group not be made yet
+  kill(-group, SIGHUP);
+  kill(-group, SIGCONT);
+  for (long waited = 0; waited < RunGraceMs; waited += 10) {
+    int status;
+    while (waitpid(-group, &status, WNOHANG) > 0) {
+    }
+    if (kill(-group, 0) != 0 && errno == ESRCH) break;
+    Sleep(10);
+  }
+  if (kill(-group, SIGKILL) == 0) {
+    int status;
+    for (int i = 0; i < 100 && waitpid(-group, &status, 0) > 0; ++i) {
+    }
+  }
+  if (RunHasTerminal) {
+    TtouBlocked blocked;
+    tcsetpgrp(In, getpgrp());
+  }
+  RunHasTerminal = 0;
 }
 
 void Wake() {
@@ -100,20 +160,13 @@ void Wake() {
   }
 }
 
-void OnFault(int sig, siginfo_t* info, void*) {
-  int savedErrno = errno;
-  RestoreFromSignal();
-  sigaction(sig, &Previous[sig], nullptr);
-  // A fault raised by the instruction itself repeats on return and reaches the
-  // previous handler with its real details; a sent signal is sent again.
-  bool fault = info && info->si_code > 0;
-  if (!fault) raise(sig);
-  errno = savedErrno;
+// Ctrl-C and Ctrl-\ typed while the program hands the terminal over (its modes
+// are the user's then) were meant for the run; a signal sent by kill is not.
+bool TypedForRun(int sig, const siginfo_t* info) {
+  return (sig == SIGINT || sig == SIGQUIT) && Suspended && info && info->si_code == SI_KERNEL;
 }
 
-void OnKill(int sig) {
-  if (sig == SIGQUIT && Suspended) return;  // Ctrl-\ meant for the child
-  RestoreFromSignal();
+[[noreturn]] void EndBy(int sig) {
   struct sigaction dfl {};
   dfl.sa_handler = SIG_DFL;
   sigemptyset(&dfl.sa_mask);
@@ -123,20 +176,40 @@ void OnKill(int sig) {
   sigaddset(&only, sig);
   sigprocmask(SIG_UNBLOCK, &only, nullptr);
   raise(sig);  // ends the process with the signal's own status
+  _exit(128 + sig);
 }
 
-void OnEnd(int sig) {
-  if (sig == SIGINT && Suspended) return;  // Ctrl-C meant for the child
-  EndRequested = 1;
+void OnFault(int sig, siginfo_t* info, void*) {
+  int savedErrno = errno;
+  EndRunNow();
+  RestoreFromSignal();
+  sigaction(sig, &Previous[sig], nullptr);
+  // A fault raised by the instruction itself repeats on return and reaches the
+  // previous handler with its real details; a sent signal is sent again.
+  bool fault = info && info->si_code > 0;
+  if (!fault) raise(sig);
+  errno = savedErrno;
+}
+
+void OnKill(int sig, siginfo_t* info, void*) {
+  if (TypedForRun(sig, info)) return;
+  EndRunNow();
+  RestoreFromSignal();
+  EndBy(sig);
+}
+
+void OnEnd(int sig, siginfo_t* info, void*) {
+  if (TypedForRun(sig, info)) return;
+  if (!EndSignal) EndSignal = sig;
   Wake();
 }
 
-void OnResize(int) {
+void OnResize(int, siginfo_t*, void*) {
   ResizePending = 1;
   Wake();
 }
 
-void OnStop(int) {
+void OnStop(int, siginfo_t*, void*) {
   int savedErrno = errno;
   bool wasRaw = RawOn;
   if (wasRaw) RestoreFromSignal();
@@ -157,25 +230,27 @@ void OnStop(int) {
   errno = savedErrno;
 }
 
-void Install(int sig, void (*handler)(int), int flags) {
+// One call installs the handler and learns what was there. A signal that ends
+// the process but was ignored or taken by someone else (a profiler's SIGPROF,
+// say) is given back to them: the second call is made only then.
+// A handler that ends the process runs with every signal blocked: nothing
+// interrupts the restore.
+void Install(int sig, void (*handler)(int, siginfo_t*, void*), int flags, bool onlyOverDefault) {
+  if (sig <= 0 || sig >= NSIG) return;
   struct sigaction sa {};
-  sa.sa_handler = handler;
-  sigemptyset(&sa.sa_mask);
-  sa.sa_flags = flags;
-  sigaction(sig, &sa, &Previous[sig]);
-}
-
-// A signal that ends the process and is not ignored or handled by someone else
-// (a profiler's SIGPROF, say) gets the handler that restores the terminal first.
-void InstallKill(int sig) {
-  KillHandled[sig] = false;
-  if (sig <= 0 || sig >= NSIG || sigaction(sig, nullptr, &Previous[sig]) != 0) return;
-  if (Previous[sig].sa_handler != SIG_DFL || (Previous[sig].sa_flags & SA_SIGINFO)) return;
-  struct sigaction sa {};
-  sa.sa_handler = OnKill;
-  sigfillset(&sa.sa_mask);  // nothing interrupts the restore
-  sigaction(sig, &sa, nullptr);
-  KillHandled[sig] = true;
+  sa.sa_sigaction = handler;
+  if (handler == OnKill)
+    sigfillset(&sa.sa_mask);
+  else
+    sigemptyset(&sa.sa_mask);
+  sa.sa_flags = flags | SA_SIGINFO;
+  if (sigaction(sig, &sa, &Previous[sig]) != 0) return;
+  Installed[sig] = true;
+  const struct sigaction& was = Previous[sig];
+  if (onlyOverDefault && (was.sa_handler != SIG_DFL || (was.sa_flags & SA_SIGINFO))) {
+    sigaction(sig, &was, nullptr);
+    Installed[sig] = false;
+  }
 }
 
 void InstallHandlers() {
@@ -185,23 +260,23 @@ void InstallHandlers() {
     sa.sa_sigaction = OnFault;
     sigemptyset(&sa.sa_mask);
     sa.sa_flags = SA_SIGINFO | SA_NODEFER;
-    sigaction(sig, &sa, &Previous[sig]);
+    if (sigaction(sig, &sa, &Previous[sig]) == 0) Installed[sig] = true;
   }
-  for (int sig : KillSignals) InstallKill(sig);
-  for (int sig = SIGRTMIN; sig <= SIGRTMAX; ++sig) InstallKill(sig);
-  for (int sig : EndSignals) Install(sig, OnEnd, SA_RESTART);
-  Install(SIGWINCH, OnResize, SA_RESTART);
-  Install(SIGTSTP, OnStop, SA_RESTART | SA_NODEFER);
+  for (int sig : KillSignals) Install(sig, OnKill, 0, true);
+  for (int sig = SIGRTMIN; sig <= SIGRTMAX; ++sig) Install(sig, OnKill, 0, true);
+  for (int sig : EndSignals) Install(sig, OnEnd, SA_RESTART, false);
+  Install(SIGWINCH, OnResize, SA_RESTART, false);
+  Install(SIGTSTP, OnStop, SA_RESTART | SA_NODEFER, false);
   HandlersInstalled = true;
 }
 
 void RemoveHandlers() {
   if (!HandlersInstalled) return;
-  for (int sig : FaultSignals) sigaction(sig, &Previous[sig], nullptr);
   for (int sig = 1; sig < NSIG; ++sig)
-    if (KillHandled[sig]) sigaction(sig, &Previous[sig], nullptr);
-  for (int sig : EndSignals) sigaction(sig, &Previous[sig], nullptr);
-  for (int sig : OtherSignals) sigaction(sig, &Previous[sig], nullptr);
+    if (Installed[sig]) {
+      sigaction(sig, &Previous[sig], nullptr);
+      Installed[sig] = false;
+    }
   HandlersInstalled = false;
 }
 
@@ -255,6 +330,7 @@ void EnterModes() {
 }
 
 void LeaveModes() {
+  TtouBlocked blocked;
   if (RawOn) {
     RawWrite(LeaveText, LeaveLength);
     if (ShapeSet) RawWrite(ShapeResetText, ShapeResetLength);
@@ -265,6 +341,8 @@ void LeaveModes() {
 
 void StopAtExit() { Stop(); }
 
+// The orderly end: the program's own way out (which ends the process through
+// EndProcess, so with the signal's status when a signal asked for it).
 [[noreturn]] void EndCleanly() {
   static bool ending = false;
   if (!ending && common::HangupHandler) {
@@ -272,6 +350,7 @@ void StopAtExit() { Stop(); }
     common::HangupHandler();
   }
   Stop();
+  if (EndSignal) EndBy(EndSignal);
   std::exit(0);
 }
 
@@ -367,7 +446,7 @@ bool Start(std::string& error) {
       PipeFds[0] = PipeFds[1] = -1;
     }
   }
-  EndRequested = 0;
+  EndSignal = 0;
   ResizePending = 0;
   InputEnded = 0;
   Suspended = 0;
@@ -437,7 +516,10 @@ void PrintLine(const std::string& utf8) {
   }
 }
 
-void EndInOrder() { EndCleanly(); }
+void EndInOrder() {
+  EndSignal = 0;  // leaving as asked, not by a signal
+  EndCleanly();
+}
 
 bool LeaveOffered() { return common::LeaveAllowed && common::LeaveAllowed(); }
 
@@ -455,8 +537,10 @@ void DrainSignalPipe() {
 }
 
 void HandleSignals() {
-  if (EndRequested || InputEnded) {
-    EndRequested = 0;
+  if (EndSignal || InputEnded) {
+    // Input ends when the terminal is gone: a hang-up, whichever is seen first.
+    if (!EndSignal) EndSignal = SIGHUP;
+    EndRunNow();
     EndCleanly();
   }
   if (ResizePending && Active) {
@@ -468,7 +552,24 @@ void HandleSignals() {
   }
 }
 
-bool EndPending() { return EndRequested || InputEnded; }
+bool EndPending() { return EndSignal || InputEnded; }
+
+int EndingSignal() { return EndSignal; }
+
+[[noreturn]] void EndBySignal(int sig) {
+  Stop();
+  EndBy(sig);
+}
+
+void BeginRun(int group, bool hasTerminal) {
+  RunHasTerminal = hasTerminal;
+  RunGroup = group;
+}
+
+void RunEnded() {
+  RunGroup = 0;
+  RunHasTerminal = 0;
+}
 
 bool TakeResize() {
   if (!ResizePending) return false;

@@ -12,6 +12,7 @@
 #include "exec/batch.h"
 #include "files/fileutil.h"
 #include "exec/restart.h"
+#include "exec/sessionfiles.h"
 #include "exec/substitute.h"
 #include "exec/state.h"
 #include "help/viewer.h"
@@ -321,6 +322,9 @@ void Run() {
       exec::ExitProgram("", false, true, true);
     CheckSetupDirectories();
   }
+
+  // Files of sessions that ended without their way out (a hang-up, a kill).
+  exec::RemoveStaleSessionFiles();
 
   // 13.
   if (InitRequested)

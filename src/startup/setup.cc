@@ -147,10 +147,14 @@ void ReadPersonalSetup() {
   } else if (status != 2) {
     char drive = SetupFileDir.size() >= 2 && SetupFileDir[1] == ':' ? SetupFileDir[0]
                                                                      : platform::GetCurrentDrive();
+    // A drive that is refused, or missing for want of a home, says why and what to
+    // do; the variable is not at fault then.
     std::string refusal = platform::DriveRefusal(drive);
-    if (!refusal.empty()) platform::PrintError("quadrant: " + refusal);
-    platform::PrintLine("Blank or invalid environment variable: " + TempFileName + " = " +
-                        exec::ExpandEnvironment(TempFileName));
+    if (!refusal.empty())
+      platform::PrintError("quadrant: " + refusal);
+    else
+      platform::PrintLine("Blank or invalid environment variable: " + TempFileName + " = " +
+                          exec::ExpandEnvironment(TempFileName));
     platform::EndProcess(1);
   }
 }

@@ -131,5 +131,33 @@ status=$(command_status 20 || echo none)
 check "a U: writable by others: the start is refused (status $status)" \
   eval '[ "$status" != 0 ] && [ "$status" != none ]'
 check "a U: writable by others: the reason is told" wait_for "written by others" 5
+chmod 700 "$state"
+
+# Without a usable HOME (unset, empty, relative: cron and some service managers
+# start so) U: is below the home directory the password file gives.
+for how in "env -u HOME" "env HOME=" "env HOME=home"; do
+  rm -f "$state/qx.set"
+  E2E_SHELL="runuser -u $first --" E2E_ENV="HOME=$WORK/home-$first" \
+    start_command "$WORK/home-$first" "$how $PREFIX/bin/menu /I"
+  check "$how: the start works, with U: below the password file's home" \
+    eval 'wait_for "re-intialized" 20 && [ "$(owner_of "$state/qx.set" 2>/dev/null)" = "$first" ]'
+  send_keys Enter
+  wait_for "Files in a directory" >/dev/null || true
+  send_keys Escape
+  wait_for "Exit Quadrant" >/dev/null || true
+  send_keys y
+  check "$how: quitting, status 0" test "$(command_status)" = 0
+done
+# A user the password file does not know, without HOME: one line that names HOME
+# and the user, and status 1.
+nobody=54321
+while getent passwd "$nobody" >/dev/null; do nobody=$((nobody + 1)); done
+start_command "$WORK" "env -u HOME -u XDG_STATE_HOME setpriv --reuid=$nobody --regid=$nobody --clear-groups $PREFIX/bin/menu"
+status=$(command_status 20 || echo none)
+said="quadrant: HOME is not set and the password file gives no home directory for user id $nobody: set HOME to your home directory"
+check "no HOME and no home directory: status 1 (got $status)" test "$status" = 1
+# The lines the program printed: all the cleared screen shows before the marker.
+printed() { tmux -S "$SOCKET" capture-pane -t "$SESSION" -p -J | sed '/^exit=/,$d' | grep -v '^ *$'; }
+check "no HOME and no home directory: one line says so [$said]" eval '[ "$(printed)" = "$said" ]'
 
 finish

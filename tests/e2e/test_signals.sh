@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Signals that end the program: each one restores the terminal first (modes,
 # cursor, alternate screen, bracketed paste) and then ends the program with the
-# signal's own status; SIGPIPE ends it cleanly. A terminal found raw (an earlier
+# signal's own status (SIGTERM, SIGHUP, SIGINT and SIGPIPE after the orderly end). A terminal found raw (an earlier
 # run killed by SIGKILL) is left sane at the end, not raw.
 source "$(dirname "${BASH_SOURCE[0]}")/lib.sh" "$@"
 
@@ -51,7 +51,7 @@ start_wrapped() {  # term
 # Signals whose default action ends the process, and their usual exit status.
 # The faults (SEGV, BUS, FPE, ILL) may end through a sanitizer's report in the
 # checked build: there only a failure status is asked for.
-for sig in USR1 USR2 ALRM VTALRM XCPU XFSZ TRAP QUIT ABRT SYS PROF IO PWR STKFLT RTMIN RTMAX \
+for sig in TERM HUP INT PIPE USR1 USR2 ALRM VTALRM XCPU XFSZ TRAP QUIT ABRT SYS PROF IO PWR STKFLT RTMIN RTMAX \
   SEGV BUS FPE ILL; do
   expected=$((128 + $(kill -l "$sig")))
   check "SIG$sig: the demo menu comes up" start_wrapped xterm-256color
@@ -79,14 +79,6 @@ status=$(wait_exit 15 || echo none)
 check "linux: SIGUSR1 ends the program with status 138 (got $status)" test "$status" = 138
 check "linux: after SIGUSR1 stty -a is as before and the cursor shown" \
   eval 'left_as_before && [ "$(pane_format "#{cursor_flag}")" = 1 ]'
-
-check "SIGPIPE: the demo menu comes up" start_wrapped xterm-256color
-pid=$(session_quadrant)
-if [ -n "$pid" ]; then kill -s PIPE "$pid"; fi
-status=$(wait_exit 15 || echo none)
-check "SIGPIPE ends the program cleanly, status 0 (got $status)" test "$status" = 0
-check "SIGPIPE: stty -a as before, the normal screen back" \
-  eval 'left_as_before && wait_until 5 normal_screen && modes_sent_off'
 
 # A terminal found raw at start-up (in the modes a killed run leaves) is handed
 # back sane.

@@ -2,11 +2,16 @@
 // written, what is started, and where the user lands afterwards.
 #include <gtest/gtest.h>
 #include <stdlib.h>
+#include <unistd.h>
+#include <sys/wait.h>
+#include <sys/stat.h>
+#include <fcntl.h>
 
 #include "common/cp437.h"
 #include "common/keycodes.h"
 #include "common/markers.h"
 #include "exec/restart.h"
+#include "exec/sessionfiles.h"
 #include "exec/state.h"
 #include "menus/keys.h"
 #include "menus/state.h"
@@ -91,7 +96,12 @@ class Run : public ::testing::Test {
   }
 
   const std::vector<platform::ProcessCall>& Calls() { return platform::HeadlessProcessCalls(); }
-  std::string Batch() { return install.ReadFile(harness::SessionFile("bat")); }
+  // The batch as it runs: without the owner line at its end (see SessionOwner).
+  std::string Batch() {
+    std::string text = install.ReadFile(harness::SessionFile("bat"));
+    const size_t owner = text.rfind("# " + std::string(exec::OwnerKey));
+    return owner == std::string::npos ? text : text.substr(0, owner);
+  }
   bool BatchExists() { return install.Exists(harness::SessionFile("bat")); }
   bool RestartExists() { return install.Exists(harness::SessionFile("rst")); }
 
@@ -337,6 +347,72 @@ TEST_F(Run, TwoSessionsOfOneTempBaseKeepTheirOwnFiles) {
   EXPECT_TRUE(install.Exists(first));
   EXPECT_TRUE(install.Exists(second));
   EXPECT_NE(install.ReadFile(first), install.ReadFile(second));
+}
+
+// Each session file ends with who holds the session: this host, this process
+// and its start stamp (the process an exit-mode run's shell keeps).
+TEST_F(Run, SessionFilesRecordTheirHostAndProcess) {
+  hl::PushKeys("b");
+  hl::PushKey(KeyDown);
+  hl::PushKey(KeyEnter);  // an exit-mode run: batch and restart file
+  EXPECT_EQ(RunProgram(), 0);
+  const std::string record = platform::HostName() + " " + std::to_string(getpid()) + " " +
+                             platform::ProcessStamp(getpid());
+  const std::string batch = install.ReadFile(harness::SessionFile("bat"));
+  const std::string restart = install.ReadFile(harness::SessionFile("rst"));
+  EXPECT_EQ(batch.substr(batch.rfind('#')), "# OWNER=" + record + "\n") << batch;
+  EXPECT_EQ(restart.substr(restart.rfind("OWNER=")), "OWNER=" + record + "\r\n") << restart;
+  // The line changes nothing the re-entry reads.
+  Reentry();
+  EXPECT_EQ(RunProgram({"/K", RestartWord()}), -1);
+  EXPECT_TRUE(ScreenHas(" Sub Menu "));
+  EXPECT_TRUE(harness::BarOn("2 Two"));
+  EXPECT_FALSE(RestartExists());
+}
+
+// A start takes away the files of sessions that are over: of this host when their
+// process is gone (or its id now belongs to a younger process), of other hosts and
+// without a record once they are a week old; a live session's, its own, and other
+// names stay.
+TEST_F(Run, AStartTakesAwayTheFilesOfSessionsThatAreOver) {
+  const std::string host = platform::HostName();
+  pid_t child = fork();
+  if (child == 0) _exit(0);
+  ASSERT_GT(child, 0);
+  const std::string goneStamp = platform::ProcessStamp(child);
+  waitpid(child, nullptr, 0);
+  const std::string me = std::to_string(getpid()), myStamp = platform::ProcessStamp(getpid());
+  constexpr int64_t Day = 24 * 60 * 60;
+  struct Case {
+    const char* name;
+    std::string text;
+    int64_t age;
+    bool stays;
+  } cases[] = {
+      {"quadranx-00000000000a.rst", "OWNER=" + host + " " + std::to_string(child) + " " + goneStamp + "\r\n", 0, false},
+      {"quadranx-00000000000b.bat", "true\n# OWNER=" + host + " " + std::to_string(child) + "\n", 0, false},
+      {"quadranx-00000000000c.rst", "OWNER=" + host + " " + me + " " + myStamp + "\r\n", 30 * Day, true},
+      {"quadranx-00000000000d.bat", "# OWNER=" + host + " " + me + " 1\n", 0, false},
+      {"quadranx-00000000000e.rst", "OWNER=elsewhere.example 1 5\r\n", 6 * Day, true},
+      {"quadranx-00000000000f.rst", "OWNER=elsewhere.example 1 5\r\n", 8 * Day, false},
+      {"quadranx-000000000010.bat", "true\n", 6 * Day, true},
+      {"quadranx-000000000011.bat", "true\n", 8 * Day, false},
+      {"quadranx-notasession.rst", "OWNER=" + host + " " + std::to_string(child) + "\r\n", 0, true},
+      {"quadranx.rst", "OWNER=" + host + " " + std::to_string(child) + "\r\n", 0, true},
+  };
+  const time_t now = time(nullptr);
+  for (const Case& c : cases) {
+    install.WriteFile(c.name, c.text);
+    timespec times[2] = {{now - c.age, 0}, {now - c.age, 0}};
+    ASSERT_EQ(utimensat(AT_FDCWD, install.HostPath(c.name).c_str(), times, 0), 0);
+  }
+  hl::PushKeys("b");
+  hl::PushKey(KeyDown);
+  hl::PushKey(KeyEnter);
+  EXPECT_EQ(RunProgram(), 0);
+  for (const Case& c : cases) EXPECT_EQ(install.Exists(c.name), c.stays) << c.name;
+  EXPECT_TRUE(BatchExists());  // the session's own files
+  EXPECT_TRUE(RestartExists());
 }
 
 TEST_F(Run, ProgrammableKeyRunsFromAnyMenu) {

@@ -6,6 +6,7 @@
 #include <fcntl.h>
 #include <grp.h>
 #include <stdlib.h>
+#include <pwd.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -299,6 +300,21 @@ TEST_F(DosTest, UserDriveIsMadePrivateAndRefusedWhenShared) {
     EXPECT_FALSE(platform::DriveRefusal('U').empty());
   }
   EXPECT_FALSE(fs::exists(state.Root() + "/missing"));
+  // HOME unset, empty or relative: H: and U: come from the password file's home.
+  std::string passwdHome;
+  if (const passwd* entry = getpwuid(geteuid()); entry && entry->pw_dir && entry->pw_dir[0] == '/')
+    passwdHome = entry->pw_dir;
+  for (std::optional<std::string> value : {std::optional<std::string>(), std::optional<std::string>(""),
+                                           std::optional<std::string>("relative/home")}) {
+    if (passwdHome.empty()) break;  // this user has no such home here
+    EnvVar drives("QUADRANT_DRIVES", std::nullopt);
+    EnvVar home("HOME", value);
+    EnvVar xdg("XDG_STATE_HOME", std::nullopt);
+    platform::InitDrives();
+    EXPECT_EQ(platform::DriveHostDir('H'), passwdHome) << value.value_or("unset");
+    EXPECT_EQ(platform::DriveHostDir('U'), passwdHome + "/.local/state/quadrant")
+        << value.value_or("unset");
+  }
   // A table of its own replaces U: like any drive.
   {
     EnvVar drives("QUADRANT_DRIVES", "C=" + root);
