@@ -13,7 +13,7 @@ stat_line() { printf '%s\n' "$*" >>"$STATS/$HOST.$WHO"; }
 fail() {
   event "FAIL $HOST $WHO: $*"
   stat_line "fail $*"
-  { echo "--- $HOST $WHO: $*"; shot; } >>"$WORK/failures.txt"
+  { echo "--- $HOST $WHO, $(($(now_ms) - START_MS)) ms into the run: $*"; shot; } >>"$WORK/failures.txt"
 }
 
 # tmux of a host (one server per host, as root; each user's pane runs as that user).
@@ -47,11 +47,16 @@ PATH=$INST/bin:/usr/local/bin:/usr/bin:/bin TERM=xterm-256color LANG=C.UTF-8 PS1
 bash --norc --noprofile" || return 1
   tm set-option -t "$WHO" status off >/dev/null
 }
+# Each user's sessions take process ids from one range on every host, so that the
+# same id is in use on two hosts at once (each host has its own PID namespace).
+declare -A PID_BASE=([u1]=10000 [u2]=12000 [a1]=14000 [a2]=16000)
 launch() {
+  in_node "$HOST" sh -c "echo ${PID_BASE[$WHO]} >/proc/sys/kernel/ns_last_pid" 2>/dev/null
   keys C-u
   text "cd; clear; menu; echo exit=\$?"
   keys Enter
-  wait_text "Cluster Main" 30
+  wait_text "Cluster Main" 30 || return 1
+  stat_line "pid $(pane_children | head -1)"
 }
 quit_session() {
   local i
@@ -76,7 +81,9 @@ kill_session() {  # when
   local victims
   victims=$(pane_children)
   if [ -z "$victims" ]; then
-    event "kill $HOST $WHO $1: nothing running"
+    # The session has ended by itself: that is a failure unless a kill caused it.
+    fail "$1: no session running ($(shot | grep -o 'exit=[0-9]*' | tail -1))"
+    launch || { fail "no menu after a new start"; return 1; }
     return 0
   fi
   # shellcheck disable=SC2086
@@ -364,6 +371,20 @@ print_figures() {
   leftovers=$(wc -l <"$WORK/leftovers")
   echo "leftover files: $leftovers"
   sed 's/^/  /' "$WORK/leftovers"
+  # Process ids that sessions had on more than one host at some time.
+  local shared_pids
+  shared_pids=$(for h in "${HOST_NAMES[@]}"; do
+    cat "$STATS/$h".* 2>/dev/null | awk '$1 == "pid" && $2 != "" { print $2 }' | sort -u
+  done | sort | uniq -d | wc -l)
+  echo "process ids that sessions had on two hosts or more: $shared_pids"
+  # Every menu file reads whole, and every setup file is a whole record.
+  local menus_bad setups_bad
+  menus_bad=$(in_node h1 sh -c "for f in '$LIB'/*.MNU; do
+      '$INST/bin/quadrant-mnu' check \"\$f\" >/dev/null 2>&1 || echo \"\$f\"; done" | wc -l)
+  setups_bad=$(in_node h1 sh -c "for f in '$MOUNT'/home/*/.local/state/quadrant/qx.set; do
+      [ -e \"\$f\" ] || continue; [ \$(stat -c %s \"\$f\") = 488 ] || echo \"\$f\"; done" | wc -l)
+  echo "menu files that do not read whole: $menus_bad; setup files that are not a whole record: $setups_bad"
+  failures=$((failures + menus_bad + setups_bad))
   [ "$(in_node h1 sha256sum "$LIB/quadrant" | cut -d' ' -f1)" = "$PROGRAM_SUM" ] ||
     { echo "the program file changed"; failures=$((failures + 1)); }
   echo "failures: $failures"
