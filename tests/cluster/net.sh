@@ -106,7 +106,7 @@ ping_ms() {  # from to
 # its own (private mounts in the node), and a brick directory.
 make_server() {  # name
   local name=$1 dir=$WORK/$1
-  mkdir -p "$dir/lib" "$dir/log" "$dir/brick"
+  mkdir -p "$dir/lib" "$dir/log" "$dir/brick" /var/lib/glusterd /var/log/glusterfs
   in_node "$name" sh -c "
     mount -t tmpfs -o mode=755 tmpfs /run && mkdir -p /run/gluster &&
     mount --bind '$dir/lib' /var/lib/glusterd && mount --bind '$dir/log' /var/log/glusterfs &&
