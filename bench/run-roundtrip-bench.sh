@@ -5,17 +5,22 @@
 # program writes the command batch and the restart file, replaces itself by
 # /bin/sh, which runs `true` and starts Quadrant again, which reads the restart file
 # and draws the menu. The round trip is the time from the key "a" to the status
-# line of the new frame. Against it: /bin/true started on a pseudo-terminal of the
-# same harness, from the spawn to its end. Target: at most 3 times. /bin/true is
-# timed twice: with posix_spawn, the cheapest start there is (the target is taken
-# against this one), and with pty.fork, the way the harness started Quadrant.
-# The installation lies in ${TMPDIR:-/tmp}; its file system counts (a truncated
-# or deleted file costs more on ext4 mounted with discard than on tmpfs).
+# line of the new frame. Beside it, in the same runs, trip for trip:
+# - the fair floor: `floorframe` (bench/floorframe.c, built static, as the program
+#   is), which takes the terminal, draws one frame, and on a key writes a batch and
+#   replaces itself by the same /bin/sh running `true` and starting it again;
+# - /bin/true started on a pseudo-terminal of the same harness, from the spawn to
+#   its end, with posix_spawn (the cheapest start there is) and with pty.fork (the
+#   way the harness starts the program).
+# Target: the round trip at most 3 times /bin/true (posix_spawn). The load average
+# is printed with each run. The installation lies in ${TMPDIR:-/tmp}; its file
+# system counts (a truncated or deleted file costs more on ext4 mounted with
+# discard than on tmpfs).
 #
-# usage: bench/run-roundtrip-bench.sh [-b BUILD_DIR] [--installed] [--runs N]
+# usage: bench/run-roundtrip-bench.sh [-b BUILD_DIR] [--installed] [--runs N] [--trips N]
 #   --installed: the stripped program `cmake --install` makes, not the build's.
 #   BUILD_DIR defaults to build-bench/ in the checkout (configured and built as
-#   needed: quadrant and mnutool).
+#   needed: quadrant and mnutool). --runs (5) sessions of --trips (60) round trips.
 #
 # ptybench measures one start of a program to its first frame; a round trip inside
 # one session and a program that writes nothing need the small driver below.
@@ -23,33 +28,38 @@ set -euo pipefail
 source "$(dirname "$0")/lib.sh"
 repo=$(cd "$(dirname "$0")/.." && pwd)
 build=$repo/build-bench
-runs=20
+runs=5
+trips=60
 installed=0
 while (($#)); do
   case $1 in
     -b) build=$(realpath -m "$2"); shift 2 ;;
     --runs) runs=$2; shift 2 ;;
+    --trips) trips=$2; shift 2 ;;
     --installed) installed=1; shift ;;
-    *) echo "usage: $0 [-b BUILD_DIR] [--installed] [--runs N]" >&2; exit 2 ;;
+    *) echo "usage: $0 [-b BUILD_DIR] [--installed] [--runs N] [--trips N]" >&2; exit 2 ;;
   esac
 done
 command -v python3 >/dev/null || { echo "run-roundtrip-bench: python3 is needed" >&2; exit 1; }
+command -v cc >/dev/null || { echo "run-roundtrip-bench: a C compiler (cc) is needed" >&2; exit 1; }
 
 build_targets quadrant mnutool
 
 install=$(mktemp -d "${TMPDIR:-/tmp}/quadrant-roundtrip.XXXXXX")
 trap 'rm -rf "$install"' EXIT
 copy_program "$build" "$install" "$installed"
+cc -O2 -static "$repo/bench/floorframe.c" -o "$install/floorframe" 2>/dev/null ||
+  cc -O2 "$repo/bench/floorframe.c" -o "$install/floorframe"
 printf '%s\n' "type: alpha" "title: Round trip bench" "selection: True" "mode: exit" \
   "command: true" >"$install/main.txt"
 "$build/mnutool" to-mnu "$install/main.txt" "$install/MAIN.MNU"
 
 echo "quadrant: $(stat -c %s "$install/quadrant") bytes; load average: $(cut -d' ' -f1-3 /proc/loadavg) on $(nproc) CPUs"
 env -u COMSPEC -u QUADRANT_DRIVES -u COLORTERM -u NO_COLOR TERM=xterm-256color LC_ALL=C.UTF-8 \
-  HOME="$install" python3 - "$install" "$runs" <<'EOF'
+  HOME="$install" python3 - "$install" "$runs" "$trips" <<'PY'
 import fcntl, os, pty, select, statistics, struct, sys, termios, time
 
-install, runs = sys.argv[1], int(sys.argv[2])
+install, runs, trips_per_run = sys.argv[1], int(sys.argv[2]), int(sys.argv[3])
 ENTER_ALT = b"\x1b[?1049h"
 READY = "F1=Help".encode()
 
@@ -89,74 +99,110 @@ def wait_for_frame(fd, since_output, limit=10.0):
     return None
 
 
-def settle(fd, quiet=0.15):
+def settle(fd, quiet=0.05):
     while True:
         data = read_some(fd, quiet)
         if not data:
             return
 
 
-def median_ms(values):
+def ms(values):
     return statistics.median(values) * 1000
 
 
-# First frame of a plain start, for reference.
-t0 = time.monotonic()
-pid, fd = spawn([os.path.join(install, "quadrant")])
-t1 = wait_for_frame(fd, b"")
-if t1 is None:
-    sys.exit("quadrant never drew its menu")
-first_frame = t1 - t0
-
-trips, trues, forked = [], [], []
-for _ in range(runs):
+def trip(fd):
     settle(fd)
     t0 = time.monotonic()
     os.write(fd, b"a")
     t1 = wait_for_frame(fd, b"")
     if t1 is None:
-        sys.exit("the menu did not come back after the run")
-    trips.append(t1 - t0)
+        sys.exit("no frame came back after the key")
+    return t1 - t0
 
+
+def true_spawned():
     # The harness's own fork costs more than the exec of true itself, so /bin/true
     # is started with posix_spawn on a fresh pseudo-terminal, as fast as it goes.
     master, slave = pty.openpty()
     fcntl.ioctl(slave, termios.TIOCSWINSZ, struct.pack("HHHH", 25, 80, 0, 0))
     t0 = time.monotonic()
-    tpid = os.posix_spawn("/bin/true", ["/bin/true"], os.environ,
-                          file_actions=[(os.POSIX_SPAWN_DUP2, slave, 0),
-                                        (os.POSIX_SPAWN_DUP2, slave, 1),
-                                        (os.POSIX_SPAWN_DUP2, slave, 2)],
-                          setsid=True)
-    os.waitpid(tpid, 0)
-    trues.append(time.monotonic() - t0)
+    pid = os.posix_spawn("/bin/true", ["/bin/true"], os.environ,
+                         file_actions=[(os.POSIX_SPAWN_DUP2, slave, 0),
+                                       (os.POSIX_SPAWN_DUP2, slave, 1),
+                                       (os.POSIX_SPAWN_DUP2, slave, 2)],
+                         setsid=True)
+    os.waitpid(pid, 0)
+    t = time.monotonic() - t0
     os.close(slave)
     os.close(master)
+    return t
 
-    # For the record: /bin/true the way the harness started Quadrant (pty.fork).
+
+def true_forked():
+    # For the record: /bin/true the way the harness starts Quadrant (pty.fork).
     t0 = time.monotonic()
-    tpid, tfd = spawn(["/bin/true"])
-    while read_some(tfd, 1.0) is not None:
+    pid, fd = spawn(["/bin/true"])
+    while read_some(fd, 1.0) is not None:
         pass
-    os.waitpid(tpid, 0)
-    forked.append(time.monotonic() - t0)
-    os.close(tfd)
+    os.waitpid(pid, 0)
+    os.close(fd)
+    return time.monotonic() - t0
 
-settle(fd)
-os.write(fd, b"\x1b")
-time.sleep(0.2)
-os.write(fd, b"y")
-os.waitpid(pid, 0)
-os.close(fd)
 
-trip, true = median_ms(trips), median_ms(trues)
-ratio = trip / true
+def load():
+    with open("/proc/loadavg") as f:
+        return " ".join(f.read().split()[:3])
+
+
+quadrant = os.path.join(install, "quadrant")
+floor = [os.path.join(install, "floorframe"), os.path.join(install, "floor.sh")]
+first_frames, trips, floors, trues, forked = [], [], [], [], []
+row = "{:<5} {:>11} {:>11} {:>11} {:>11} {:>10} {:>11}  {}"
 print()
-print(f"{'':34} {'median':>9} {'fastest':>9} {'slowest':>9}")
-print(f"{'first frame of a start (ms)':34} {first_frame * 1000:9.2f}")
-print(f"{'exit-mode round trip (ms)':34} {trip:9.2f} {min(trips) * 1000:9.2f} {max(trips) * 1000:9.2f}")
-print(f"{'/bin/true, posix_spawn (ms)':34} {true:9.2f} {min(trues) * 1000:9.2f} {max(trues) * 1000:9.2f}")
-print(f"{'/bin/true, pty.fork (ms)':34} {median_ms(forked):9.2f} {min(forked) * 1000:9.2f} {max(forked) * 1000:9.2f}")
+print(row.format("run", "round trip", "fair floor", "true spawn", "true fork", "trip/true",
+                 "trip/floor", "load average"))
+for run in range(runs):
+    t0 = time.monotonic()
+    qpid, qfd = spawn([quadrant])
+    t1 = wait_for_frame(qfd, b"")
+    if t1 is None:
+        sys.exit("quadrant never drew its menu")
+    first_frames.append(t1 - t0)
+    fpid, ffd = spawn(floor)
+    if wait_for_frame(ffd, b"") is None:
+        sys.exit("floorframe never drew its frame")
+    rt, rf, rs, rk = [], [], [], []
+    for _ in range(trips_per_run):
+        rt.append(trip(qfd))
+        rf.append(trip(ffd))
+        rs.append(true_spawned())
+        rk.append(true_forked())
+    settle(qfd)
+    os.write(qfd, b"\x1b")
+    time.sleep(0.2)
+    os.write(qfd, b"y")
+    os.waitpid(qpid, 0)
+    os.close(qfd)
+    settle(ffd)
+    os.write(ffd, b"q")
+    os.waitpid(fpid, 0)
+    os.close(ffd)
+    print(row.format(run + 1, f"{ms(rt):.2f}", f"{ms(rf):.2f}", f"{ms(rs):.2f}", f"{ms(rk):.2f}",
+                     f"{ms(rt) / ms(rs):.2f}", f"{ms(rt) / ms(rf):.2f}", load()))
+    trips += rt
+    floors += rf
+    trues += rs
+    forked += rk
+
+trip_ms, floor_ms, true_ms = ms(trips), ms(floors), ms(trues)
+print()
+print(f"{'(ms)':34} {'median':>9} {'fastest':>9} {'slowest':>9}")
+print(f"{'first frame of a start':34} {ms(first_frames):9.2f} {min(first_frames) * 1000:9.2f} {max(first_frames) * 1000:9.2f}")
+for label, values in (("exit-mode round trip", trips), ("fair floor", floors),
+                      ("/bin/true, posix_spawn", trues), ("/bin/true, pty.fork", forked)):
+    print(f"{label:34} {ms(values):9.2f} {min(values) * 1000:9.2f} {max(values) * 1000:9.2f}")
+ratio = trip_ms / true_ms
 print(f"{'round trip / true (posix_spawn)':34} {ratio:9.2f}   target <= 3: {'met' if ratio <= 3 else 'MISSED'}")
-print(f"({runs} runs each, alternating)")
-EOF
+print(f"{'round trip / fair floor':34} {trip_ms / floor_ms:9.2f}")
+print(f"({len(trips)} round trips over {runs} runs, each beside one of the floor and two of true)")
+PY

@@ -3,7 +3,8 @@
 // and files of one name, and a directory of thousands of entries. The list is
 // sorted and within its limit, its width the longest name; message 904 comes
 // exactly when the limit cut it; every name opens an entry of the kind listed; and
-// every plain lower-case name that matches is there when nothing was cut; the
+// every plain lower-case name that matches is there when nothing was cut, and up to
+// the last name listed when the limit cut the list; the
 // pattern test (FileStatus) finds a match exactly when the list has names.
 #include <sys/stat.h>
 
@@ -212,7 +213,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (match < 0) break;
     if (!match || e.directory != (attributes == picker::DirectoryAttribute)) continue;
     ++expected;
-    if (complete) FUZZ_REQUIRE(listed.count(ext.empty() ? base : base + "." + ext) == 1);
+    // Cut at the limit, the list holds the first names in order: every one up to
+    // the last listed.
+    const std::string dos = ext.empty() ? base : base + "." + ext;
+    if (complete || (count > 0 && dos <= names.back())) FUZZ_REQUIRE(listed.count(dos) == 1);
   }
   if (expected > static_cast<size_t>(limit)) FUZZ_REQUIRE(shown);
   return 0;

@@ -1,6 +1,6 @@
 // The restart file reader on arbitrary bytes. What it restores must stay inside the
 // limits the rest of the program relies on, and writing the state back and reading
-// it again must give the same state.
+// it again must give the same state, typed flags included.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -14,33 +14,9 @@
 #include "menus/keys.h"
 #include "menus/menufile.h"
 #include "menus/state.h"
+#include "restartstate.h"
 
 namespace {
-
-struct State {
-  bool keysShown;
-  int keysSelection;
-  std::string history;
-  std::string variables[10];
-  int level;
-  std::string names[menus::MaxLevels + 1], passwords[menus::MaxLevels + 1];
-  int selections[menus::MaxLevels + 1];
-};
-
-State Take() {
-  State s{};
-  s.keysShown = menus::KeysListShown;
-  s.keysSelection = menus::KeysListSelection;
-  s.history = dialogs::EntryHistory;
-  for (int i = 0; i <= 9; ++i) s.variables[i] = exec::Variables[i];
-  s.level = menus::MenuLevel;
-  for (int i = 1; i <= s.level; ++i) {
-    s.names[i] = menus::MenuNames[i];
-    s.passwords[i] = menus::LevelPassword[i];
-    s.selections[i] = menus::LevelSelection[i];
-  }
-  return s;
-}
 
 bool HasLineBreak(const std::string& s) {
   return s.find('\r') != std::string::npos || s.find('\n') != std::string::npos;
@@ -62,25 +38,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       std::abort();
   }
 
-  // Values without line breaks and names without quotes survive a round trip.
-  bool plain = !HasLineBreak(dialogs::EntryHistory);
-  for (int i = 0; i <= 9; ++i) plain = plain && !HasLineBreak(exec::Variables[i]);
+  // Every value survives a round trip, line breaks and all; so does every name a
+  // level line can carry (a quote or a line break would end it early).
+  bool plain = true;
   for (int i = 1; i <= menus::MenuLevel; ++i)
     plain = plain && !HasLineBreak(menus::MenuNames[i]) &&
-            menus::MenuNames[i].find('"') == std::string::npos &&
-            menus::MenuNames[i].find(',') == std::string::npos;
+            menus::MenuNames[i].find('"') == std::string::npos;
   if (!plain) return 0;
-  State before = Take();
+  const fuzzsupport::RestartState before = fuzzsupport::TakeRestartState();
   exec::ParseRestartFile(exec::RestartFileText());
-  State after = Take();
-  if (before.keysShown != after.keysShown || before.keysSelection != after.keysSelection ||
-      before.history != after.history || before.level != after.level)
-    std::abort();
-  for (int i = 0; i <= 9; ++i)
-    if (before.variables[i] != after.variables[i]) std::abort();
-  for (int i = 1; i <= before.level; ++i)
-    if (before.names[i] != after.names[i] || before.passwords[i] != after.passwords[i] ||
-        before.selections[i] != after.selections[i])
-      std::abort();
+  fuzzsupport::RequireSameRestartState(before, fuzzsupport::TakeRestartState());
   return 0;
 }

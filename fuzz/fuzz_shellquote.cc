@@ -1,14 +1,19 @@
 // The sh dialect's batch line writer against a real /bin/sh. From the input: the typed
-// line, a few variables assigned from it (or from the author's own text), and an
-// author line `printf '%s\n' ...` made of plain words, "..." and '...' strings that
-// hold parameter and variable markers among the author's own characters, each valid
-// where it stands. The written line must parse (sh -n), and run in an empty directory
-// it must print exactly the arguments the author's quoting gives, with every typed
-// value arriving as typed, and create nothing. A line in which a typed wildcard
-// stands outside quotes runs under `set -f`, so that a pattern never matches.
+// line, a few variables assigned from it, from the directory macros, from an
+// environment value or from the author's own text, and an author line
+// `printf '%s\n' ...` made of plain words, "..." and '...' strings and parameter
+// expansions (${U:-...}, ${S:+...}, patterns ${P#...} and ${P%...}, a marker where
+// the name goes), in and out of double quotes and nested, that hold parameter,
+// variable and directory markers among the author's own characters, each valid where
+// it stands. The current directory's name is shell syntax. The written line must
+// parse (sh -n), and run in an empty directory it must print exactly the arguments
+// the author's quoting gives, with every value from outside arriving as it is, and
+// create nothing. A line in which a typed wildcard stands outside quotes runs under
+// `set -f`, so that a pattern never matches.
 //
 // QUADRANT_FUZZ_NESTED=1 adds the author's command substitutions ($(...) and `...`)
-// holding markers; QUADRANT_FUZZ_SHOW=1 prints every case.
+// holding markers; QUADRANT_FUZZ_SHOW=1 prints every case; QUADRANT_FUZZ_SHELL names
+// another shell than /bin/sh.
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
@@ -41,7 +46,12 @@ namespace {
 namespace fs = std::filesystem;
 using exec::Dialect;
 
-std::string Root, EmptyDir, ScriptPath, ErrorPath;
+std::string Root, EmptyDir, ScriptPath, ErrorPath, ShellPath = "/bin/sh";
+// The current directory (drive D:) and drive C:'s, as the macros give them (CP437),
+// and the environment value the assignments may take.
+std::string DirValue, DirCValue;
+const char* const EnvName = "QFUZZ";
+const std::string EnvValue = "$(touch env) `touch env2` *.x ${HOME} 'q\"\\ }{";
 bool WithNested = false, Show = false;
 
 bool IsWildcard(char c) { return c == '*' || c == '?' || c == '[' || c == ']'; }
@@ -72,6 +82,13 @@ struct Expected {
       if (IsWildcard(c)) noGlob = true;
     }
   }
+  // A marker's value outside quotes.
+  void Value(const std::string& value, bool wholeLine, bool literal) {
+    if (literal)
+      Text(value);
+    else
+      Unquoted(value, wholeLine ? " " : "");
+  }
   std::vector<std::string> Words() const {
     std::vector<std::string> words;
     std::string word;
@@ -99,7 +116,7 @@ struct Expected {
 // ---- the input ----
 
 struct Variable {
-  bool assigned = false, typed = false;
+  bool assigned = false, typed = false, literal = false;  // typed: any text from outside
   std::string value;
 };
 
@@ -109,6 +126,7 @@ struct Input {
   Variable variables[10];
   std::vector<std::string> assignments;
   std::string author;
+  size_t inserted = 0;  // bytes the author line's markers insert, at most
   Expected expected;
 };
 
@@ -170,10 +188,11 @@ char Pick(Choices& choose, const char* set) {
 
 struct Marker {
   std::string source, value;
-  bool typed, wholeLine;
+  bool typed, wholeLine;  // typed: from outside the menu
+  bool literal = false;   // from outside, but no typed text: wildcards are data too
 };
 
-Marker PickMarker(Choices& choose, const Input& in, bool typedOnly) {
+Marker PickMarker(Choices& choose, Input& in, bool typedOnly) {
   std::vector<Marker> choices;
   for (int k = 0; k <= 9; ++k)
     choices.push_back({"%" + std::to_string(k), in.words[k], true, false});
@@ -181,9 +200,13 @@ Marker PickMarker(Choices& choose, const Input& in, bool typedOnly) {
   for (int d = 0; d <= 9; ++d) {
     const Variable& v = in.variables[d];
     if (v.assigned && (v.typed || !typedOnly))
-      choices.push_back({"&" + std::to_string(d), v.value, v.typed, false});
+      choices.push_back({"&" + std::to_string(d), v.value, v.typed, false, v.literal});
   }
-  return choices[choose.Range(0, static_cast<int>(choices.size()) - 1)];
+  choices.push_back({"&DIR&", DirValue, true, false, true});
+  choices.push_back({"&dirC&", DirCValue, true, false, true});
+  Marker m = choices[choose.Range(0, static_cast<int>(choices.size()) - 1)];
+  in.inserted += m.value.size();
+  return m;
 }
 
 const char Letters[] = "abcxyzABCXYZ0189";
@@ -193,9 +216,124 @@ const char Escapable[] = "abcz AZ019_.,:/+=@-'\"\\$`;|<>()*?[]~#{}^!";
 
 enum class Where { Top, Nested, Backquoted };
 
+bool HasWildcard(const std::string& s) {
+  for (char c : s)
+    if (IsWildcard(c)) return true;
+  return false;
+}
+
+const char* const BraceForms[] = {"${U:-", "${U-", "${S:+", "${S+"};  // U unset, S set
+const char BraceChars[] = "abcxyzABC019_.:/+=@-";
+// No "<" or ">": bash takes "<(" there for a process substitution, even in quotes.
+const char DoubleBraceChars[] = "abcxyz AB019_.,:/+=@-;|()*?[]~#!^";
+const char* const PatternForms[] = {"#", "##", "%", "%%"};
+
 struct Generator {
   Choices& choose;
   Input& in;
+  std::string& prefix;  // assignments before the printf: the pattern variables
+  int patterns = 0;
+
+  // One of the author's characters, printed as it is.
+  void AuthorChar(std::string& src, Expected& out, const char* set) {
+    char c = Pick(choose, set);
+    src += c;
+    out.Text(std::string(1, c));
+  }
+  // A marker whose value arrives as it is (inside quotes).
+  void QuotedMarker(std::string& src, Expected& out) {
+    Marker m = PickMarker(choose, in, false);
+    src += m.source;
+    out.Text(m.value);
+  }
+
+  // ${U:-...} or ${S:+...} outside double quotes: its word as a plain word's.
+  void BraceUnquoted(std::string& src, Expected& out, int depth) {
+    src += BraceForms[choose.Range(0, 3)];
+    const int tokens = choose.Range(0, 4);
+    for (int t = 0; t < tokens; ++t) {
+      const int kind = choose.Range(0, 4);
+      if (kind == 0) {
+        AuthorChar(src, out, BraceChars);
+      } else if (kind == 1) {
+        // No %# here: where its blanks split the word, shells differ on a quoted
+        // empty string that follows in the same word (bash drops it).
+        Marker m = PickMarker(choose, in, false);
+        if (m.wholeLine) m = {"%0", in.words[0], true, false};
+        src += m.source;
+        out.Value(m.value, m.wholeLine, m.literal);
+      } else if (kind == 2) {
+        Single(src, out, Where::Top);
+      } else if (kind == 3 && depth < 2) {
+        Double(src, out, Where::Top, depth + 1, true);
+      } else if (depth < 2) {
+        BraceUnquoted(src, out, depth + 1);
+      }
+    }
+    src += '}';
+  }
+
+  // "${U:-...}": the word inside the author's double quotes, with its own "...",
+  // a pair of "'" (characters there) and expansions nested.
+  void BraceDouble(std::string& src, Expected& out, int depth) {
+    src += BraceForms[choose.Range(0, 3)];
+    const int tokens = choose.Range(0, 4);
+    for (int t = 0; t < tokens; ++t) {
+      const int kind = choose.Range(0, 4);
+      if (kind == 0) {
+        AuthorChar(src, out, DoubleBraceChars);
+      } else if (kind == 1) {
+        QuotedMarker(src, out);
+      } else if (kind == 2 || kind == 3) {
+        const char quote = kind == 2 ? '\'' : '"';
+        src += quote;
+        if (quote == '\'') out.Text("'");
+        const int inner = choose.Range(0, 3);
+        for (int i = 0; i < inner; ++i) {
+          if (choose.Bool())
+            AuthorChar(src, out, DoubleBraceChars);
+          else
+            QuotedMarker(src, out);
+        }
+        src += quote;
+        if (quote == '\'') out.Text("'");
+      } else if (depth < 2) {
+        BraceDouble(src, out, depth + 1);
+      }
+    }
+    src += '}';
+  }
+
+  // ${P#...} and the like with a marker as the pattern, P set before the printf to
+  // the marker's value and "zz": what is left is "zz". quoted: the expansion is in
+  // the author's double quotes. False when the place does not suit the marker.
+  bool Pattern(std::string& src, Expected& out, bool quoted) {
+    Marker m = PickMarker(choose, in, false);
+    // Outside quotes a typed wildcard is a pattern, which the model does not follow.
+    if (!quoted && !m.literal && HasWildcard(m.value)) return false;
+    in.inserted += m.value.size();  // inserted twice: in the pattern and in P
+    const std::string name = "P" + std::to_string(patterns++);
+    const int form = choose.Range(0, 3);
+    const bool prefixForm = form < 2;
+    prefix += name + "=" + (prefixForm ? "\"" + m.source + "\"zz" : "zz\"" + m.source + "\"") + "; ";
+    const bool single = quoted && choose.Bool();  // the author's '...' around it
+    src += "${" + name + PatternForms[form] + (single ? "'" + m.source + "'" : m.source) + "}";
+    out.Text("zz");
+    return true;
+  }
+
+  // A marker where the name of a parameter goes: the text stays as written.
+  void Name(std::string& src, Expected& out, bool quoted) {
+    Marker m = PickMarker(choose, in, true);
+    const bool length = choose.Bool();
+    src += std::string(length ? "${#" : "${") + m.source + "}";
+    out.Text(length ? "${#" : "${");
+    if (quoted)
+      out.Text(m.value);
+    else
+      out.Value(m.value, m.wholeLine, m.literal);
+    out.Text("}");
+  }
 
   // The author's bare "$" before a typed value: a dollar sign.
   void Dollar(std::string& src, Expected& out, bool plainContext) {
@@ -203,7 +341,7 @@ struct Generator {
     src += "$" + m.source;
     out.Text("$");
     if (plainContext)
-      out.Unquoted(m.value, m.wholeLine ? " " : "");
+      out.Value(m.value, m.wholeLine, m.literal);
     else
       out.Text(m.value);
   }
@@ -223,7 +361,7 @@ struct Generator {
         Marker m = PickMarker(choose, in, false);
         if (kind == 3) src += '\\';  // the value is data anyway: the backslash goes
         src += m.source;
-        out.Unquoted(m.value, m.wholeLine ? " " : "");
+        out.Value(m.value, m.wholeLine, m.literal);
         afterChar = false;
       } else if (kind == 4) {
         char c = Pick(choose, Escapable);
@@ -237,12 +375,13 @@ struct Generator {
     }
   }
 
-  void Double(std::string& src, Expected& out, Where where, int depth) {
+  // inBrace: the string stands in the word of a ${...}, where "\}" is a "}".
+  void Double(std::string& src, Expected& out, Where where, int depth, bool inBrace = false) {
     src += '"';
     out.Quote();
     const int tokens = choose.Range(0, 6);
     for (int t = 0; t < tokens; ++t) {
-      const int kind = choose.Range(0, where == Where::Backquoted ? 2 : 7);
+      const int kind = choose.Range(0, where == Where::Backquoted ? 2 : 9);
       if (kind <= 1) {
         char c = Pick(choose, DoubleChars);
         src += c;
@@ -258,7 +397,7 @@ struct Generator {
         src += std::string("\\") + c;
         out.Text(std::string(1, c));
       } else if (kind == 5) {
-        char c = Pick(choose, "abz019_.,:/+=@-'|<>()*?[]~#{}^!");
+        char c = Pick(choose, inBrace ? "abz019_.,:/+=@-'|<>()*?[]~#^!" : "abz019_.,:/+=@-'|<>()*?[]~#{}^!");
         src += std::string("\\") + c;
         out.Text(std::string("\\") + c);
       } else if (kind == 6) {
@@ -273,6 +412,10 @@ struct Generator {
         src += backquoted ? "`" : ")";
         out.Text(inner.Concatenated());
         if (inner.noGlob) out.noGlob = inner.noGlob;
+      } else if (kind == 8 && depth < 2) {
+        if (choose.Bool() || !Pattern(src, out, true)) BraceDouble(src, out, depth);
+      } else if (kind == 9) {
+        Name(src, out, true);
       }
     }
     src += '"';
@@ -321,10 +464,13 @@ struct Generator {
         src += ' ';
         out.Blank();
       }
-      int kind = choose.Range(0, 3);
+      int kind = choose.Range(0, 6);
       // Double quotes inside backquotes inside double quotes are unspecified.
       if (kind == 1 && where == Where::Backquoted) kind = 2;
       if (kind == 3 && !(WithNested && apart && depth < 2 && where != Where::Backquoted)) kind = 0;
+      // Expansions only where the author's text is read once.
+      if (kind >= 4 && where == Where::Backquoted) kind = 0;
+      if (kind == 5 && Pattern(src, out, false)) continue;
       switch (kind) {
         case 0:
           Plain(src, out, where);
@@ -334,6 +480,15 @@ struct Generator {
           break;
         case 2:
           Single(src, out, where);
+          break;
+        case 4:
+          BraceUnquoted(src, out, depth);
+          break;
+        case 5:
+          Plain(src, out, where);
+          break;
+        case 6:
+          Name(src, out, false);
           break;
         default:
           Substitution(src, out, depth);
@@ -345,6 +500,10 @@ struct Generator {
     }
   }
 };
+
+// Below the length at which substitution stops inserting (8192), with room for the
+// markers and quotes the model does not count.
+constexpr size_t NearLimit = 6000;
 
 bool HasLineBreak(const std::string& s) {
   return s.find('\n') != std::string::npos || s.find('\r') != std::string::npos;
@@ -375,7 +534,7 @@ Ran RunShell(const std::vector<std::string>& args) {
   char path[] = "PATH=/usr/bin:/bin", lang[] = "LC_ALL=C", home[] = "HOME=/nonexistent";
   char* env[] = {path, lang, home, nullptr};
   pid_t pid = -1;
-  if (posix_spawn(&pid, "/bin/sh", &actions, nullptr, argv.data(), env) != 0) std::abort();
+  if (posix_spawnp(&pid, ShellPath.c_str(), &actions, nullptr, argv.data(), env) != 0) std::abort();
   posix_spawn_file_actions_destroy(&actions);
   close(pipeFds[1]);
   // Whatever the line does, it may not hang: ten seconds, then it is killed.
@@ -435,6 +594,9 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
   WithNested =
       getenv("QUADRANT_FUZZ_NESTED") && std::strcmp(getenv("QUADRANT_FUZZ_NESTED"), "1") == 0;
   Show = getenv("QUADRANT_FUZZ_SHOW") && std::strcmp(getenv("QUADRANT_FUZZ_SHOW"), "1") == 0;
+  if (getenv("QUADRANT_FUZZ_SHELL") && *getenv("QUADRANT_FUZZ_SHELL"))
+    ShellPath = getenv("QUADRANT_FUZZ_SHELL");
+  setenv(EnvName, EnvValue.c_str(), 1);
   std::string templ = (fs::temp_directory_path() / "fuzz_shellquote.XXXXXX").string();
   if (!mkdtemp(templ.data())) std::abort();
   Root = templ;
@@ -443,11 +605,17 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
   ErrorPath = Root + "/stderr";
   fs::create_directories(EmptyDir);
   fs::create_directories(Root + "/c");
-  // A drive for the macros a typed value may hold when it is assigned (&DIR&).
+  // The current drive D: stands in a directory whose name is shell syntax (and
+  // not all ASCII); C: is plain.
+  const std::string odd = Root + "/BOB'S $(touch pwned) `touch p2` ${HOME} \"q\" *?[a] }{ \\x \xC3\xA9";
+  fs::create_directories(odd);
   platform::headless::Enable();
   platform::ClearDrives();
   platform::SetDrive('C', Root + "/c");
-  platform::SelectDrive('C');
+  platform::SetDrive('D', odd);
+  platform::SelectDrive('D');
+  DirValue = common::Utf8ToCp437(odd);
+  DirCValue = common::Utf8ToCp437(Root + "/c");
   std::atexit([] {
     std::error_code ignored;
     fs::remove_all(Root, ignored);
@@ -468,47 +636,61 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   for (auto& p : exec::Parameters) p.clear();
   for (auto& v : exec::Variables) v.clear();
   for (auto& t : exec::VariableTyped) t = false;
+  for (auto& t : exec::VariableLiteral) t = false;
   exec::ParameterLine = in.typed;
   exec::SplitParameters();
   for (int k = 0; k <= 9; ++k)
     if (exec::Parameters[k] != in.words[k]) std::abort();
 
-  // Variables assigned from typed text, from each other, or from the author's letters.
-  // Assigned values are substituted as DOS does (a typed "%" or "&" is scanned
-  // again); only without those is the value predicted here.
-  const bool plainTyped = in.typed.find_first_of("%&") == std::string::npos;
+  // Variables assigned from typed text, from each other, from the directory macros,
+  // from the environment or from the author's letters. Text from outside is not
+  // read again for markers, so the value is always the pieces' values joined.
   const int assignments = choices.Range(0, 3);
   for (int a = 0; a < assignments; ++a) {
     const int d = choices.Range(0, 9);
     std::string text, predicted;
-    bool typed = false;
+    bool outside = false, typed = false;
     const int pieces = choices.Range(1, 4);
     for (int p = 0; p < pieces; ++p) {
-      if (choices.Bool()) {
+      const int kind = choices.Range(0, 4);
+      if (kind <= 1) {
         char c = Pick(choices, Letters);
+        // A digit after a "%" would make a parameter of the closing "%" of %QFUZZ%.
+        if (!text.empty() && text.back() == '%' && c >= '0' && c <= '9') c = 'a';
         text += c;
         predicted += c;
+      } else if (kind == 2) {
+        text += std::string("%") + EnvName + "%";
+        predicted += EnvValue;
+        outside = true;
       } else {
         Marker m = PickMarker(choices, in, false);
         text += m.source;
         predicted += m.value;
-        typed = typed || m.typed;
+        outside = outside || m.typed;
+        typed = typed || (m.typed && !m.literal);
       }
     }
+    // Substitution stops growing a text at its limit; the model does not follow.
+    if (predicted.size() > NearLimit) return 0;
     const std::string line = "&" + std::to_string(d) + "=" + text;
     in.assignments.push_back(line);
     if (!exec::ProcessBatchLine(line, Dialect::Sh).empty()) std::abort();
-    if (exec::VariableTyped[d] != typed) Fail("variable typed flag", in, "", nullptr, "");
-    if (plainTyped && exec::Variables[d] != predicted)
-      Fail("assigned value", in, "", nullptr, predicted);
+    const bool literal = outside && !typed;
+    if (exec::VariableTyped[d] != outside || exec::VariableLiteral[d] != literal)
+      Fail("variable mark", in, "", nullptr, "");
+    if (exec::Variables[d] != predicted) Fail("assigned value", in, "", nullptr, predicted);
     if (HasLineBreak(exec::Variables[d])) return 0;
-    in.variables[d] = {true, typed, exec::Variables[d]};
+    in.variables[d] = {true, outside, literal, exec::Variables[d]};
   }
 
-  in.author = "printf '%s\\n'";
-  Generator{choices, in}.Words(in.author, in.expected, Where::Top, 0);
+  in.inserted = 0;
+  std::string words, prefix = "S=1; ";
+  Generator{choices, in, prefix}.Words(words, in.expected, Where::Top, 0);
+  in.author = prefix + "printf '%s\\n'" + words;
   const std::string produced = exec::ProcessBatchLine(in.author, Dialect::Sh);
 
+  if (in.author.size() + in.inserted > NearLimit) return 0;
   std::string expected;
   for (const auto& w : in.expected.Words()) expected += common::Cp437ToUtf8(w) + "\n";
   if (expected.empty()) expected = "\n";  // printf with no argument still prints its format
@@ -526,10 +708,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     std::fprintf(stderr, "typed [%s] author [%s]\n  line [%s]\n  expected [%s]\n",
                  Shown(in.typed).c_str(), Shown(in.author).c_str(), Shown(produced).c_str(),
                  Shown(expected).c_str());
-  Ran syntax = RunShell({"sh", "-n", ScriptPath});
+  Ran syntax = RunShell({ShellPath, "-n", ScriptPath});
   if (syntax.status != 0 || !syntax.err.empty() || syntax.timedOut)
     Fail("sh -n refuses the line", in, script, &syntax, expected);
-  Ran run = RunShell({"sh", ScriptPath});
+  Ran run = RunShell({ShellPath, ScriptPath});
   std::error_code ignored;
   if (!fs::is_empty(EmptyDir, ignored)) {
     std::string names;

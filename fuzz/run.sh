@@ -17,6 +17,7 @@ case $name in
   fuzz_keydecoder | fuzz_tempname | fuzz_readdir) max_len=16384 ;;  # readdir: 200 names
   fuzz_comspec | fuzz_trailer) max_len=8192 ;;
   fuzz_setuprecord | fuzz_personalsetup | fuzz_scramblekeys) max_len=4096 ;;
+  fuzz_restarttyped) max_len=4096 ;;  # a 255-byte line and three parts of up to 255
   *) echo "run.sh: no -max_len for $name" >&2; exit 2 ;;
 esac
 [ -d "$seeds/$name" ] || { echo "run.sh: no seeds in $seeds/$name" >&2; exit 2; }

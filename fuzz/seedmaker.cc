@@ -219,6 +219,23 @@ void RestartSeeds() {
   for (auto& v : exec::Variables) v.clear();
   Put("fuzz_restart", "plain", exec::RestartFileText());
   Put("fuzz_restart", "damaged", "-1,99\r\n\r\n\r\n\"A,B\",7,\"zz\"\n\"\",-3,\"\"\r\n");
+
+  // Typed text on its way into the restart file: options, assignment choice, then
+  // the typed line, two history entries and a password, each behind its length.
+  auto typed = [](unsigned options, unsigned choice, const std::string& line,
+                  const std::string& first, const std::string& second, const std::string& password) {
+    std::string bytes{static_cast<char>(options), static_cast<char>(choice)};
+    for (const std::string* part : {&line, &first, &second, &password})
+      bytes += static_cast<char>(part->size()) + *part;
+    return bytes;
+  };
+  Put("fuzz_restarttyped", "quote", typed(4, 0xFF, "A\",9,\"", "A\",9,\"", "", ""));
+  Put("fuzz_restarttyped", "menu", typed(6, 0x0F, "SUB two words", "SUB", "x", "PW"));
+  Put("fuzz_restarttyped", "word", typed(4, 0x0F, "SUB two words", "SUB", "x", "PW"));
+  Put("fuzz_restarttyped", "breaks", typed(5, 0xAA, "a\r\nb\n\"c\",1,\"\"", "\r\n", "\n\n", "\r"));
+  Put("fuzz_restarttyped", "keys", typed(3, 0x33, "SESSION=0000000000000000 TYPED=1 VALUE1=41",
+                                         "HISTORY=41", "", ""));
+  Put("fuzz_restarttyped", "marks", typed(4, 0x5A, "%0 %# &1 %FUZZQ% \xFE\xF9\xAF\xFF", "\xFE", "", ""));
 }
 
 void EnvironmentSeeds() {

@@ -11,7 +11,11 @@
 #include <string>
 #include <vector>
 
+#include "common/cp437.h"
+#include "common/markers.h"
 #include "common/text.h"
+#include "dialogs/password.h"
+#include "dialogs/state.h"
 #include "settings/setup.h"
 #include "startup/setup.h"
 
@@ -23,7 +27,7 @@ const char* const Usage =
     "         the block FILE already ends in)\n"
     "       setuptrailer get FILE [FIELD...]\n"
     "         print the fields named (all when none is) as FIELD=VALUE, one a line\n"
-    "       setuptrailer set FILE FIELD=VALUE... | FIELD:=RAW...\n"
+    "       setuptrailer set FILE FIELD=VALUE... | FIELD:raw=RAW...\n"
     "         change fields in place; the file keeps its length and mode\n"
     "       setuptrailer record FILE\n"
     "         write the 488-byte record to standard output\n"
@@ -49,9 +53,15 @@ const char* const Usage =
     "Numbers are printed as their value and set as a decimal value that must fit\n"
     "the field (\"-1\" in RamCopy). Texts are printed without their trailing\n"
     "blanks and set padded with blanks; a text longer than its field is refused.\n"
-    "FIELD:=RAW puts RAW into any field as it is, padded with blanks or cut at\n"
-    "the width, for records a program would not write. Bytes below 20h, 7Fh and\n"
-    "from 80h on are printed as \\xHH, and \\xHH in a value is that byte.\n";
+    "A password is set as typed at the password prompt: blanks at either end\n"
+    "dropped, upper case, at most 8 characters; stored scrambled as the program\n"
+    "stores it (with QUADRANT_SELECTION_KEY when set). Empty means no password.\n"
+    "get prints a password that is set as \"(set)\", never its stored bytes;\n"
+    "get FILE FIELD:raw prints them as FIELD:raw=..., ready to be set again.\n"
+    "FIELD:raw=RAW (or FIELD:=RAW) puts RAW into any field as it is, padded with\n"
+    "blanks or cut at the width, for records a program would not write. Bytes\n"
+    "below 20h, 7Fh and from 80h on are printed as \\xHH, and \\xHH in a value is\n"
+    "that byte.\n";
 
 struct FieldInfo {
   const char* name;
@@ -164,10 +174,11 @@ bool LocateRecord(const std::string& file, int& recordOffset, bool& inBlock) {
   return false;
 }
 
-std::string Escape(const std::string& text) {
+// A raw value escapes its backslashes too, so that it reads back byte for byte.
+std::string Escape(const std::string& text, bool raw = false) {
   std::string out;
   for (unsigned char c : text) {
-    if (c < 0x20 || c >= 0x7F) {
+    if (c < 0x20 || c >= 0x7F || (raw && c == '\\')) {
       char hex[8];
       std::snprintf(hex, sizeof hex, "\\x%02X", c);
       out += hex;
@@ -200,6 +211,40 @@ std::string Shown(const std::string& piece, bool number) {
   while (i < piece.size() && piece[i] == '0') ++i;
   long value = common::Val(i < piece.size() && piece[i] == '-' ? piece.substr(i) : piece);
   return std::to_string(value);
+}
+
+bool IsPasswordField(const std::string& name) {
+  return name == "SystemPassword" || name == "QuitPassword" || name == "EntryPassword" ||
+         name == "CreatorPassword";
+}
+
+// A password typed in plain text, stored as the password maintenance stores it.
+bool StoredPassword(const std::string& typed, std::string& stored, std::string& why) {
+  bool lossless = true;
+  const std::string password = common::UCase(common::Trim(common::Utf8ToCp437(typed, &lossless)));
+  if (!lossless) {
+    why = "has a character the program cannot store";
+    return false;
+  }
+  if (password.empty()) {
+    stored.clear();
+    return true;
+  }
+  if (common::Len(password) > dialogs::PasswordLength) {
+    why = "a password has at most " + std::to_string(dialogs::PasswordLength) + " characters";
+    return false;
+  }
+  for (unsigned char c : password) {
+    if (c < 0x20 || c == 0x7F || c == static_cast<unsigned char>(common::ProtectedMark) ||
+        c == static_cast<unsigned char>(common::PasswordEnd) ||
+        c == static_cast<unsigned char>(common::FieldMark) ||
+        c == static_cast<unsigned char>(common::LineMark)) {
+      why = "has a character a password cannot hold (use FIELD:raw= for a stored value)";
+      return false;
+    }
+  }
+  stored = dialogs::Protect(dialogs::SelectionKey, password);
+  return true;
 }
 
 // The field text for a value, or false with a reason.
@@ -291,7 +336,9 @@ int Get(const std::string& path, const std::vector<std::string>& names) {
     for (const FieldInfo& f : FieldTable) wanted.push_back(f.name);
     if (inBlock) wanted.push_back(VersionField);
   }
-  for (const std::string& name : wanted) {
+  for (const std::string& asked : wanted) {
+    const bool raw = asked.size() > 4 && asked.compare(asked.size() - 4, 4, ":raw") == 0;
+    const std::string name = raw ? asked.substr(0, asked.size() - 4) : asked;
     int offset = 0, width = 0;
     bool number = false;
     if (!FindField(name, offset, width, number)) {
@@ -302,7 +349,14 @@ int Get(const std::string& path, const std::vector<std::string>& names) {
       std::fprintf(stderr, "setuptrailer: a setup file has no %s\n", VersionField);
       return 2;
     }
-    std::string line = name + "=" + Shown(area.substr(offset, width), number);
+    const std::string piece = area.substr(offset, width);
+    std::string line;
+    if (raw)
+      line = name + ":raw=" + Escape(common::RTrim(piece), true);
+    else if (IsPasswordField(name) && dialogs::IsProtected(piece))
+      line = name + "=(set)";
+    else
+      line = name + "=" + Shown(piece, number);
     std::printf("%s\n", line.c_str());
   }
   return 0;
@@ -324,8 +378,15 @@ int Set(const std::string& path, const std::vector<std::string>& assignments) {
       std::fprintf(stderr, "setuptrailer: %s is not FIELD=VALUE\n", assignment.c_str());
       return 2;
     }
-    bool raw = assignment[equals - 1] == ':';
-    std::string name = assignment.substr(0, raw ? equals - 1 : equals);
+    std::string name = assignment.substr(0, equals);
+    bool raw = false;
+    for (const char* suffix : {":raw", ":"}) {
+      const size_t n = std::strlen(suffix);
+      if (!raw && name.size() > n && name.compare(name.size() - n, n, suffix) == 0) {
+        name.resize(name.size() - n);
+        raw = true;
+      }
+    }
     std::string value = Unescape(assignment.substr(equals + 1));
     int offset = 0, width = 0;
     bool number = false;
@@ -334,7 +395,14 @@ int Set(const std::string& path, const std::vector<std::string>& assignments) {
       return 2;
     }
     std::string piece, why;
-    if (!Encoded(value, width, number, raw, piece, why)) {
+    if (!raw && IsPasswordField(name)) {
+      std::string stored;
+      if (!StoredPassword(value, stored, why)) {
+        std::fprintf(stderr, "setuptrailer: %s: %s\n", name.c_str(), why.c_str());
+        return 2;
+      }
+      piece = common::TextField(stored, width);
+    } else if (!Encoded(value, width, number, raw, piece, why)) {
       std::fprintf(stderr, "setuptrailer: %s: %s\n", assignment.c_str(), why.c_str());
       return 2;
     }
@@ -369,6 +437,11 @@ int Record(const std::string& path) {
 
 int main(int argc, char** argv) {
   std::vector<std::string> args(argv + 1, argv + argc);
+  std::string keyError;
+  if (!dialogs::InitScrambleKeys(keyError)) {
+    std::fprintf(stderr, "setuptrailer: %s\n", keyError.c_str());
+    return 2;
+  }
   if (args.size() == 1 && args[0] != "get" && args[0] != "set" && args[0] != "record" &&
       args[0] != "--help" && args[0] != "-h")
     return AppendBlock(args[0]);

@@ -32,8 +32,14 @@ bool ReplaceRegularFile(const fs::path& target, const std::string& data) {
   for (int attempt = 0; attempt < 100; ++attempt) {
     fs::path temporary = target;
     temporary += ".tool-" + std::to_string(random() % 1000000);
-    // "x": never an existing file, nor one a planted link points to.
+    // "x": never an existing file, nor one a planted link points to. (Windows' C
+    // library has no "x"; a name nothing stands at is taken there.)
+#ifdef _WIN32
+    if (fs::exists(fs::symlink_status(temporary, error))) continue;
+    std::FILE* out = _wfopen(temporary.c_str(), L"wb");
+#else
     std::FILE* out = std::fopen(temporary.c_str(), "wbx");
+#endif
     if (!out) {
       if (fs::exists(fs::symlink_status(temporary, error))) continue;
       return false;

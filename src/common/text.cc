@@ -1,6 +1,7 @@
 #include "common/text.h"
 
 #include <algorithm>
+#include <vector>
 
 namespace common {
 
@@ -91,6 +92,13 @@ int HexDigitValue(char c) {
   return -1;
 }
 
+bool IsFileNameChar(char c) {
+  static const std::string specials = "$&#%'()-@^{}~`!";
+  const char u = UCaseChar(c);
+  return (u >= '0' && u <= '9') || (u >= 'A' && u <= 'Z') ||
+         (u != 0 && specials.find(u) != std::string::npos);
+}
+
 std::string RTrim(const std::string& s, char c) {
   auto e = s.find_last_not_of(c);
   return e == std::string::npos ? std::string() : s.substr(0, e + 1);
@@ -102,5 +110,72 @@ std::string LTrim(const std::string& s, char c) {
 }
 
 std::string Trim(const std::string& s, char c) { return LTrim(RTrim(s, c), c); }
+
+namespace {
+
+// The longest blank-free word holding a backslash: its start and length (0 if none).
+void LongestPath(const std::string& text, size_t& start, size_t& length) {
+  start = length = 0;
+  size_t i = 0;
+  while (i < text.size()) {
+    while (i < text.size() && text[i] == ' ') ++i;
+    size_t from = i;
+    while (i < text.size() && text[i] != ' ') ++i;
+    size_t n = i - from;
+    if (n > length && text.find('\\', from) < i) {
+      start = from;
+      length = n;
+    }
+  }
+}
+
+}  // namespace
+
+std::string FitText(const std::string& text, int width) {
+  if (width < 0) width = 0;
+  if (Len(text) <= width) return text;
+  size_t start = 0, length = 0;
+  LongestPath(text, start, length);
+  if (length == 0) return Left(text, width);
+  std::string word = text.substr(start, length);
+  // Punctuation after the path (the ":" before a reason) stays outside it.
+  std::string after;
+  while (word.size() > 1 && (word.back() == ':' || word.back() == ',' || word.back() == '.') &&
+         word[word.size() - 2] != '\\') {
+    after.insert(after.begin(), word.back());
+    word.pop_back();
+  }
+  std::vector<std::string> parts;
+  size_t from = 0;
+  for (;;) {
+    size_t bs = word.find('\\', from);
+    parts.push_back(word.substr(from, bs == std::string::npos ? std::string::npos : bs - from));
+    if (bs == std::string::npos) break;
+    from = bs + 1;
+  }
+  // Kept: the first part (the drive), the last (the file's own name) and the
+  // middle parts on both sides of a gap that grows from the middle outwards.
+  if (parts.size() < 3) return Left(text, width);
+  const std::string first = parts.front(), last = parts.back();
+  std::vector<std::string> head(parts.begin() + 1, parts.begin() + 1 + (parts.size() - 2) / 2);
+  std::vector<std::string> tail(parts.begin() + 1 + head.size(), parts.end() - 1);
+  const std::string before = text.substr(0, start), rest = after + text.substr(start + length);
+  auto join = [&] {
+    std::string path = first;
+    for (const auto& p : head) path += "\\" + p;
+    path += "\\...";
+    for (const auto& p : tail) path += "\\" + p;
+    return before + path + "\\" + last + rest;
+  };
+  std::string fitted = join();
+  while (Len(fitted) > width && (!head.empty() || !tail.empty())) {
+    if (tail.size() >= head.size())
+      tail.erase(tail.begin());
+    else
+      head.pop_back();
+    fitted = join();
+  }
+  return Left(fitted, width);
+}
 
 }  // namespace common

@@ -30,9 +30,16 @@ std::string Spaces(int n);
 // Two upper-case hex digits per byte, and the value of one hex digit (-1 if none).
 std::string HexText(const std::string& bytes);
 int HexDigitValue(char c);
+// A character DOS takes in a file name: digits, letters (either case) and
+// $&#%'()-@^{}~`! (no full stop, underscore or blank).
+bool IsFileNameChar(char c);
 std::string RTrim(const std::string& s, char c = ' ');
 std::string LTrim(const std::string& s, char c = ' ');
 std::string Trim(const std::string& s, char c = ' ');
+// text cut to width characters, but a path in it (the longest word holding a "\")
+// is shortened in its middle first ("Z:\TMP\...\LFN.BAT"), so that the file's own
+// name and what follows it stay in sight.
+std::string FitText(const std::string& text, int width);
 // "a > b" as DOS BASIC compares strings: byte by byte, a shorter prefix is smaller.
 inline bool TextGreater(const std::string& a, const std::string& b) {
   return a.compare(b) > 0;

@@ -20,7 +20,7 @@ void ShowMessage(int number, const std::string& text) {
   int colour = settings::Colours[settings::WarningWindow];
   screen::OpenWindow(22, 1, 3, 80, colour, screen::SingleBorder, screen::NoShadow,
                      screen::NoExplode, screen::SaveUnder);
-  screen::WriteInWindow(1, 2, common::Left(text, 76), colour);
+  screen::WriteInWindow(1, 2, common::FitText(text, 76), colour);
   screen::WriteTitle(screen::TitleBottomLeft, " Hit any key to continue ", colour);
   screen::WriteTitle(screen::TitleBottomRight, " Message number " + std::to_string(number) + " ",
                      colour);
@@ -38,10 +38,12 @@ std::string AskConfirm(const std::string& question) {
   int colour = settings::Colours[settings::PromptWindow];
   screen::OpenWindow(22, 1, 3, 80, colour, screen::SingleBorder, screen::NoShadow,
                      screen::NoExplode, screen::SaveUnder);
-  // Like a message's text, the question stops one column before the frame; the
-  // answers it offers are always shown.
+  // Like a message's text, the question stops one column before the frame, and a
+  // path in it is shortened before the file's name is lost; the answers it offers
+  // are always shown.
   const std::string answers = " (Y/N/Esc)?";
-  screen::WriteInWindow(1, 3, common::Left(question, 75 - common::Len(answers)) + answers, colour);
+  screen::WriteInWindow(1, 3, common::FitText(question, 75 - common::Len(answers)) + answers,
+                        colour);
   std::string key;
   do {
     screen::WaitKey(key);

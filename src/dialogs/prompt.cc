@@ -54,14 +54,12 @@ std::string FileStatusMessage(int status) {
 // The characters start-up accepts in the temporary file name, so that a name taken
 // here never keeps the program from starting.
 bool UsableTempName(const std::string& name) {
-  static const std::string nameChars =
-      "1234567890ABCDEFGHIJKLMNOPQRSTUVWXYZ$&#%'()-@^{}~`!";
   int split = 0;
   for (int i = Len(name); i >= 1; --i) {
     char c = static_cast<char>(common::CharAt(name, i));
     if (c == ':' || c == '\\') {
       if (split == 0) split = i;
-    } else if (nameChars.find(common::UCaseChar(c)) == std::string::npos) {
+    } else if (!common::IsFileNameChar(c)) {
       return false;
     }
   }

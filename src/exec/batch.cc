@@ -2,6 +2,9 @@
 // batch and getting it run.
 #include "exec/batch.h"
 
+#include <utility>
+#include <string_view>
+
 #include "common/cp437.h"
 #include "common/hooks.h"
 #include "common/keycodes.h"
@@ -13,6 +16,7 @@
 #include "dialogs/status.h"
 #include "dialogs/state.h"
 #include "files/fileutil.h"
+#include "exec/cmdquote.h"
 #include "exec/restart.h"
 #include "exec/sessionfiles.h"
 #include "exec/substitute.h"
@@ -23,6 +27,7 @@
 #include "menus/state.h"
 #include "platform/console.h"
 #include "platform/dos.h"
+#include "platform/login.h"
 #include "platform/process.h"
 #include "platform/video.h"
 #include "screen/keyboard.h"
@@ -74,8 +79,10 @@ bool WriteBatch(const std::string& bytes) {
   const std::string path = CommandBatchPath();
   // Last, after the way back: who holds the session, for a later start's clean-up.
   const std::string owner = ActiveDialect() == Dialect::Sh ? OwnerLine(true) : "";
-  if (platform::WritePrivateFile(path, bytes + owner) == 0) return true;
-  dialogs::ShowMessage(FileRefusedMessage, "Could not write file " + path);
+  int status = platform::WritePrivateFile(path, bytes + owner);
+  if (status == 0) return true;
+  dialogs::ShowMessage(FileRefusedMessage,
+                       "Could not write file " + files::FailureText(path, status));
   return false;
 }
 
@@ -135,6 +142,13 @@ Dialect ActiveDialect() { return DialectOf(platform::CommandProcessor()); }
 
 std::string CommandBatchPath() { return settings::BatchDir + SessionBase() + ".BAT"; }
 
+bool MenuNameUsable(const std::string& name) {
+  if (name.empty() || Len(name) > menus::SubMenuNameLength) return false;
+  for (char c : name)
+    if (!common::IsFileNameChar(c)) return false;
+  return true;
+}
+
 // ---- the shell dialect's quoting ----
 
 std::string QuoteArgument(const std::string& value) {
@@ -183,28 +197,69 @@ std::string QuoteTypedWords(const std::string& line) {
 namespace {
 
 // Where the shell stands at the end of the text written so far: outside quotes,
-// inside the author's "..." or '...', or inside a command substitution ($(...) or
-// `...`) that opens a place of its own, as deep as the author nests them.
+// inside the author's "..." or '...', inside a command substitution ($(...) or
+// `...`) or an arithmetic expansion ($((...))), or inside a parameter expansion
+// (${...}), each a place of its own, as deep as the author nests them.
 struct ShellContext {
-  enum Kind { Plain, Double, Single, Command, Backquote };
+  enum Kind { Plain, Double, Single, Command, Backquote, Arithmetic, Brace };
   struct Level {
     Kind kind;
-    int parens = 0;  // open "(" inside a $(...)
+    int parens = 0;         // open "(" inside a $(...) or $((...))
+    bool inDouble = false;  // Brace, Single in a Brace: the expansion stands in "..."
+    bool named = false;     // Brace: past its name, in the word after the operator
+    bool pattern = false;   // Brace: the word is a pattern (# % /)
+    int nameLength = 0;     // Brace: characters of the name so far
+    size_t dollarAt = 0;    // Brace: where its "$" stands in the text written
   };
   std::vector<Level> levels{{Plain}};
   bool escaped = false;  // a backslash waits for its character
   bool dollar = false;   // the last character is a "$" that would expand what follows
+  bool opened = false;   // the last character opened a $( (a second "(" makes $(( )
+  bool closing = false;  // a $((...)) saw its first closing ")"
 
   Kind Top() const { return levels.back().kind; }
+  bool InDouble() const {
+    return Top() == Double || (Top() == Brace && levels.back().inDouble);
+  }
+  // In the word of a ${...} (in "..." there or not), below any substitution.
+  bool InBrace() const {
+    for (auto level = levels.rbegin(); level != levels.rend(); ++level) {
+      if (level->kind == Brace) return true;
+      if (level->kind != Double && level->kind != Single) return false;
+    }
+    return false;
+  }
+  int Backquotes() const {
+    int n = 0;
+    for (const auto& level : levels) n += level.kind == Backquote;
+    return n;
+  }
 
-  void Feed(const std::string& text) {
+  static bool NameChar(char c) {
+    return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '_';
+  }
+
+  // Appends the author's text to out, following where the shell stands.
+  void Feed(const std::string& text, std::string& out) {
     for (char c : text) {
-      const bool wasEscaped = escaped, afterDollar = dollar;
+      const bool wasEscaped = escaped, afterDollar = dollar, afterOpen = opened;
+      const bool wasClosing = closing;
+      opened = closing = false;
       const Kind top = Top();
+      Level& level = levels.back();
       if (escaped) {
         escaped = false;
       } else if (top == Single) {
         if (c == '\'') levels.pop_back();
+      } else if (top == Brace && !level.named && (level.nameLength > 0 || c != '#') &&
+                 !(level.nameLength == 0 && std::string_view("!@*?$-").find(c) !=
+                                                std::string_view::npos) &&
+                 !NameChar(c) && c != '}') {
+        // The operator after the name: the word follows.
+        level.named = true;
+        level.pattern = c == '#' || c == '%' || c == '/';
+      } else if (top == Brace && !level.named && c != '}') {
+        ++level.nameLength;
       } else if (c == '\\') {
         escaped = true;
       } else if (c == '`') {
@@ -214,28 +269,191 @@ struct ShellContext {
           levels.push_back({Backquote});
       } else if (c == '(' && afterDollar) {
         levels.push_back({Command});
+        opened = true;
+      } else if (c == '(' && afterOpen && top == Command) {
+        level.kind = Arithmetic;
+      } else if (c == '{' && afterDollar) {
+        Level brace{Brace};
+        brace.inDouble = InDouble();
+        brace.dollarAt = out.size() - 1;
+        levels.push_back(brace);
+      } else if (top == Brace && c == '}') {
+        levels.pop_back();
       } else if (top == Double) {
         if (c == '"') levels.pop_back();
-      } else if (c == '\'') {
-        levels.push_back({Single});
+      } else if (c == '\'' && !(top == Brace && level.inDouble && !level.pattern)) {
+        // In "${X:-...}" a single quote is a character; in a pattern it quotes.
+        Level single{Single};
+        single.inDouble = top == Brace && level.inDouble;
+        levels.push_back(single);
       } else if (c == '"') {
         levels.push_back({Double});
-      } else if (top == Command && c == '(') {
-        ++levels.back().parens;
+      } else if ((top == Command || top == Arithmetic) && c == '(') {
+        ++level.parens;
       } else if (top == Command && c == ')') {
-        if (levels.back().parens > 0)
-          --levels.back().parens;
+        if (level.parens > 0)
+          --level.parens;
         else
           levels.pop_back();
+      } else if (top == Arithmetic && c == ')') {
+        if (level.parens > 0)
+          --level.parens;
+        else if (wasClosing)
+          levels.pop_back();
+        else
+          closing = true;
       }
+      out += c;
       dollar = c == '$' && !wasEscaped && Top() != Single;
     }
   }
 };
 
-// A typed value as data where the shell stands; words keeps the blanks of %# as
-// separators outside quotes.
-void InsertTyped(std::string& out, ShellContext& context, const std::string& value, bool words) {
+// Text that the shell reads once more for each backquote around it: each reading
+// takes one backslash off its backslashes, backquotes and dollars.
+std::string ThroughBackquotes(std::string text, int backquotes) {
+  for (int k = 0; k < backquotes; ++k) {
+    std::string escaped;
+    for (char c : text) {
+      if (c == '\\' || c == '`' || c == '$') escaped += '\\';
+      escaped += c;
+    }
+    text = escaped;
+  }
+  return text;
+}
+
+// The backslashes that make the "$" at `at` a plain dollar sign.
+void QuoteDollarAt(std::string& out, size_t at, int backquotes) {
+  const std::string escaped = ThroughBackquotes("\\$", backquotes);
+  out.insert(at, escaped.substr(0, escaped.size() - 1));
+}
+
+std::string DoubleQuoted(const std::string& value) {
+  std::string quoted;
+  for (char c : value) {
+    if (c == '$' || c == '`' || c == '"' || c == '\\') quoted += '\\';
+    quoted += c;
+  }
+  return quoted;
+}
+
+// A command substitution that prints the bytes, each as an octal escape of printf
+// (its backslash doubled for the unquoted word it stands in), quoting nothing.
+std::string Printed(const std::string& bytes) {
+  std::string printed = "$(printf ";
+  for (unsigned char code : bytes) {
+    printed += "\\\\";
+    printed += static_cast<char>('0' + (code >> 6));
+    printed += static_cast<char>('0' + ((code >> 3) & 7));
+    printed += static_cast<char>('0' + (code & 7));
+  }
+  return printed + ")";
+}
+
+// Double-quoted text inside the word of a ${...}. Shells do not agree there: bash
+// pairs a "'" with the next one even inside "..." (the author's later '...' would
+// lose its quotes), reads the text twice with other quoting rules, takes a "{" for
+// the start of a brace expansion and "<(" or ">(" for a process substitution. So
+// the value's text holds none of the characters that quote, expand, group or
+// redirect: each of them comes from printf.
+std::string BraceQuoted(const std::string& value) {
+  static const std::string special = "'\"\\$`{}<>";
+  std::string quoted;
+  for (char c : value)
+    quoted += special.find(c) == std::string::npos ? std::string(1, c) : Printed(std::string(1, c));
+  return quoted;
+}
+
+bool IsInteger(const std::string& value) {
+  size_t i = !value.empty() && (value[0] == '-' || value[0] == '+') ? 1 : 0;
+  if (i == value.size()) return false;
+  for (; i < value.size(); ++i)
+    if (!IsDigit(static_cast<unsigned char>(value[i]))) return false;
+  return true;
+}
+
+// What arithmetic gets for a value that is not a number: an error of every shell,
+// never an expression of the value (a shell expands $(...) inside it even in
+// quotes, and evaluates names and subscripts).
+constexpr const char* NotANumber = "'not a number'";
+
+// A CP437 value from outside quoted for where the shell stands.
+std::string QuotedFor(const ShellContext& context, const std::string& value, Origin origin) {
+  switch (context.Top()) {
+    case ShellContext::Double:
+      return context.InBrace() ? BraceQuoted(value) : DoubleQuoted(value);
+    case ShellContext::Single: {
+      // In "${X#'...'}" a backslash does not quote the quote for every shell: the
+      // value goes in double quotes between the author's single ones.
+      if (context.levels.back().inDouble) return "'\"" + BraceQuoted(value) + "\"'";
+      std::string quoted;
+      for (char c : value) quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);
+      return quoted;
+    }
+    case ShellContext::Arithmetic:
+      return IsInteger(value) ? value : NotANumber;
+    default:
+      if (context.Top() == ShellContext::Brace && context.levels.back().inDouble)
+        return "\"" + BraceQuoted(value) + "\"";  // "}" is no end inside quotes
+      if (origin == Origin::Literal) return value.empty() ? "" : QuoteArgument(value);
+      return origin == Origin::TypedLine ? QuoteTypedWords(value) : QuoteTyped(value);
+  }
+}
+
+// Host bytes that CP437 does not carry back unchanged, from printf, where the shell
+// stands.
+std::string PrintedFor(const ShellContext& context, const std::string& bytes) {
+  const std::string printed = Printed(bytes);
+  switch (context.Top()) {
+    case ShellContext::Double:
+      return printed;
+    case ShellContext::Single:
+      return "'\"" + printed + "\"'";
+    default:
+      if (context.Top() == ShellContext::Brace && context.levels.back().inDouble) return printed;
+      return "\"" + printed + "\"";
+  }
+}
+
+// Host bytes, byte for byte: what CP437 carries back unchanged as CP437 text, the
+// rest from printf.
+std::string HostQuotedFor(const ShellContext& context, const std::string& bytes) {
+  if (context.Top() == ShellContext::Arithmetic) return NotANumber;
+  std::string quoted, text, raw;
+  auto flushText = [&] {
+    if (!text.empty()) quoted += QuotedFor(context, text, Origin::Literal);
+    text.clear();
+  };
+  auto flushRaw = [&] {
+    if (!raw.empty()) quoted += PrintedFor(context, raw);
+    raw.clear();
+  };
+  size_t i = 0;
+  while (i < bytes.size()) {
+    char32_t cp = 0;
+    int n = common::Utf8SequenceLength(reinterpret_cast<const unsigned char*>(bytes.data()) + i,
+                                       bytes.size() - i, &cp);
+    const std::string sequence = bytes.substr(i, n > 0 ? static_cast<size_t>(n) : 1);
+    bool lossless = true;
+    const std::string cp437 = common::Utf8ToCp437(sequence, &lossless);
+    if (n > 0 && lossless && common::Cp437ToUtf8(cp437) == sequence) {
+      flushRaw();
+      text += cp437;
+    } else {
+      flushText();
+      raw += sequence;
+    }
+    i += sequence.size();
+  }
+  flushText();
+  flushRaw();
+  return quoted;
+}
+
+// A value from outside as data where the shell stands.
+void InsertOutside(std::string& out, ShellContext& context, const Piece& piece) {
+  const int backquotes = context.Backquotes();
   // An author's backslash before a parameter would take the first quote of the
   // value as a character: the value is data anyway, so the backslash goes.
   if (context.escaped) {
@@ -245,68 +463,35 @@ void InsertTyped(std::string& out, ShellContext& context, const std::string& val
   // An author's "$" right before a value would make the value a name or an
   // expansion ("$%0" with "(cmd)" runs cmd): it stays a plain dollar sign.
   if (context.dollar) {
-    out.insert(out.size() - 1, 1, '\\');
+    QuoteDollarAt(out, out.size() - 1, backquotes);
     context.dollar = false;
   }
-  std::string quoted;
-  if (context.Top() == ShellContext::Double) {
-    for (char c : value) {
-      if (c == '$' || c == '`' || c == '"' || c == '\\') quoted += '\\';
-      quoted += c;
-    }
-  } else if (context.Top() == ShellContext::Single) {
-    for (char c : value) quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);
-  } else {
-    quoted = words ? QuoteTypedWords(value) : QuoteTyped(value);
+  // So does the "${" of an expansion whose name the value would make: what
+  // follows is plain text.
+  if (context.Top() == ShellContext::Brace && !context.levels.back().named) {
+    QuoteDollarAt(out, context.levels.back().dollarAt, backquotes);
+    context.levels.pop_back();
   }
-  // The text of a `...` is read once more before it is parsed: each one around the
-  // place takes one backslash off its backslashes, backquotes and dollars.
-  for (auto level = context.levels.rbegin(); level != context.levels.rend(); ++level) {
-    if (level->kind != ShellContext::Backquote) continue;
-    std::string escaped;
-    for (char c : quoted) {
-      if (c == '\\' || c == '`' || c == '$') escaped += '\\';
-      escaped += c;
-    }
-    quoted = escaped;
-  }
-  out += quoted;
+  context.opened = context.closing = false;
+  const std::string quoted = piece.origin == Origin::Host
+                                 ? HostQuotedFor(context, piece.text)
+                                 : QuotedFor(context, piece.text, piece.origin);
+  out += ThroughBackquotes(quoted, backquotes);
 }
 
 }  // namespace
 
 std::string SubstituteForShell(const std::string& text) {
-  // The author's text between the typed values gets the ordinary substitution (its
-  // variables and macros); the typed values are final and quoted for the place
-  // the author put them.
-  std::string out, author;
+  // The author's text (with the author's variables and macros) is shell text; the
+  // values from outside are final and quoted for the place the author put them.
+  std::string out;
   ShellContext context;
-  auto flush = [&] {
-    std::string done = Substitute(author, false);
-    context.Feed(done);
-    out += done;
-    author.clear();
-  };
-  const int n = Len(text);
-  int i = 1;
-  while (i <= n) {
-    unsigned char c = CharAt(text, i);
-    unsigned char next = CharAt(text, i + 1);
-    const bool parameter = c == '%' && (IsDigit(next) || next == '#');
-    const bool typedVariable = c == '&' && IsDigit(next) && VariableTyped[next - '0'];
-    if (parameter || typedVariable) {
-      flush();
-      const std::string& value = typedVariable ? Variables[next - '0']
-                                 : next == '#' ? ParameterLine
-                                               : Parameters[next - '0'];
-      InsertTyped(out, context, value, parameter && next == '#');
-      i += 2;
-      continue;
-    }
-    author += static_cast<char>(c);
-    ++i;
+  for (const auto& piece : SubstitutePieces(text, false)) {
+    if (piece.origin == Origin::Author)
+      context.Feed(piece.text, out);
+    else
+      InsertOutside(out, context, piece);
   }
-  flush();
   return out;
 }
 
@@ -324,28 +509,44 @@ std::string ProcessBatchLine(const std::string& line) {
   return ProcessBatchLine(line, ActiveDialect());
 }
 
+std::string InputValue(const std::string& text, Dialect dialect) {
+  if (dialect == Dialect::Sh) return JoinPieces(SubstitutePieces(text, true));
+  return Substitute(text, true);
+}
+
 std::string ProcessBatchLine(const std::string& line, Dialect dialect) {
   const std::string t = common::LTrim(line);
   const std::string head = Left(t, 3);
   const unsigned char second = CharAt(t, 2);
   const bool assigns = Len(head) == 3 && head[2] == '=';
   if (assigns && head[0] == '%' && IsDigit(second)) {
-    Parameters[second - '0'] = Substitute(Mid(t, 4), true);
+    Parameters[second - '0'] = InputValue(Mid(t, 4), dialect);
     return {};
   }
   if (assigns && head[0] == '&' && IsDigit(second)) {
-    bool typed = false;
-    Variables[second - '0'] = Substitute(Mid(t, 4), true, typed);
-    VariableTyped[second - '0'] = typed;
+    const int d = second - '0';
+    if (dialect == Dialect::Sh) {
+      const std::vector<Piece> pieces = SubstitutePieces(Mid(t, 4), true);
+      const Origin origin = AssignedOrigin(pieces);
+      Variables[d] = JoinPieces(pieces);
+      VariableTyped[d] = origin != Origin::Author;
+      VariableLiteral[d] = origin == Origin::Literal;
+    } else {
+      bool typed = false;
+      Variables[d] = Substitute(Mid(t, 4), true, typed);
+      VariableTyped[d] = typed;
+      VariableLiteral[d] = false;
+    }
     return {};
   }
   if (head == "%#=") {
-    ParameterLine = Substitute(Mid(t, 4), true);
+    ParameterLine = InputValue(Mid(t, 4), dialect);
     SplitParameters();
     return {};
   }
-  std::string s =
-      common::LTrim(dialect == Dialect::Sh ? SubstituteForShell(t) : Substitute(t, false));
+  std::string s = common::LTrim(dialect == Dialect::Sh ? SubstituteForShell(t)
+                                : CmdActive()           ? SubstituteForCmd(t)
+                                                        : Substitute(t, false));
   // "~/" and a lone "~" are the shell's home directory, not the call marker.
   const bool home = dialect == Dialect::Sh && (s == "~" || Left(s, 2) == "~/");
   if (Left(s, 1) == "~" && !home) return CallPrefix(Mid(s, 2), dialect);
@@ -372,6 +573,8 @@ std::string SystemRunCommands(Dialect dialect) {
   if (dialect == Dialect::Sh)
     return JoinLines(
         {"eval %#", "printf '\\nPress Enter to return to Quadrant... '", "read -r reply"});
+  // cmd gets the typed line as data: a second cmd reads it as the command it is.
+  if (CmdActive()) return JoinLines({"CMD /C %#", "PAUSE"});
   return JoinLines({"~%#", "PAUSE"});
 }
 
@@ -380,8 +583,8 @@ std::string SystemExitCommands(Dialect dialect) {
     return JoinLines(
         {"echo \"Type 'exit' when you want to return to Quadrant\"", "\"${SHELL:-/bin/sh}\""});
   return JoinLines({"%0=%PROMPT%", "SET PROMPT=[Quadrant]%0",
-                    "ECHO Type 'exit' when you want to return to Quadrant", "COMMAND",
-                    "SET PROMPT=%0"});
+                    "ECHO Type 'exit' when you want to return to Quadrant",
+                    CmdActive() ? "CMD" : "COMMAND", "SET PROMPT=%0"});
 }
 
 // ---- the file ----
@@ -393,7 +596,10 @@ std::vector<std::string> HeaderLines(Dialect dialect) {
 }
 
 std::string KeysForCommandLine(const std::string& keys, Dialect dialect) {
-  const bool sh = dialect == Dialect::Sh;
+  // cmd would act on some characters of a command line: they travel in the
+  // notation too, and so do extended keys (a NUL ends cmd's line).
+  const bool cmd = dialect == Dialect::Dos && CmdActive();
+  const bool sh = dialect == Dialect::Sh || cmd;
   auto hex = [](unsigned char c) {
     static const char digits[] = "0123456789ABCDEF";
     return std::string{digits[c >> 4], digits[c & 15]};
@@ -418,7 +624,7 @@ std::string KeysForCommandLine(const std::string& keys, Dialect dialect) {
     }
     if (c == '@')
       out += "@@";
-    else if (sh && (c <= ' ' || c == 0x7F || c == 0xFF))
+    else if (sh && (c <= ' ' || c == 0x7F || c == 0xFF || (cmd && CmdSpecial(c))))
       out += KeysCharPrefix + hex(c);  // would split the word or not travel
     else
       out += static_cast<char>(c);
@@ -434,7 +640,10 @@ std::vector<std::string> ReturnLines(Dialect dialect) {
   if (dialect == Dialect::Sh) {
     // Host text: the paths go byte for byte, whatever CP437 can show of them.
     lines.push_back("set +v +x");
-    if (!files::OnPath(exeDir)) {
+    if (!SessionDir.empty()) {
+      // The next start stands where this one did, and so does its session.
+      lines.push_back("cd " + QuoteArgument(SessionDir));
+    } else if (!files::OnPath(exeDir)) {
       std::string dir = exeDir;
       if (Len(dir) > 3 && dir.back() == '\\') dir.pop_back();
       std::string host;
@@ -446,8 +655,9 @@ std::vector<std::string> ReturnLines(Dialect dialect) {
                                    : common::Cp437ToUtf8(settings::CallerBatch);
     const std::string session =
         SessionTag.empty() ? "" : std::string(SessionVariable) + "=" + SessionValue() + " ";
+    // A login menu stays one after the run: the new start is no login shell.
     lines.push_back(session + "exec " + QuoteArgument(caller) + " " +
-                    QuoteArgument(common::Cp437ToUtf8(keys)) + " " +
+                    (LoginMode ? "--login " : "") + QuoteArgument(common::Cp437ToUtf8(keys)) + " " +
                     QuoteArgument(common::Cp437ToUtf8(marker)));
     return lines;
   }
@@ -464,8 +674,10 @@ std::vector<std::string> ReturnLines(Dialect dialect) {
 }
 
 // The sh dialect's way back after an exit-mode run, as a function the batch calls
-// at its end or on Ctrl-C.
+// at its end, on Ctrl-C and on any other end of the shell.
 const std::string ReturnFunction = "quadrant_return";
+// The end of a shell-mode run: a failure's message stays until Enter.
+const std::string DoneFunction = "quadrant_done";
 
 std::string BatchFileBytes(const std::vector<std::string>& header,
                            const std::vector<std::string>& commands, bool exitMode,
@@ -481,15 +693,32 @@ std::string BatchFileBytes(const std::vector<std::string>& header,
   }
   // Exit mode: the shell stands in for the program until the last line. Ctrl-C or
   // Ctrl-\ ends the running command and takes the way back at once, skipping the
-  // rest; Ctrl-Z may not stop it, since nothing would continue it.
+  // rest; Ctrl-Z may not stop it, since nothing would continue it. Whatever ends
+  // the shell early (exit, a syntax error, an aborted command) runs the EXIT trap,
+  // and so the way back too.
   std::string bytes = BatchBytes(lines, dialect);
   if (exitMode) {
-    bytes += ReturnFunction + "() {\n";
+    bytes += ReturnFunction + "() {\ntrap - EXIT INT QUIT\n";
     for (const auto& line : ReturnLines(dialect)) bytes += line + "\n";
-    bytes += "}\ntrap '' TSTP\ntrap " + ReturnFunction + " INT QUIT\n";
+    bytes += "}\ntrap '' TSTP\ntrap " + ReturnFunction + " EXIT INT QUIT\n";
+  } else {
+    // Ctrl-C (130) was the user's own doing; any other failure is worth a look.
+    bytes += DoneFunction +
+             "() {\ntrap - EXIT\n"
+             "if [ \"$1\" -ne 0 ] && [ \"$1\" -ne 130 ]; then\n"
+             "printf '\\n%s ' 'Press Enter to return to Quadrant'\n"
+             "read -r quadrant_reply\n"
+             "fi\n}\n"
+             "trap '" + DoneFunction + " $?' EXIT\n";
   }
+  // The session's own directory; commands never run anywhere else.
+  if (!SessionDir.empty()) bytes += "cd " + QuoteArgument(SessionDir) + " || exit\n";
+  // A login menu's batch is one block, parsed whole before any of it runs: the
+  // user's own editor may rewrite the file the shell would go on reading.
+  if (LoginMode) bytes += "{\n";
   bytes += BatchBytes(commands, dialect);
   if (exitMode) bytes += ReturnFunction + "\n";
+  if (LoginMode) bytes += "exit\n}\n";
   return bytes;
 }
 
@@ -499,7 +728,7 @@ std::string BatchBytes(const std::vector<std::string>& lines, Dialect dialect) {
     if (dialect == Dialect::Sh)
       bytes += common::Cp437ToUtf8(line) + "\n";
     else
-      bytes += line + "\r\n";
+      bytes += platform::DosBatchText(line) + "\r\n";
   }
   return bytes;
 }
@@ -536,18 +765,53 @@ void AskParameters(bool& cancelled) {
   if (!cancelled) SplitParameters();
 }
 
+void NameNextRun(const std::string& label) { RunLabel = label; }
+
+std::string RunLogLine(const std::string& user, const std::string& terminal,
+                       const std::string& menu, const std::string& selection, bool shellMode) {
+  auto clean = [](const std::string& text) {
+    std::string out;
+    for (unsigned char c : text) out += c < 0x20 || c == 0x7F || c == '"' ? '?' : static_cast<char>(c);
+    return out;
+  };
+  return "user=" + clean(user) + " tty=" + clean(terminal) + " menu=" + clean(menu) +
+         " selection=\"" + clean(selection) + "\" mode=" + (shellMode ? "shell" : "exit");
+}
+
+namespace {
+
+// What a run is called in the log: the name its caller gave, else the programmable
+// key whose action it is, else the system menu entry (Run asks for its command).
+std::string RunName(const std::string& packed, const std::string& label) {
+  if (!label.empty()) return label;
+  for (int k = 1; k <= 26; ++k)
+    if (!menus::KeyActions[k].empty() && menus::KeyActions[k] == packed)
+      return common::Trim(menus::KeyLabels[k]);  // "Alt-D" and the label
+  return InputPrompt.empty() ? "system menu Exit" : "system menu Run";
+}
+
+void LogRun(const std::string& packed, const std::string& label, int mode) {
+  const std::string menu = menus::KeysListShown ? "(keys list)" : menus::MenuNames[menus::MenuLevel];
+  platform::LogLine(RunLogLine(platform::LoginUserName(), platform::TerminalName(),
+                               common::Cp437ToUtf8(menu),
+                               common::Cp437ToUtf8(RunName(packed, label)), mode & ModeShell));
+}
+
+}  // namespace
+
 void RunSelection(const std::string& packedSelection) {
+  const std::string label = std::exchange(RunLabel, std::string());
   dialogs::SetCancelled(false);
   BatchToRun.clear();
   bool cancelled = false;
   UnpackSelection(packedSelection, cancelled);
   if (cancelled) return Cancel();
-  ParameterLine = Substitute(InitialInput, true);
+  const Dialect dialect = ActiveDialect();
+  ParameterLine = InputValue(InitialInput, dialect);
   SplitParameters();
   AskParameters(cancelled);
   if (cancelled) return Cancel();
 
-  const Dialect dialect = ActiveDialect();
   const int mode = ExecutionMode;
   std::vector<std::string> header, lines;
   bool produced = false;
@@ -566,6 +830,11 @@ void RunSelection(const std::string& packedSelection) {
   }
 
   const std::string sub = Left(Substitute(SubMenuName, true), menus::SubMenuNameLength);
+  if (!sub.empty() && !MenuNameUsable(sub)) {
+    // No menu has that name: nothing runs, and the menu path stays as it is.
+    dialogs::ShowMessage(InvalidMenuMessage, "Menu " + sub + " is invalid");
+    return Cancel();
+  }
 
   if (produced) {
     // Said at the run, with the menu still there, rather than after leaving it.
@@ -574,6 +843,7 @@ void RunSelection(const std::string& packedSelection) {
       ReportCannotStart(reason);
       return Cancel();
     }
+    if (LoginMode) LogRun(packedSelection, label, mode);
   }
 
   if (produced && !(mode & ModeShell)) {

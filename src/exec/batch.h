@@ -7,7 +7,7 @@
 namespace exec {
 
 // DOS: the lines as COMMAND.COM reads them (CP437, CR LF). Sh: a POSIX shell
-// script (UTF-8, LF) in which typed parameters stay data.
+// script (UTF-8, LF) in which every value from outside the menu stays data.
 enum class Dialect { Dos, Sh };
 
 // Execution mode bits.
@@ -19,6 +19,8 @@ inline constexpr int ModeKeepScreen = 4;
 inline constexpr int FileRefusedMessage = 906;
 // Number of the message that reports a command processor that cannot be started.
 inline constexpr int CannotStartMessage = 907;
+// Number of the message that refuses a menu name no menu can have.
+inline constexpr int InvalidMenuMessage = 405;
 
 // The /K notation of keys that cannot travel as they are in a host command line
 // (blanks split it, control characters and NUL do not belong in it): "@-" and two
@@ -34,11 +36,23 @@ Dialect ActiveDialect();
 
 // The command batch's file name, BatchDir + TempBase (with the session's tag) + ".BAT".
 std::string CommandBatchPath();
+// A name a menu can have: 1 to 8 characters of the file-name set. A sub-menu
+// outside it is refused before its selection runs, so no typed text can reach the
+// menu path (and the restart file) but a menu's name.
+bool MenuNameUsable(const std::string& name);
 
 // Sets the hooks through which the layers below reach this one (common/hooks.h).
 void InstallHooks();
 
 void RunSelection(const std::string& packedSelection);
+// The name the next RunSelection has in the system log of a login menu (the
+// selection's description); a programmable key or a system menu entry is told
+// apart without one.
+void NameNextRun(const std::string& label);
+// The log line of a run: user, terminal, menu, selection and mode, never what was
+// typed. Host text, control characters replaced.
+std::string RunLogLine(const std::string& user, const std::string& terminal,
+                       const std::string& menu, const std::string& selection, bool shellMode);
 // Checks the selection password and fills InitialInput .. SubMenuName.
 void UnpackSelection(const std::string& packedSelection, bool& cancelled);
 // Lets the user edit ParameterLine under the input prompt.
@@ -58,9 +72,15 @@ std::string QuoteTypedWords(const std::string& line);
 // A whole argument in single quotes, nothing left outside.
 std::string QuoteArgument(const std::string& value);
 // Substitution of a batch line for the sh dialect: Substitute without environment,
-// but %0..%9, %# and the typed variables inserted as data for the place they stand
-// (outside quotes, inside the author's "..." or '...') and not scanned again.
+// but every value from outside the menu (%0..%9, %#, the directory macros, the
+// variables assigned from them) inserted as data for the place it stands (outside
+// quotes, inside the author's "..." or '...', inside a ${...} expansion or a
+// command substitution) and not scanned again.
 std::string SubstituteForShell(const std::string& text);
+// A value substituted with the environment for a parameter or the input line (an
+// assignment, the initial input): in the sh dialect text from outside is not
+// scanned again and the directory macros are host paths.
+std::string InputValue(const std::string& text, Dialect dialect);
 
 // The batch commands (lines joined by "■") of the system menu's Run and Exit
 // entries. Run: the typed line (%#) as a command, then a wait for a key; in the sh

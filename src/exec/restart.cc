@@ -38,12 +38,28 @@ constexpr int FirstLevelLine = 14;
 // Lines after the menu path (behind an empty line, which ends the path).
 const std::string SecretKey = "SESSION=";
 const std::string TypedKey = "TYPED=";
+// A value that a plain line cannot carry, in hex: VALUEn= for a variable,
+// HISTORY= for the input history.
+const std::string ValueKey = "VALUE";
+const std::string HistoryKey = "HISTORY=";
 
-// A line break inside a value would shift every line after it.
+bool HasLineBreak(const std::string& value) {
+  return value.find_first_of("\r\n") != std::string::npos;
+}
+
+// A line break inside a value would shift every line after it: the plain line
+// gets blanks, and the exact value follows the path.
 std::string OneLine(std::string value) {
   for (char& c : value)
     if (c == '\r' || c == '\n') c = ' ';
   return value;
+}
+
+// A menu name the level line carries as it is: no quote ends it early, no line
+// break splits it, an empty one would end the path and a longer one is cut.
+bool LevelNameFits(const std::string& name) {
+  return !name.empty() && Len(name) <= RestartNameLimit &&
+         name.find_first_of("\"\r\n") == std::string::npos;
 }
 
 // False when the text is not whole pairs of hex digits.
@@ -106,15 +122,35 @@ long ClampedNumber(const std::string& text, long low, long high) {
   return std::clamp(common::Val(text), low, high);
 }
 
-// The secret a restart file's text was written with ("" when none).
-std::string RestartSecretOf(const std::string& text) {
-  for (const std::string& line : SplitLines(text))
-    if (Left(line, Len(SecretKey)) == SecretKey) return Mid(line, Len(SecretKey) + 1);
+// The lines behind the menu path: those after the first empty line at or past the
+// first level line. No value reaches there, so no typed text can pose as one.
+std::vector<std::string> TrailerOf(const std::vector<std::string>& lines) {
+  for (size_t n = FirstLevelLine; n <= lines.size(); ++n)
+    if (lines[n - 1].empty()) return {lines.begin() + static_cast<long>(n), lines.end()};
   return {};
 }
 
-void ReportRefused(const std::string& path) {
-  dialogs::ShowMessage(FileRefusedMessage, "Could not write file " + path);
+// The value of key in the trailer; false when it is not there.
+bool TrailerValue(const std::vector<std::string>& trailer, const std::string& key,
+                  std::string& value) {
+  for (const std::string& line : trailer)
+    if (Left(line, Len(key)) == key) {
+      value = Mid(line, Len(key) + 1);
+      return true;
+    }
+  return false;
+}
+
+// The secret a restart file's text was written with ("" when none).
+std::string RestartSecretOf(const std::string& text) {
+  std::string secret;
+  TrailerValue(TrailerOf(SplitLines(text)), SecretKey, secret);
+  return secret;
+}
+
+void ReportRefused(const std::string& path, int status) {
+  dialogs::ShowMessage(FileRefusedMessage,
+                       "Could not write file " + files::FailureText(path, status));
 }
 
 }  // namespace
@@ -122,9 +158,12 @@ void ReportRefused(const std::string& path) {
 void StartSession(bool reentry) {
   SessionTag.clear();
   SessionSecret.clear();
+  SessionDir.clear();
   std::string handed = platform::GetEnv(SessionVariable);
   platform::UnsetEnv(SessionVariable);
   if (ActiveDialect() == Dialect::Dos) return;
+  // A re-entry starts where the batch's way back went: the session's directory.
+  SessionDir = platform::StartHostDirectory();
   auto hexOnly = [](const std::string& text) {
     for (char c : text)
       if (common::HexDigitValue(c) < 0) return false;
@@ -160,17 +199,28 @@ std::string RestartFileText() {
   for (int i = 0; i <= 9; ++i) lines.push_back(OneLine(Variables[i]));
   int levels = std::clamp(menus::MenuLevel, 0, menus::MaxLevels);
   for (int i = 1; i <= levels; ++i) {
+    // A name no line can carry ends the path there: the levels above it come back.
+    if (!LevelNameFits(menus::MenuNames[i])) break;
     std::string password = common::HexText(dialogs::Scramble(dialogs::MenuKey, menus::LevelPassword[i]));
-    lines.push_back("\"" + OneLine(menus::MenuNames[i]) + "\"," +
-                    std::to_string(menus::LevelSelection[i]) + ",\"" + password + "\"");
+    lines.push_back("\"" + menus::MenuNames[i] + "\"," + std::to_string(menus::LevelSelection[i]) +
+                    ",\"" + password + "\"");
   }
-  // After the path: the session's secret and which variables hold typed text.
+  // After the path: the session's secret, which variables hold typed text, and the
+  // values the plain lines could not carry.
+  std::vector<std::string> trailer;
+  if (!SessionSecret.empty()) trailer.push_back(SecretKey + SessionSecret);
   std::string typed;
-  for (int i = 0; i <= 9; ++i) typed += VariableTyped[i] ? '1' : '0';
-  if (!SessionSecret.empty() || typed != std::string(10, '0')) {
+  // 1 typed, 2 literal text from outside
+  for (int i = 0; i <= 9; ++i) typed += !VariableTyped[i] ? '0' : VariableLiteral[i] ? '2' : '1';
+  if (!trailer.empty() || typed != std::string(10, '0')) trailer.push_back(TypedKey + typed);
+  for (int i = 0; i <= 9; ++i)
+    if (HasLineBreak(Variables[i]))
+      trailer.push_back(ValueKey + std::to_string(i) + "=" + common::HexText(Variables[i]));
+  if (HasLineBreak(dialogs::EntryHistory))
+    trailer.push_back(HistoryKey + common::HexText(dialogs::EntryHistory));
+  if (!trailer.empty()) {
     lines.push_back("");
-    if (!SessionSecret.empty()) lines.push_back(SecretKey + SessionSecret);
-    lines.push_back(TypedKey + typed);
+    lines.insert(lines.end(), trailer.begin(), trailer.end());
   }
   std::string text;
   for (const auto& line : lines) text += line + "\r\n";
@@ -180,8 +230,9 @@ std::string RestartFileText() {
 bool WriteRestartFile() {
   const std::string path = RestartFilePath();
   // Who holds the session, for a later start's clean-up (a line the reader skips).
-  if (platform::WritePrivateFile(path, RestartFileText() + OwnerLine(false)) == 0) return true;
-  ReportRefused(path);
+  int status = platform::WritePrivateFile(path, RestartFileText() + OwnerLine(false));
+  if (status == 0) return true;
+  ReportRefused(path, status);
   return false;
 }
 
@@ -196,14 +247,27 @@ void ParseRestartFile(const std::string& text) {
   const long keysSelection = state.size() > 1 ? common::Val(state[1]) : 1;
   menus::SetKeysListState(shown, static_cast<int>(std::clamp(keysSelection, 0L, 27L)));
 
-  dialogs::SetEntryHistory(line(2) + line(3));
-  for (int i = 0; i <= 9; ++i) Variables[i] = Left(line(FirstVariableLine + i), RestartValueLimit);
+  const std::vector<std::string> trailer = TrailerOf(lines);
+  // An exact value behind the path replaces its plain line; damaged hex is ignored.
+  auto exact = [&](const std::string& key, std::string& value, int limit) {
+    std::string hex, bytes;
+    if (TrailerValue(trailer, key, hex) && Len(hex) <= 2 * limit && FromHex(hex, bytes))
+      value = bytes;
+  };
+  std::string history = line(2) + line(3);
+  exact(HistoryKey, history, dialogs::EntryHistoryLimit);
+  dialogs::SetEntryHistory(history);
+  for (int i = 0; i <= 9; ++i) {
+    Variables[i] = Left(line(FirstVariableLine + i), RestartValueLimit);
+    exact(ValueKey + std::to_string(i) + "=", Variables[i], RestartValueLimit);
+  }
 
-  for (int i = 0; i <= 9; ++i) VariableTyped[i] = false;
-  for (int n = FirstLevelLine; n <= static_cast<int>(lines.size()); ++n) {
-    const std::string& l = lines[n - 1];
-    if (Left(l, Len(TypedKey)) != TypedKey) continue;
-    for (int i = 0; i <= 9; ++i) VariableTyped[i] = Mid(l, Len(TypedKey) + 1 + i, 1) == "1";
+  std::string typed;
+  TrailerValue(trailer, TypedKey, typed);
+  for (int i = 0; i <= 9; ++i) {
+    const std::string mark = Mid(typed, i + 1, 1);
+    VariableTyped[i] = mark == "1" || mark == "2";
+    VariableLiteral[i] = mark == "2";
   }
 
   menus::ClearPath();
@@ -240,13 +304,16 @@ void ExitProgram(const std::string& message, bool writeRestart, bool writeEmptyB
     if (!SessionTag.empty()) {
       // A session's own batch has no reader once the session ends.
       platform::DeleteFile(batch);
-    } else if (platform::WritePrivateFile(batch, "") != 0 && platform::FileSize(batch) >= 0) {
+    } else if (int status = platform::WritePrivateFile(batch, "");
+               status != 0 && platform::FileSize(batch) >= 0) {
       // Where no batch can be created there is none to run either; only one that is
       // there and could not be emptied is worth a word.
-      ReportRefused(batch);
+      ReportRefused(batch, status);
     }
   }
-  if (!files::OnPath(settings::BatchDir)) files::ChangeDirectory(settings::BatchDir);
+  // The sh dialect's batch goes to the session's directory itself.
+  if (ActiveDialect() == Dialect::Dos && !files::OnPath(settings::BatchDir))
+    files::ChangeDirectory(settings::BatchDir);
   if (clearScreen) {
     platform::ClearScreen(7);
     platform::Present();

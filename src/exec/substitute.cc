@@ -5,9 +5,11 @@
 #include <algorithm>
 #include <vector>
 
+#include "common/cp437.h"
 #include "common/text.h"
 #include "files/fileutil.h"
 #include "platform/console.h"
+#include "platform/dos.h"
 #include "platform/process.h"
 
 namespace exec {
@@ -45,7 +47,8 @@ std::string DirectoryOf(const std::string& drive) {
   return dir.empty() ? "\\" : dir;
 }
 
-// The value of &NAME& (name already upper-cased); empty when there is none.
+// The value of a macro other than the directories (name already upper-cased);
+// empty when there is none.
 std::string MacroValue(const std::string& name) {
   if (name == "DATE") return DateText("M");
   if (Len(name) == 5 && Mid(name, 1, 4) == "DATE") {
@@ -62,29 +65,46 @@ std::string MacroValue(const std::string& name) {
     if (DriveCache.empty()) DriveCache = files::CurrentDrive();
     return DriveCache;
   }
-  if (name == "DIR") {
-    if (DirCache.empty()) DirCache = DirectoryOf("");
-    return DirCache;
-  }
-  if (Len(name) == 4 && Mid(name, 1, 3) == "DIR") {
-    unsigned char x = CharAt(name, 4);
-    if (x >= 'A' && x <= 'Z') return DirectoryOf(std::string(1, static_cast<char>(x)));
-    return "";
-  }
   if (name == "VER") return files::DosVersionText();
   return "";
 }
 
-// The text being substituted, with the rescan depth of every byte beside it.
+// The text being substituted, with the rescan depth and the origin of every byte
+// beside it.
 struct Work {
   std::string text;
   std::vector<unsigned char> depth;
+  std::vector<unsigned char> mark;  // Origin, plus StartMark on an insertion's first byte
+  bool keepOutside = false;         // sh rules: text from outside is never scanned again
   int replacements = 0;
   bool typed = false;  // a typed value went in
 
+  static constexpr unsigned char StartMark = 0x80;
+  // An empty value from outside stood before this byte (emptyAtEnd: after the
+  // last): the sh dialect's writer still treats the place as data.
+  static constexpr unsigned char EmptyBefore = 0x40;
+  bool emptyAtEnd = false;
+
+  Work(const std::string& t, bool sh)
+      : text(t), depth(t.size(), 0), mark(t.size(), 0), keepOutside(sh) {}
+
+  Origin OriginAt(int p) const {
+    return static_cast<Origin>(mark[p - 1] & ~(StartMark | EmptyBefore));
+  }
+  // A byte that may start or close a marker: any byte under DOS rules, the
+  // author's own under sh rules.
+  bool Scanned(int p) const {
+    return p >= 1 && p <= Len(text) && (!keepOutside || OriginAt(p) == Origin::Author);
+  }
+  int Next(int from, char c) const {
+    for (int p = std::max(from, 1); p <= Len(text); ++p)
+      if (text[p - 1] == c && Scanned(p)) return p;
+    return 0;
+  }
+
   // Replaces characters from..to (1-based, inclusive) by value, one level deeper
   // than the marker. False when the result would grow too long.
-  bool Replace(int from, int to, const std::string& value) {
+  bool Replace(int from, int to, const std::string& value, Origin origin) {
     int removed = to - from + 1;
     if (replacements >= MaxReplacements) return false;
     if (Len(text) - removed + Len(value) > MaxResultLength) return false;
@@ -94,46 +114,125 @@ struct Work {
     text.replace(from - 1, removed, value);
     depth.erase(depth.begin() + (from - 1), depth.begin() + (from - 1 + removed));
     depth.insert(depth.begin() + (from - 1), value.size(), inner);
+    const bool emptyBefore = (mark[from - 1] & EmptyBefore) || (origin != Origin::Author && value.empty());
+    mark.erase(mark.begin() + (from - 1), mark.begin() + (from - 1 + removed));
+    mark.insert(mark.begin() + (from - 1), value.size(), static_cast<unsigned char>(origin));
+    if (origin != Origin::Author && !value.empty()) mark[from - 1] |= StartMark;
+    if (emptyBefore) {
+      if (from - 1 < static_cast<int>(mark.size()))
+        mark[from - 1] |= EmptyBefore;
+      else
+        emptyAtEnd = true;
+    }
     return true;
   }
 };
 
+// The value of &NAME& (name already upper-cased) and where it comes from; empty
+// when there is none.
+std::string MacroValue(const std::string& name, bool hostPaths, Origin& origin) {
+  origin = Origin::Author;
+  if (name == "DIR" || (Len(name) == 4 && Mid(name, 1, 3) == "DIR")) {
+    std::string drive;
+    if (name != "DIR") {
+      unsigned char x = CharAt(name, 4);
+      if (x < 'A' || x > 'Z') return "";
+      drive = std::string(1, static_cast<char>(x));
+    }
+    origin = hostPaths ? Origin::Host : Origin::Literal;  // a name from the file system
+    if (hostPaths) return ShellDirectoryOf(drive);
+    if (!drive.empty()) return DirectoryOf(drive);
+    if (DirCache.empty()) DirCache = DirectoryOf("");
+    return DirCache;
+  }
+  return MacroValue(name);
+}
+
 // Inserts a parameter or variable value at p; gives the position where the scan
-// goes on: p itself, so that the value is scanned again, unless it lies too deep.
-int InsertValue(Work& w, int p, const std::string& value) {
-  if (!w.Replace(p, p + 1, value)) return p + 1;
+// goes on: p itself, so that the value is scanned again, unless it lies too deep
+// or comes from outside under sh rules.
+int InsertValue(Work& w, int p, const std::string& value, Origin origin) {
+  if (!w.Replace(p, p + 1, value, origin)) return p + 1;
   if (value.empty()) return p;
+  if (w.keepOutside && origin != Origin::Author) return p + Len(value);
   if (w.depth[p - 1] > MaxRescanDepth) return p + Len(value);
   return p;
 }
 
+Origin VariableOrigin(int d) {
+  if (!VariableTyped[d]) return Origin::Author;
+  return VariableLiteral[d] ? Origin::Literal : Origin::Typed;
+}
+
 void MarkerPass(Work& w, char marker, const std::string values[]) {
-  const std::string m(1, marker);
-  int p = InStr(w.text, m);
+  int p = w.Next(1, marker);
   while (p > 0) {
-    unsigned char c = CharAt(w.text, p + 1);
+    unsigned char c = w.Scanned(p + 1) ? CharAt(w.text, p + 1) : 0;
     int next;
     if (IsDigit(c)) {
-      if (marker == '%' || VariableTyped[c - '0']) w.typed = true;
-      next = InsertValue(w, p, values[c - '0']);
+      const int d = c - '0';
+      if (marker == '%' || VariableTyped[d]) w.typed = true;
+      next = InsertValue(w, p, values[d], marker == '%' ? Origin::Typed : VariableOrigin(d));
     } else if (marker == '%' && c == '#') {
       w.typed = true;
-      next = InsertValue(w, p, ParameterLine);
+      next = InsertValue(w, p, ParameterLine, Origin::TypedLine);
     } else if (marker == '&' && c != 0) {
       next = p + 1;
-      int q = InStr(p + 1, w.text, m);
-      if (q > p + 1) {
-        std::string value = MacroValue(UCase(Mid(w.text, p + 1, q - p - 1)));
-        if (!value.empty() && w.Replace(p, q, value)) next = p + Len(value);
+      int q = w.Next(p + 1, marker);
+      bool inside = q > p + 1;
+      for (int k = p + 1; inside && k < q; ++k) inside = w.Scanned(k);
+      if (inside) {
+        Origin origin;
+        std::string value = MacroValue(UCase(Mid(w.text, p + 1, q - p - 1)), w.keepOutside, origin);
+        if (!value.empty() && w.Replace(p, q, value, origin)) next = p + Len(value);
       }
     } else {
       next = p + 1;
     }
-    p = InStr(next, w.text, m);
+    p = w.Next(next, marker);
   }
 }
 
+// The environment pass under sh rules: only the author's "%" pairs name a
+// variable, and its value is literal data.
+void EnvironmentPass(Work& w) {
+  int p = w.Next(1, '%');
+  while (p > 0) {
+    int q = w.Next(p + 1, '%');
+    if (q == 0) break;
+    bool inside = true;
+    for (int k = p + 1; inside && k < q; ++k) inside = w.Scanned(k);
+    int next;
+    if (!inside) {
+      next = q;  // the closing "%" may open a reference of its own
+    } else if (q > p + 1) {
+      std::string value = platform::GetEnv(UCase(Mid(w.text, p + 1, q - p - 1)));
+      if (!w.Replace(p, q, value, Origin::Literal)) break;
+      next = p + Len(value);
+    } else {
+      next = q + 1;
+    }
+    p = w.Next(next, '%');
+  }
+}
+
+void SubstituteMarkers(Work& w) {
+  MarkerPass(w, '%', Parameters);
+  std::fill(w.depth.begin(), w.depth.end(), 0);
+  w.replacements = 0;
+  MarkerPass(w, '&', Variables);
+}
+
 }  // namespace
+
+std::string ShellDirectoryOf(const std::string& drive) {
+  const std::string letter = drive.empty() ? files::CurrentDrive() : drive;
+  std::string host;
+  // The drive alone names its current directory by the host names platform/ keeps,
+  // also those DOS cannot show.
+  if (platform::HostPath(letter + ":", host) != 0) return "";
+  return host;
+}
 
 std::string ExpandEnvironment(const std::string& text) {
   bool cut = false;
@@ -170,14 +269,44 @@ std::string Substitute(const std::string& text, bool withEnvironment) {
 }
 
 std::string Substitute(const std::string& text, bool withEnvironment, bool& typed) {
-  Work w{text, std::vector<unsigned char>(text.size(), 0)};
-  MarkerPass(w, '%', Parameters);
-  std::fill(w.depth.begin(), w.depth.end(), 0);
-  w.replacements = 0;
-  MarkerPass(w, '&', Variables);
+  Work w(text, false);
+  SubstituteMarkers(w);
   typed = w.typed;
   if (withEnvironment) return ExpandEnvironment(w.text);
   return w.text;
+}
+
+std::vector<Piece> SubstitutePieces(const std::string& text, bool withEnvironment) {
+  Work w(text, true);
+  SubstituteMarkers(w);
+  if (withEnvironment) EnvironmentPass(w);
+  std::vector<Piece> pieces;
+  for (int p = 1; p <= Len(w.text); ++p) {
+    const Origin origin = w.OriginAt(p);
+    if (w.mark[p - 1] & Work::EmptyBefore) pieces.push_back({"", Origin::Typed});
+    if (pieces.empty() || pieces.back().origin != origin || pieces.back().text.empty() ||
+        (w.mark[p - 1] & Work::StartMark))
+      pieces.push_back({"", origin});
+    pieces.back().text += w.text[p - 1];
+  }
+  if (w.emptyAtEnd) pieces.push_back({"", Origin::Typed});
+  return pieces;
+}
+
+std::string JoinPieces(const std::vector<Piece>& pieces) {
+  std::string text;
+  for (const auto& piece : pieces)
+    text += piece.origin == Origin::Host ? common::Utf8ToCp437(piece.text) : piece.text;
+  return text;
+}
+
+Origin AssignedOrigin(const std::vector<Piece>& pieces) {
+  Origin origin = Origin::Author;
+  for (const auto& piece : pieces) {
+    if (piece.origin == Origin::Typed || piece.origin == Origin::TypedLine) return Origin::Typed;
+    if (piece.origin == Origin::Literal || piece.origin == Origin::Host) origin = Origin::Literal;
+  }
+  return origin;
 }
 
 void SplitParameters() {

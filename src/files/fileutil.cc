@@ -44,8 +44,12 @@ int FileStatus(const std::string& path) {
       split = i;
       break;
     }
-  if (split > 0 && platform::GetAttributes(Left(path, split) + "nofile", attributes) == 3)
-    return 3;
+  // Whether the directory exists is asked of the directory itself: a probe of a
+  // name in it would read the whole directory to learn that the name is missing.
+  if (split > 0) {
+    int dirStatus = platform::GetAttributes(Left(path, split), attributes);
+    if (dirStatus == 2 || dirStatus == 3 || (dirStatus == 0 && !(attributes & 0x10))) return 3;
+  }
 
   // Only whether anything matches counts, not which entry comes first.
   status = platform::FindAnyFile(path, 0);
@@ -187,6 +191,12 @@ void SearchPathList(const std::string& list, const std::string& fileName, int mo
     if (mode == 1) return;
     common::ScanItem(text, common::ScanNext, options, ";", entry, none);
   }
+}
+
+std::string DiskName(const std::string& path) { return common::UCase(path); }
+
+std::string FailureText(const std::string& path, int status) {
+  return DiskName(path) + ": " + platform::StatusReason(status);
 }
 
 bool OpenForReading(const std::string& path, std::string& content) {

@@ -29,6 +29,12 @@ void ReadFoundName(std::string& name, bool& directory);
 // entry only, 0 = stop at the first hit, other = every entry.
 void SearchPathList(const std::string& list, const std::string& fileName, int mode,
                     std::string& foundDir, int& status, int& error);
+// A path as DOS shows it on disk: host names are seen upper-cased, and a new file's
+// name is too, whatever case the program asked for ("Main.MNU" is MAIN.MNU).
+std::string DiskName(const std::string& path);
+// The file as on disk and why a call on it failed, for a message:
+// "C:\MAIN.MNU: Permission denied".
+std::string FailureText(const std::string& path, int status);
 // True, with the file's bytes in content, when the file exists and was read;
 // false when it does not exist or cannot be read.
 bool OpenForReading(const std::string& path, std::string& content);

@@ -29,8 +29,8 @@ bool DeleteSubMenu(const std::string& dir, const std::string& name) {
   const std::string path = dir + fileName;
   std::string data, header;
   size_t pos = 0;
-  if (platform::ReadWholeFile(path, data) != 0) {
-    dialogs::ShowMessage(MessageCannotRead, "Cannot read " + path);
+  if (int status = platform::ReadWholeFile(path, data); status != 0) {
+    dialogs::ShowMessage(MessageCannotRead, "Cannot read " + files::FailureText(path, status));
     return false;
   }
   if (menus::NextRecord(data, pos, header) && dialogs::IsProtected(header)) {
@@ -42,8 +42,8 @@ bool DeleteSubMenu(const std::string& dir, const std::string& name) {
                             aborted);
     if (aborted) return false;
   }
-  if (platform::DeleteFile(path) != 0 && files::FileStatus(path) == 0) {
-    dialogs::ShowMessage(MessageCannotDelete, "Cannot delete " + path);
+  if (int status = platform::DeleteFile(path); status != 0 && files::FileStatus(path) == 0) {
+    dialogs::ShowMessage(MessageCannotDelete, "Cannot delete " + files::FailureText(path, status));
     return false;
   }
   // The menu shown may be its own sub-menu: its file, gone now, is written anew by
@@ -52,9 +52,12 @@ bool DeleteSubMenu(const std::string& dir, const std::string& name) {
     menus::MenuStamp = menus::StampOf(fileName, false, "");
   // A copy left behind would be loaded in the menu's place: the user must know.
   const std::string ramPath = settings::RamMenuDir + fileName;
-  if (!settings::RamMenuDir.empty() && files::FileStatus(ramPath) == 0 &&
-      platform::DeleteFile(ramPath) != 0 && files::FileStatus(ramPath) == 0)
-    dialogs::ShowMessage(MessageCannotDelete, "Cannot delete " + ramPath);
+  if (!settings::RamMenuDir.empty() && files::FileStatus(ramPath) == 0) {
+    int status = platform::DeleteFile(ramPath);
+    if (status != 0 && files::FileStatus(ramPath) == 0)
+      dialogs::ShowMessage(MessageCannotDelete,
+                           "Cannot delete " + files::FailureText(ramPath, status));
+  }
   return true;
 }
 

@@ -14,6 +14,10 @@ namespace maint {
 
 namespace {
 
+void ReportCannotWrite(const std::string& path, int status) {
+  dialogs::ShowMessage(MessageCannotWrite, "Cannot write " + files::FailureText(path, status));
+}
+
 // The RAM copy follows the file: written again where it stood (bytes given) and there
 // is room, else taken away, so that no load finds an older menu there.
 void FollowWithRamCopy(const std::string& fileName, const std::string* bytes) {
@@ -27,8 +31,8 @@ void FollowWithRamCopy(const std::string& fileName, const std::string* bytes) {
   if (bytes && RamCopyRefits(files::FreeSpace(path), static_cast<int64_t>(old.size()), length) &&
       platform::ReplaceFileNoFollow(path, *bytes) == 0)
     return;
-  if (platform::DeleteFile(path) != 0 && files::FileStatus(path) == 0)
-    dialogs::ShowMessage(MessageCannotWrite, "Cannot write " + path);
+  int status = platform::DeleteFile(path);
+  if (status != 0 && files::FileStatus(path) == 0) ReportCannotWrite(path, status);
 }
 
 }  // namespace
@@ -65,7 +69,12 @@ int SaveMenuBytes(const std::string& fileName, const std::string& bytes, menus::
   files::SearchPathList(settings::UserMenuDirs, fileName, 0, dir, status, error);
   const std::string path = menus::WithBackslash(dir) + fileName;
   if (status != 0 && status != 2) {
-    dialogs::ShowMessage(MessageCannotWrite, "Cannot write " + path);
+    ReportCannotWrite(path, status);
+    return WriteFailed;
+  }
+  if (stamp && stamp->unreadable) {
+    dialogs::ShowMessage(MessageCannotWrite, "Cannot write " + files::DiskName(path) +
+                                                 ": the file there is invalid and is kept");
     return WriteFailed;
   }
   int written = 0;
@@ -82,14 +91,15 @@ int SaveMenuBytes(const std::string& fileName, const std::string& bytes, menus::
     if (written == platform::FileChangedSince) {
       // The reload that follows must find the newer menu, not an old RAM copy.
       FollowWithRamCopy(fileName, exists ? &current : nullptr);
-      dialogs::ShowMessage(MessageChangedOnDisk, "Changed on disk, reading it again: " + path);
+      dialogs::ShowMessage(MessageChangedOnDisk,
+                           "Changed on disk, reading it again: " + files::DiskName(path));
       return WriteConflict;
     }
   } else {
     written = platform::ReplaceFileNoFollow(path, bytes);
   }
   if (written != 0) {
-    dialogs::ShowMessage(MessageCannotWrite, "Cannot write " + path);
+    ReportCannotWrite(path, written);
     return WriteFailed;
   }
   if (stamp) *stamp = menus::StampOf(stamp->fileName.empty() ? fileName : stamp->fileName, true,

@@ -84,9 +84,16 @@ void EditCommands(std::string& commands, int attr, int& key) {
                      flags, changed, key, IndicatorRow, IndicatorCol);
     if (key != common::KeyCtrlS && key != common::KeyCtrlR) break;
     // The file prompt edits a field of its own: the commands go on where they stopped.
-    const screen::EditorState kept = screen::Editor;
+    screen::EditorState kept = screen::Editor;
     const bool overwrite = screen::OverwriteMode;
+    const std::string before = commands;
     SendReceiveCommands(commands, key);
+    if (commands != before) {
+      // Received commands are shown from their first line: the view where the
+      // cursor stood may hold none of them.
+      kept.currentLine = kept.firstLine = 1;
+      kept.cursorCol = kept.firstCol = 1;
+    }
     screen::Editor = kept;
     screen::OverwriteMode = overwrite;
     // Resuming shows the area again, received text and all.

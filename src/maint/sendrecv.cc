@@ -6,6 +6,7 @@
 #include "dialogs/message.h"
 #include "dialogs/prompt.h"
 #include "maint/menuwrite.h"
+#include "files/fileutil.h"
 #include "platform/dos.h"
 #include "settings/setup.h"
 
@@ -89,8 +90,9 @@ void SendReceiveCommands(std::string& commands, int key) {
     dialogs::PromptField(name, "Enter file to send commands to:",
                          dialogs::FieldUpper | dialogs::FieldOutputFile, FileNameWidth, cancelled);
     if (cancelled) return;
-    if (platform::ReplaceFile(name, CommandsText(commands, exec::ActiveDialect())) != 0)
-      dialogs::ShowMessage(MessageCannotWrite, "Cannot write " + name);
+    int status = platform::ReplaceFile(name, CommandsText(commands, exec::ActiveDialect()));
+    if (status != 0)
+      dialogs::ShowMessage(MessageCannotWrite, "Cannot write " + files::FailureText(name, status));
     return;
   }
   dialogs::PromptField(name, "Enter file to receive commands from:",
@@ -98,8 +100,8 @@ void SendReceiveCommands(std::string& commands, int key) {
   if (cancelled) return;
   if (!commands.empty() && dialogs::AskConfirm("Overwrite existing commands") != "Y") return;
   std::string text;
-  if (platform::ReadWholeFile(name, text) != 0) {
-    dialogs::ShowMessage(MessageCannotRead, "Cannot read " + name);
+  if (int status = platform::ReadWholeFile(name, text); status != 0) {
+    dialogs::ShowMessage(MessageCannotRead, "Cannot read " + files::FailureText(name, status));
     return;
   }
   ReceiveCommandsText(text, commands,

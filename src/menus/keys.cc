@@ -45,7 +45,14 @@ int LoadKeys() {
   std::string password;
   int result = 0;
   LoadMenuFile(KeysFileName, password, result);
-  if (result != 0) {
+  if (result != 0 && KeysStamp.unreadable) {
+    // There, but no keys file: said as a damaged menu is, and left as it is.
+    std::string dir;
+    int status = 0, error = 0;
+    files::SearchPathList(settings::UserMenuDirs, KeysFileName, 0, dir, status, error);
+    dialogs::ShowMessage(407, "Programmable keys (" + KeysFileName + ") in " +
+                                  files::DiskName(WithBackslash(dir)) + " is invalid, ignoring it");
+  } else if (result != 0) {
     dialogs::ShowMessage(901, "Programmable keys (QUADRANT.KYS) not in " + settings::UserMenuDirs);
     // Only a missing file is created: one that is there but could not be read
     // (too large, not readable) is never wiped.

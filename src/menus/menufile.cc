@@ -140,7 +140,10 @@ void LoadMenuFile(const std::string& name, std::string& candidatePassword, int& 
   result = 0;
   const bool keysFile = name == KeysFileName;
   const std::string fileName = keysFile ? name : name + ".MNU";
-  if (keysFile) ResetKeyTable();
+  if (keysFile) {
+    ResetKeyTable();
+    KeysStamp.unreadable = false;
+  }
 
   const std::string ramDir = WithBackslash(settings::RamMenuDir);
   std::string path;
@@ -164,15 +167,24 @@ void LoadMenuFile(const std::string& name, std::string& candidatePassword, int& 
     }
     path = WithBackslash(foundDir) + fileName;
   }
+  // A keys file that is there but is none keeps its bytes: no save of the
+  // (default) key table may replace it.
+  auto unusable = [&] {
+    result = 2;
+    if (keysFile) {
+      KeysStamp = StampOf(fileName, true, "");
+      KeysStamp.unreadable = true;
+    }
+  };
   int64_t size = platform::FileSize(path);
   if (size < 0 || size > MaxMenuFileBytes) {
-    result = 2;
+    unusable();
     return;
   }
   bool copying = !fromRamDir && WantRamCopy(ramDir, size);
   std::string data;
   if (platform::ReadWholeFile(path, data) != 0) {
-    result = 2;
+    unusable();
     return;
   }
 
@@ -180,7 +192,11 @@ void LoadMenuFile(const std::string& name, std::string& candidatePassword, int& 
   const int maxRecords = keysFile ? MaxSelections : MaxSelections + 1;
   std::string records[MaxSelections + 2];
   int count = 0;
-  SplitRecords(data, records, maxRecords, count);  // a damaged tail is dropped
+  // A damaged tail is dropped; a keys file without one sound record is no keys file.
+  if (!SplitRecords(data, records, maxRecords, count) && keysFile && count == 0) {
+    unusable();
+    return;
+  }
 
   std::string copy;
   int first = 1;

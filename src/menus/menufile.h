@@ -25,6 +25,8 @@ struct FileStamp {
   bool exists = false;
   int64_t size = 0;
   uint64_t checksum = 0;
+  // The file is there but could not be read as one: it is never written over.
+  bool unreadable = false;
 };
 uint64_t Checksum(const std::string& bytes);
 FileStamp StampOf(const std::string& fileName, bool exists, const std::string& bytes);

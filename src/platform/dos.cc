@@ -13,6 +13,7 @@
 #include <stdlib.h>
 #include <sys/stat.h>
 #include <sys/statvfs.h>
+#include <sys/syscall.h>
 #include <time.h>
 #include <unistd.h>
 
@@ -22,6 +23,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <memory>
+#include <unordered_map>
 #include <unordered_set>
 #include <vector>
 
@@ -43,7 +45,9 @@ constexpr int AccessDenied = 5;
 constexpr int NotEnoughMemory = 8;
 constexpr int InvalidDrive = 15;
 constexpr int NoMoreFiles = 18;
+constexpr int WriteProtected = StatusWriteProtected;
 constexpr int WriteFault = 29;
+constexpr int DiskFull = StatusDiskFull;
 
 constexpr int64_t ReadLimit = 64LL * 1024 * 1024;  // bigger files are refused
 constexpr int DtaLength = 43;
@@ -79,12 +83,13 @@ int ErrnoToDos(int e) {
     case EMFILE:
     case ENFILE: return TooManyOpenFiles;
     case ENOMEM: return NotEnoughMemory;
+    case EROFS: return WriteProtected;
     case ENOSPC:
-    case EIO:
 #ifdef EDQUOT
     case EDQUOT:
 #endif
-      return WriteFault;
+      return DiskFull;
+    case EIO: return WriteFault;
     default: return AccessDenied;
   }
 }
@@ -247,9 +252,12 @@ void MakeUserDirs(const std::string& base, const std::string& dir) {
   }
 }
 
+void ForgetRealRoot(int drive);
+
 void CheckUserDrive(const std::string& dir) {
   UserDrivePending = false;
   MakeUserDirs(UserDriveBase, dir);
+  ForgetRealRoot(DriveIndex('U'));  // it may exist only now
   struct stat st;
   if (stat(dir.c_str(), &st) != 0)
     UserDriveRefusal = "U: (" + dir + ") cannot be made: " + std::strerror(errno);
@@ -263,38 +271,123 @@ void CheckUserDrive(const std::string& dir) {
     UserDriveRefusal.clear();
 }
 
+// The names of a directory that no exact, upper-case or lower-case lookup finds
+// (mixed spellings such as "ReadMe.txt"), by DOS name, the first in byte order
+// kept. Read once and trusted while a stat of the directory shows it unchanged,
+// so that a missing name is found missing without reading the directory again.
+struct MixedNames {
+  std::string dir;
+  dev_t dev = 0;
+  ino_t ino = 0;
+  struct timespec mtime {}, ctime {};
+  off_t size = 0;
+  bool trusted = false;  // changed too recently for its stamps to tell a change
+  std::unordered_map<std::string, std::string> byDosName;
+  uint64_t used = 0;
+};
+constexpr int MixedSlots = 8;
+MixedNames MixedCache[MixedSlots];
+uint64_t MixedUse = 0;
+
+bool SameStamp(const struct timespec& a, const struct timespec& b) {
+  return a.tv_sec == b.tv_sec && a.tv_nsec == b.tv_nsec;
+}
+
+// A directory changed within this long before it was read may change again
+// without a new time stamp (coarse file-system clocks; FAT keeps two seconds): its
+// listing is not kept.
+constexpr long long RacyNanoseconds = 3000000000LL;
+
+long long Nanoseconds(const struct timespec& t) { return t.tv_sec * 1000000000LL + t.tv_nsec; }
+
+// A directory with more mixed spellings than this is not kept: its listing would
+// hold memory for the life of the program.
+constexpr size_t MixedKeptLimit = 4096;
+
+// The first host name in byte order of dir whose DOS name is want and which no
+// exact, upper- or lower-case lookup finds; from a kept listing while a stat of the
+// directory shows it unchanged, else read now (and kept).
+bool LookUpMixed(const std::string& dir, const std::string& want, std::string& hostName) {
+  auto answer = [&](const MixedNames& m) {
+    auto it = m.byDosName.find(want);
+    if (it == m.byDosName.end()) return false;
+    hostName = it->second;
+    return true;
+  };
+  struct stat st;
+  if (stat(dir.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) return false;
+  MixedNames* slot = &MixedCache[0];
+  for (MixedNames& m : MixedCache) {
+    if (m.trusted && m.dir == dir && m.dev == st.st_dev && m.ino == st.st_ino &&
+        SameStamp(m.mtime, st.st_mtim) && SameStamp(m.ctime, st.st_ctim) && m.size == st.st_size) {
+      m.used = ++MixedUse;
+      return answer(m);
+    }
+    if (m.dir == dir || (slot->dir != dir && m.used < slot->used)) slot = &m;
+  }
+  struct timespec now {};
+  clock_gettime(CLOCK_REALTIME, &now);
+  DIR* d = opendir(dir.c_str());
+  if (!d) return false;
+  MixedNames fresh;
+  fresh.dir = dir;
+  fresh.dev = st.st_dev;
+  fresh.ino = st.st_ino;
+  fresh.mtime = st.st_mtim;
+  fresh.ctime = st.st_ctim;
+  fresh.size = st.st_size;
+  // A later change gives both stamps the time of that change: one that is old
+  // already is bound to show it.
+  const long long changed = std::min(Nanoseconds(st.st_mtim), Nanoseconds(st.st_ctim));
+  fresh.trusted = changed < Nanoseconds(now) - RacyNanoseconds;
+  bool found = false;
+  while (dirent* e = readdir(d)) {
+    std::string name = e->d_name;
+    if (name == "." || name == "..") continue;
+    std::string dos = DosName(name);
+    if (name == common::Cp437ToUtf8(dos) || name == common::Cp437ToUtf8(common::LCase(dos)))
+      continue;
+    if (dos == want && (!found || name < hostName)) {
+      hostName = name;
+      found = true;
+    }
+    if (!fresh.trusted) continue;
+    if (fresh.byDosName.size() >= MixedKeptLimit) {
+      fresh.trusted = false;
+      fresh.byDosName.clear();
+      continue;
+    }
+    auto [at, added] = fresh.byDosName.emplace(std::move(dos), name);
+    if (!added && name < at->second) at->second = name;
+  }
+  closedir(d);
+  fresh.used = ++MixedUse;
+  *slot = std::move(fresh);
+  return found;
+}
+
 // Finds the host entry of dir that a DOS component names: the exact spelling
 // first, then the upper-case one (as DOS names files) and the lower-case one (how
 // the program names what it creates) — so that the usual names are found without
 // reading the directory — then any spelling that upper-cases to the same text.
 bool MatchName(const std::string& dir, const std::string& dosComponent, std::string& hostName) {
+  // No name a search shows holds a wildcard: a pattern names no host file, even one
+  // that is literally called "*".
+  if (HasWildcard(dosComponent)) return false;
   struct stat st;
   std::string prefix = dir == "/" ? "" : dir;
   std::string exact = common::Cp437ToUtf8(dosComponent);
   std::string upper = common::Cp437ToUtf8(common::UCase(dosComponent));
   std::string lower = common::Cp437ToUtf8(common::LCase(dosComponent));
   for (const std::string* spelling : {&exact, &upper, &lower}) {
+    if (spelling != &exact && (*spelling == exact || (spelling == &lower && lower == upper)))
+      continue;  // asked already
     if (lstat((prefix + "/" + *spelling).c_str(), &st) == 0) {
       hostName = *spelling;
       return true;
     }
   }
-  // No name a search shows holds a wildcard: a pattern needs no look at the rest.
-  if (HasWildcard(dosComponent)) return false;
-  DIR* d = opendir(dir.c_str());
-  if (!d) return false;
-  std::string want = common::UCase(dosComponent);
-  bool found = false;
-  while (dirent* e = readdir(d)) {
-    std::string name = e->d_name;
-    if (name == "." || name == "..") continue;
-    if (DosName(name) == want && (!found || name < hostName)) {
-      hostName = name;
-      found = true;
-    }
-  }
-  closedir(d);
-  return found;
+  return LookUpMixed(dir, common::UCase(dosComponent), hostName);
 }
 
 struct Resolved {
@@ -382,16 +475,53 @@ int Resolve(const std::string& dosPathIn, Resolved& r) {
 
 // The drive whose directory is the longest prefix of a host path, and the host
 // names below it. Compared as written and with symbolic links resolved.
-bool LocateHost(const std::string& hostPath, char& letter, Names& names) {
-  std::vector<std::string> forms{NormalizeHost(hostPath)};
+// The drive directories with their symbolic links resolved, each made canonical
+// once for the drive table as it stands ("" where it cannot be).
+std::string RealRoots[27];
+bool RealRootKnown[27] = {};
+unsigned RealRootsOf = ~0u;
+
+void ForgetRealRoot(int drive) { RealRootKnown[drive] = false; }
+std::string Canonical(const std::string& path);
+
+const std::string& RealRoot(int drive) {
+  if (RealRootsOf != DriveTableChanges) {
+    std::fill(std::begin(RealRootKnown), std::end(RealRootKnown), false);
+    RealRootsOf = DriveTableChanges;
+  }
+  if (!RealRootKnown[drive]) {
+    // The user's own directory that is not made yet has nothing to resolve.
+    bool unmade = drive == DriveIndex('U') && UserDrivePending;
+    RealRoots[drive] = unmade ? std::string() : Canonical(DriveDirs[drive]);
+    RealRootKnown[drive] = true;
+  }
+  return RealRoots[drive];
+}
+
+// A host path with its links resolved ("" when it cannot be); a drive's directory
+// that is known already is not resolved again.
+std::string Canonical(const std::string& path) {
+  if (RealRootsOf == DriveTableChanges)
+    for (int i = 1; i <= 26; ++i)
+      if (RealRootKnown[i] && DriveDirs[i] == path) return RealRoots[i];
   char real[PATH_MAX];
-  if (realpath(forms[0].c_str(), real)) forms.push_back(real);
+  return realpath(path.c_str(), real) ? real : "";
+}
+
+bool LocateHost(const std::string& hostPath, char& letter, Names& names) {
+  // The drives first: a path that is one of their directories is resolved once.
+  for (int i = 1; i <= 26; ++i)
+    if (!DriveDirs[i].empty()) RealRoot(i);
+  std::vector<std::string> forms{NormalizeHost(hostPath)};
+  std::string real = Canonical(forms[0]);
+  if (!real.empty() && forms[0] != real) forms.push_back(real);
   size_t bestLen = 0;
   bool found = false;
   for (char l = 'A'; l <= 'Z'; ++l) {
     if (!Mapped(l)) continue;
     std::vector<std::string> roots{DriveDirs[DriveIndex(l)]};
-    if (realpath(roots[0].c_str(), real)) roots.push_back(real);
+    const std::string& realRoot = RealRoot(DriveIndex(l));
+    if (!realRoot.empty() && realRoot != roots[0]) roots.push_back(realRoot);
     for (auto& root : roots) {
       for (auto& path : forms) {
         bool prefix = root == "/" || path == root ||
@@ -436,10 +566,13 @@ void FollowCurrentDrive() {
 std::string SelfExe() {
   std::string over = headless::ProgramFileOverride();
   if (!over.empty()) return over;
-  char buf[PATH_MAX];
-  ssize_t n = readlink("/proc/self/exe", buf, sizeof buf - 1);
-  if (n <= 0) return {};
-  return std::string(buf, static_cast<size_t>(n));
+  // The running program's file stays the same for the life of the process.
+  static const std::string self = [] {
+    char buf[PATH_MAX];
+    ssize_t n = readlink("/proc/self/exe", buf, sizeof buf - 1);
+    return n <= 0 ? std::string() : std::string(buf, static_cast<size_t>(n));
+  }();
+  return self;
 }
 
 void EnsureDrives() {
@@ -457,24 +590,33 @@ struct FindEntry {
 };
 
 // Recent searches; the transfer area names one by its generation. A search reads
-// its directory a batch at a time and looks at an entry only as it hands it out,
-// so that the first names of a huge host directory come without reading the rest;
-// a directory that fits one batch is reported in name order.
+// its directory once, in whole, and hands out the entries in DOS name order: the
+// names it holds are sorted a part at a time, as they are asked for, so that the
+// first names of a huge directory cost no sort of the rest. An entry is looked at
+// only as it is handed out.
 constexpr int SearchSlots = 16;
-constexpr size_t FindBatch = 1024;
+constexpr size_t SortPart = 1024;
 struct DirCloser {
   void operator()(DIR* d) const { closedir(d); }
 };
+// One host entry of a search, small and flat so that a huge directory sorts fast:
+// the DOS name (at most 12 characters, zero-padded: byte order as for strings),
+// and the host name by its relation to it.
 struct BatchEntry {
-  std::string dos, host;
-  unsigned char type;  // d_type of the host entry
+  char dos[12];
+  unsigned char type;      // d_type of the host entry
+  unsigned char spelling;  // the host name: SameSpelling, LowerSpelling or OtherSpelling
+  uint32_t other;          // OtherSpelling: its index in the search's otherHosts
 };
+constexpr unsigned char SameSpelling = 0, LowerSpelling = 1, OtherSpelling = 2;
 struct Search {
   uint32_t generation = 0;
   std::vector<FindEntry> fixed;  // "." and "..", handed out first
   size_t fixedNext = 0;
-  std::vector<BatchEntry> batch;  // sorted by DOS name
-  size_t batchNext = 0;
+  std::vector<BatchEntry> entries;  // one per host entry that matches
+  std::vector<std::string> otherHosts;  // host names that are neither spelling
+  size_t sorted = 0;                // entries[0, sorted) are in their final order
+  size_t next = 0;
   // Details of an entry are read only when asked for (CompleteFindData), where the
   // directory listing tells the kind of entry: a stat less per name.
   bool deferDetails = false;
@@ -482,11 +624,8 @@ struct Search {
   bool lastPending = false;
   uint32_t delivered = 0;  // the transfer area holds the same count
   std::unique_ptr<DIR, DirCloser> dir;  // open while the search lasts
-  bool readToEnd = false;
   std::string tmpl;
   int attributes = 0;
-  bool severalBatches = false;
-  std::unordered_set<std::string> seen;  // DOS names of the batches read
 };
 Search Searches[SearchSlots];
 uint32_t NextGeneration = 1;
@@ -601,42 +740,105 @@ size_t Preferred(const std::string& dosName, const Spellings& spellings, size_t 
   return best;
 }
 
-// The next batch of a search: up to FindBatch new DOS names read from its
-// directory, sorted, each once.
-void ReadBatch(Search& s) {
-  std::vector<BatchEntry> names;
-  names.reserve(64);
-  bool more = false;
-  std::string dosName;
-  while (dirent* e = readdir(s.dir.get())) {
-    if (!FitsDos(e->d_name, dosName)) continue;  // also hides dot-files
-    if (!TemplateMatches(s.tmpl, FcbForm(dosName))) continue;
-    if (!s.seen.empty() && s.seen.count(dosName)) continue;
-    names.push_back({std::move(dosName), e->d_name, e->d_type});
-    if (names.size() >= FindBatch) {
-      more = true;
-      break;
+std::string DosOf(const BatchEntry& e) { return std::string(e.dos, strnlen(e.dos, 12)); }
+
+std::string HostOf(const Search& s, const BatchEntry& e) {
+  if (e.spelling == OtherSpelling) return s.otherHosts[e.other];
+  std::string dos = DosOf(e);
+  return e.spelling == LowerSpelling ? common::LCase(dos) : dos;
+}
+
+// The DOS name of a host name that is printable ASCII ("" when it fits no 8.3
+// name), without the conversions FitsDos makes; false for any other name.
+bool PlainDosName(const char* host, char (&dos)[12]) {
+  size_t n = 0, dot = 0;
+  bool dotted = false;
+  for (; host[n]; ++n) {
+    unsigned char c = static_cast<unsigned char>(host[n]);
+    if (c <= 0x20 || c >= 0x7F) return false;
+    if (n >= 12) continue;  // too long: decided below
+  }
+  std::memset(dos, 0, sizeof dos);
+  auto refuse = [&] {
+    dos[0] = 0;
+    return true;
+  };
+  if (n == 0 || n > 12 || host[0] == '.') return refuse();
+  for (size_t i = 0; i < n; ++i) {
+    char c = host[i];
+    if (c == '.') {
+      if (dotted) return refuse();
+      dotted = true;
+      dot = i;
+    } else if (c == '*' || c == '?' || BadNameChar(static_cast<unsigned char>(c))) {
+      return refuse();
     }
+    dos[i] = c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c;
   }
-  if (more) s.severalBatches = true;
-  else s.readToEnd = true;
-  std::sort(names.begin(), names.end(), [](const BatchEntry& a, const BatchEntry& b) {
-    return a.dos != b.dos ? a.dos < b.dos : a.host < b.host;
-  });
-  s.batch.clear();
-  s.batch.reserve(names.size());
-  s.batchNext = 0;
-  for (size_t i = 0; i < names.size();) {
-    // Host names that differ only in case show as one DOS name.
-    size_t j = i + 1;
-    while (j < names.size() && names[j].dos == names[i].dos) ++j;
-    size_t k = Preferred(names[i].dos, names, i, j, [](const BatchEntry& b) -> const std::string& {
-      return b.host;
-    });
-    if (s.severalBatches) s.seen.insert(names[i].dos);
-    s.batch.push_back(std::move(names[k]));
-    i = j;
+  size_t base = dotted ? dot : n, ext = dotted ? n - dot - 1 : 0;
+  if (base == 0 || base > 8 || ext > 3) return refuse();
+  return true;
+}
+
+// Whether an entry's DOS name matches the search's template, as DOS matches the
+// 11 characters of name and extension.
+bool EntryMatches(const std::string& tmpl, const char (&dos)[12]) {
+  char fcb[11];
+  std::memset(fcb, ' ', sizeof fcb);
+  size_t i = 0, k = 0;
+  for (; i < 12 && dos[i] && dos[i] != '.'; ++i) fcb[k++] = dos[i];
+  if (i < 12 && dos[i] == '.')
+    for (k = 8, ++i; i < 12 && dos[i] && k < 11; ++i) fcb[k++] = dos[i];
+  for (size_t j = 0; j < 11; ++j)
+    if (tmpl[j] != '?' && tmpl[j] != fcb[j]) return false;
+  return true;
+}
+
+// Reads the search's whole directory: every host entry whose DOS name matches.
+void ReadEntries(Search& s) {
+  std::string dosName;
+  s.entries.reserve(256);
+  while (dirent* e = readdir(s.dir.get())) {
+    BatchEntry b;
+    b.type = e->d_type;
+    b.other = 0;
+    if (PlainDosName(e->d_name, b.dos)) {
+      if (!b.dos[0] || !EntryMatches(s.tmpl, b.dos)) continue;  // also hides dot-files
+      bool same = true, lower = true;
+      for (size_t i = 0; e->d_name[i]; ++i) {
+        char h = e->d_name[i], d = b.dos[i];
+        same = same && h == d;
+        lower = lower && h == (d >= 'A' && d <= 'Z' ? d - 'A' + 'a' : d);
+      }
+      b.spelling = same ? SameSpelling : lower ? LowerSpelling : OtherSpelling;
+    } else {
+      if (!FitsDos(e->d_name, dosName)) continue;
+      std::memset(b.dos, 0, sizeof b.dos);
+      std::memcpy(b.dos, dosName.data(), std::min<size_t>(dosName.size(), 12));
+      if (!EntryMatches(s.tmpl, b.dos)) continue;
+      b.spelling = OtherSpelling;
+    }
+    if (b.spelling == OtherSpelling) {
+      b.other = static_cast<uint32_t>(s.otherHosts.size());
+      s.otherHosts.emplace_back(e->d_name);
+    }
+    s.entries.push_back(b);
   }
+}
+
+// Puts entries[0, upTo] in their final order (by DOS name, then host name).
+void SortUpTo(Search& s, size_t upTo) {
+  if (upTo < s.sorted || s.sorted >= s.entries.size()) return;
+  auto from = s.entries.begin() + static_cast<std::ptrdiff_t>(s.sorted);
+  size_t end = std::min(s.entries.size(), std::max(upTo + 1, s.sorted + SortPart));
+  auto to = s.entries.begin() + static_cast<std::ptrdiff_t>(end);
+  auto before = [&s](const BatchEntry& a, const BatchEntry& b) {
+    int order = std::memcmp(a.dos, b.dos, sizeof a.dos);
+    return order != 0 ? order < 0 : HostOf(s, a) < HostOf(s, b);
+  };
+  if (to != s.entries.end()) std::nth_element(from, to - 1, s.entries.end(), before);
+  std::sort(from, to, before);
+  s.sorted = end;
 }
 
 // The search's next entry, false at its end.
@@ -648,58 +850,59 @@ bool NextEntry(Search& s, FindEntry& out) {
   // Entries are looked at relative to the open directory: no walk down its path.
   int at = dirfd(s.dir.get());
   struct stat st;
-  for (;;) {
-    while (s.batchNext < s.batch.size()) {
-      const BatchEntry& entry = s.batch[s.batchNext++];
-      const std::string& dosName = entry.dos;
-      const std::string* hostName = &entry.host;
-      unsigned char type = entry.type;
-      std::string host;
-      if (s.severalBatches) {
-        host = entry.host;
-        hostName = &host;
-        // A spelling the path lookup prefers may stand in another batch.
-        std::string upper = common::Cp437ToUtf8(dosName);
-        std::string lower = common::Cp437ToUtf8(common::LCase(dosName));
-        bool other = false;
-        if (host != upper && fstatat(at, upper.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0) {
-          host = upper;
-          other = true;
-        } else if (host != upper && host != lower &&
-                   fstatat(at, lower.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0) {
-          host = lower;
-          other = true;
-        }
-        if (other) type = S_ISDIR(st.st_mode) ? DT_DIR : S_ISREG(st.st_mode) ? DT_REG : DT_UNKNOWN;
-      }
-      if (s.deferDetails && (type == DT_REG || type == DT_DIR)) {
-        if (type == DT_DIR && !(s.attributes & 0x10)) continue;
-        out = FindEntry{};
-        out.attribute = type == DT_DIR ? 0x10 : 0;
-        out.name = dosName;
-        out.pending = true;
-      } else {
-        // A link, or a file system that does not tell the kind: it is looked at.
-        if (fstatat(at, hostName->c_str(), &st, 0) != 0) continue;
-        if (S_ISDIR(st.st_mode) && !(s.attributes & 0x10)) continue;
-        out = EntryOf(dosName, st);
-      }
-      s.lastHost = *hostName;
-      s.lastPending = out.pending;
-      return true;
+  while (s.next < s.entries.size()) {
+    // Host names that differ only in case show as one DOS name; the listing holds
+    // them all, so the one the path lookup opens is chosen without a look.
+    SortUpTo(s, s.next);
+    size_t group = s.next + 1;
+    for (;; ++group) {
+      if (group >= s.entries.size()) break;
+      SortUpTo(s, group);
+      if (std::memcmp(s.entries[group].dos, s.entries[s.next].dos, 12) != 0) break;
     }
-    if (s.readToEnd) return false;
-    ReadBatch(s);
+    std::string dosName = DosOf(s.entries[s.next]);
+    std::vector<std::string> hosts;
+    if (group - s.next > 1)
+      for (size_t i = s.next; i < group; ++i) hosts.push_back(HostOf(s, s.entries[i]));
+    size_t k = group - s.next == 1
+                   ? s.next
+                   : s.next + Preferred(dosName, hosts, 0, hosts.size(),
+                                        [](const std::string& h) -> const std::string& { return h; });
+    const BatchEntry entry = s.entries[k];
+    s.next = group;
+    if (s.deferDetails && (entry.type == DT_REG || entry.type == DT_DIR)) {
+      if (entry.type == DT_DIR && !(s.attributes & 0x10)) continue;
+      out = FindEntry{};
+      out.attribute = entry.type == DT_DIR ? 0x10 : 0;
+      out.name = std::move(dosName);
+      out.pending = true;
+    } else {
+      // A link, or a file system that does not tell the kind: it is looked at.
+      if (fstatat(at, HostOf(s, entry).c_str(), &st, 0) != 0) continue;
+      if (S_ISDIR(st.st_mode) && !(s.attributes & 0x10)) continue;
+      out = EntryOf(dosName, st);
+    }
+    s.lastHost = HostOf(s, entry);
+    s.lastPending = out.pending;
+    return true;
   }
+  return false;
 }
 
 }  // namespace
 
 // ---- drive table ----
 
+// The host working directory when the drive table was made: where the user started
+// the program, before the table moved the working directory.
+namespace {
+std::string StartDir;
+}  // namespace
+
 void InitDrives() {
   char buf[PATH_MAX];
   std::string startDir = getcwd(buf, sizeof buf) ? buf : "";
+  StartDir = startDir;
   ClearDrives();
   DrivesReady = true;
   const char* table = std::getenv("QUADRANT_DRIVES");
@@ -750,6 +953,11 @@ void InitDrives() {
       }
   }
   FollowCurrentDrive();
+}
+
+std::string StartHostDirectory() {
+  EnsureDrives();
+  return StartDir;
 }
 
 void SetDrive(char letter, const std::string& hostDir) {
@@ -908,7 +1116,7 @@ int FindFirstFile(const std::string& patternIn, int attributes, std::string& dta
   s.attributes = attributes;
   // Where the entries cannot be looked at, none is listed, as without deferring.
   s.deferDetails = deferDetails && faccessat(fd, ".", X_OK, AT_EACCESS) == 0;
-  ReadBatch(s);
+  ReadEntries(s);
   FindEntry first;
   if (!NextEntry(s, first)) {
     s = Search{};
@@ -940,27 +1148,58 @@ int FindAnyFile(const std::string& pattern, int attributes) {
   std::unique_ptr<DIR, DirCloser> open(d);
   // The first entry a search would hand out in any order: the same tests as there,
   // on the spelling of the name the path lookup prefers.
-  while (dirent* e = readdir(d)) {
+  // Each entry: GoOn, or the status to give.
+  constexpr int GoOn = -1;
+  auto consider = [&](const char* name, unsigned char type) -> int {
     std::string dosName;
-    if (!FitsDos(e->d_name, dosName) || !TemplateMatches(tmpl, FcbForm(dosName))) continue;
-    std::string host = e->d_name;
+    if (!FitsDos(name, dosName) || !TemplateMatches(tmpl, FcbForm(dosName))) return GoOn;
+    std::string host = name;
     std::string upper = common::Cp437ToUtf8(dosName);
     std::string lower = common::Cp437ToUtf8(common::LCase(dosName));
-    if (host != upper && fstatat(dirfd(d), upper.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0) {
+    if (host != upper && fstatat(fd, upper.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0) {
       host = upper;
     } else if (host != upper && host != lower) {
-      if (fstatat(dirfd(d), lower.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0) {
-        host = lower;
-      } else {
+      if (fstatat(fd, lower.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0) {
         // Which of several mixed-case spellings it opens takes the whole listing.
         std::string dta;
         return FindFirstFile(pattern, attributes, dta);
       }
+      host = lower;
     }
-    if (fstatat(dirfd(d), host.c_str(), &st, 0) != 0) continue;
-    if (S_ISDIR(st.st_mode) && !(attributes & 0x10)) continue;
-    return Ok;
+    // The listing tells the kind of its own entry; a link or an unknown kind is looked at.
+    if (host == name && (type == DT_REG || type == DT_DIR))
+      return type == DT_DIR && !(attributes & 0x10) ? GoOn : Ok;
+    if (fstatat(fd, host.c_str(), &st, 0) != 0) return GoOn;
+    return S_ISDIR(st.st_mode) && !(attributes & 0x10) ? GoOn : Ok;
+  };
+#ifdef SYS_getdents64
+  // A few entries at a time: the first match mostly stands near the start, and the
+  // file system lists no more of a big directory than it is asked for.
+  alignas(8) char buffer[4096];
+  for (;;) {
+    long n = syscall(SYS_getdents64, fd, buffer, sizeof buffer);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) break;
+    for (long at = 0; at < n;) {
+      struct Record {
+        uint64_t ino;
+        int64_t off;
+        unsigned short reclen;
+        unsigned char type;
+        char name[1];
+      };
+      const Record* e = reinterpret_cast<const Record*>(buffer + at);
+      at += e->reclen;
+      int result = consider(e->name, e->type);
+      if (result != GoOn) return result;
+    }
   }
+#else
+  while (dirent* e = readdir(d)) {
+    int result = consider(e->d_name, e->d_type);
+    if (result != GoOn) return result;
+  }
+#endif
   return NoMoreFiles;
 }
 
@@ -1470,6 +1709,24 @@ int WritePrivateFile(const std::string& path, const std::string& data) {
   if (status == Ok && rename(temp.c_str(), host.c_str()) != 0) status = ErrnoToDos(errno);
   if (status != Ok) unlink(temp.c_str());
   return status;
+}
+
+std::string StatusReason(int status) {
+  // Fixed texts, not strerror: the words must not change with the locale.
+  switch (status) {
+    case Ok: return "Success";
+    case FileNotFound:
+    case PathNotFound: return "No such file or directory";
+    case TooManyOpenFiles: return "Too many open files";
+    case AccessDenied: return "Permission denied";
+    case NotEnoughMemory: return "Not enough memory";
+    case InvalidDrive: return "No such drive";
+    case NoMoreFiles: return "No more files";
+    case WriteProtected: return "Read-only file system";
+    case WriteFault: return "Input/output error";
+    case DiskFull: return "No space left on device";
+    default: return "Error " + std::to_string(status);
+  }
 }
 
 int DeleteFile(const std::string& path) {

@@ -18,6 +18,9 @@ namespace platform {
 // is made (mode 0700) when a path on it is first resolved, and refused (5) when
 // another user owns it or others may write it.
 void InitDrives();
+// The host working directory InitDrives found (byte for byte, "" when unknown):
+// where the program was started.
+std::string StartHostDirectory();
 // Why the default U: is refused, or missing for want of a home directory (host
 // text); "" when usable or for any other drive.
 std::string DriveRefusal(char letter);
@@ -106,6 +109,14 @@ inline constexpr int StaleTempSeconds = 600;
 int WritePrivateFile(const std::string& path, const std::string& data);
 // A read-only file, like a directory, is refused (5).
 int DeleteFile(const std::string& path);
+
+// The statuses above besides the ones DOS gives every file call: the host's
+// reasons a write fails, kept apart so that a message can say which.
+inline constexpr int StatusWriteProtected = 19;  // a read-only file system
+inline constexpr int StatusDiskFull = 39;        // no space left (or no quota)
+// The system's words for a status of the calls above ("Permission denied",
+// "No space left on device", "Read-only file system").
+std::string StatusReason(int status);
 
 // This user's plain files in a directory (a DOS path) whose host names start with
 // prefix, compared without regard to case: each name (CP437, as on the host) and

@@ -1,6 +1,7 @@
 #include "platform/keydecoder.h"
 
 #include <algorithm>
+#include <cstring>
 
 #include "common/cp437.h"
 #include "common/keycodes.h"
@@ -581,6 +582,12 @@ int EscDelayFrom(const char* text) {
   return value;
 }
 
+bool MouseWanted(const char* setting, const char* screenSession) {
+  if (setting && std::strcmp(setting, "0") == 0) return false;
+  if (setting && std::strcmp(setting, "1") == 0) return true;
+  return !(screenSession && *screenSession);
+}
+
 int BiosShiftFlags(int shiftState, int lockFlags) {
   // Linux KG_* bits: 1 shift, 2 altgr, 4 ctrl, 8 alt, 16 left shift, 32 right shift.
   int flags = 0;
@@ -594,6 +601,14 @@ int BiosShiftFlags(int shiftState, int lockFlags) {
   if (lockFlags & 2) flags |= 0x20;
   if (lockFlags & 4) flags |= 0x40;
   return flags;
+}
+
+std::string ModifiedKey(BlockKey key, bool shift, bool alt, bool ctrl) {
+  Modifiers m;
+  m.shift = shift;
+  m.alt = alt;
+  m.ctrl = ctrl;
+  return KeyFor(static_cast<int>(key), m);
 }
 
 }  // namespace platform::tty

@@ -81,10 +81,20 @@ bool TakeKey(KeyDecoder& d, std::string& key);
 // The lone ESC's wait from the text of QUADRANT_ESC_DELAY (milliseconds, 0..5000);
 // EscWaitMs when unset or not a number.
 int EscDelayFrom(const char* text);
+// Whether mouse reports are asked for, from QUADRANT_MOUSE ("0" off, "1" on) and
+// STY: GNU screen holds a lone ESC back while a report may follow, so Esc there
+// would wait for the next key; off under screen unless asked for.
+bool MouseWanted(const char* setting, const char* screenSession);
 
 // Linux console shift state (TIOCLINUX 6) and keyboard lock flags (KDGKBLED) as
 // BIOS shift flags: 01h right shift, 02h left shift, 04h ctrl, 08h alt,
 // 10h scroll, 20h num, 40h caps.
 int BiosShiftFlags(int shiftState, int lockFlags);
+
+// The cursor block and the function keys before modifiers, and the BIOS key string
+// of one pressed with them (Ctrl first, then Alt, then Shift, as the decoder does).
+enum class BlockKey { Up, Down, Right, Left, Home, End, Ins, Del, PgUp, PgDn, F1, F2, F3,
+                      F4, F5, F6, F7, F8, F9, F10, F11, F12 };
+std::string ModifiedKey(BlockKey key, bool shift, bool alt, bool ctrl);
 
 }  // namespace platform::tty

@@ -1,12 +1,13 @@
 #include "platform/process.h"
 
 #include <errno.h>
+#include <fcntl.h>
 #include <signal.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdlib>
-#include <fstream>
-#include <sstream>
+#include <cstring>
 
 #include "common/cp437.h"
 #include "common/text.h"
@@ -19,12 +20,16 @@ namespace platform {
 
 namespace {
 std::vector<std::string> Args;
+std::string Name;
 }
 
 void SetCommandLine(int argc, char** argv) {
   Args.clear();
+  Name = argc > 0 && argv[0] ? argv[0] : "";
   for (int i = 1; i < argc; ++i) Args.emplace_back(argv[i]);
 }
+
+const std::string& ProgramName() { return Name; }
 
 std::string CommandTail() {
   std::string tail;
@@ -85,42 +90,60 @@ std::string HostName() {
 
 int ProcessId() { return static_cast<int>(getpid()); }
 
-namespace {
-
-// The state letter and field 22 (the start time in clock ticks since boot) of
-// /proc/PID/stat; false where there is no such file.
-bool ReadProcessStat(int pid, char& state, std::string& stamp) {
-  std::string stat;
-  std::ifstream in("/proc/" + std::to_string(pid) + "/stat");
-  if (!in || !std::getline(in, stat)) return false;
-  size_t at = stat.rfind(')');  // the name may hold blanks and parentheses
-  if (at == std::string::npos) return false;
-  std::istringstream fields(stat.substr(at + 1));
-  std::string field;
-  for (int n = 3; n <= 22 && fields >> field; ++n) {
-    if (n == 3) state = field.empty() ? '?' : field[0];
-    if (n == 22) stamp = field;
+// Async-signal-safe (the terminal's signal handlers use it): no allocation.
+bool ReadProcessInfo(int pid, ProcessInfo& info) {
+  if (pid <= 0) return false;
+  char path[32] = "/proc/";
+  char digits[12];
+  int count = 0;
+  for (unsigned value = static_cast<unsigned>(pid); count == 0 || value; value /= 10)
+    digits[count++] = static_cast<char>('0' + value % 10);
+  size_t at = 6;
+  while (count) path[at++] = digits[--count];
+  std::memcpy(path + at, "/stat", 6);
+  const int fd = open(path, O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return false;
+  char buffer[1024];
+  const ssize_t n = read(fd, buffer, sizeof buffer - 1);
+  close(fd);
+  if (n <= 0) return false;
+  buffer[n] = '\0';
+  // "pid (name) state ppid pgrp ... starttime(22) ...": the name may hold anything.
+  const char* p = std::strrchr(buffer, ')');
+  if (!p) return false;
+  ++p;
+  for (int number = 3; number <= 22; ++number) {
+    while (*p == ' ') ++p;
+    const char* field = p;
+    while (*p && *p != ' ') ++p;
+    if (p == field) return false;
+    long value = 0;
+    for (const char* c = field; c < p && *c >= '0' && *c <= '9'; ++c) value = value * 10 + (*c - '0');
+    if (number == 3) info.state = *field;
+    if (number == 4) info.parent = static_cast<int>(value);
+    if (number == 5) info.group = static_cast<int>(value);
+    if (number == 22) {
+      const size_t length = std::min(static_cast<size_t>(p - field), sizeof info.stamp - 1);
+      std::memcpy(info.stamp, field, length);
+      info.stamp[length] = '\0';
+    }
   }
-  return !stamp.empty();
+  return info.stamp[0] != '\0';
 }
 
-}  // namespace
-
 std::string ProcessStamp(int pid) {
-  char state = 0;
-  std::string stamp;
-  return ReadProcessStat(pid, state, stamp) ? stamp : std::string();
+  ProcessInfo info;
+  return ReadProcessInfo(pid, info) ? info.stamp : std::string();
 }
 
 bool ProcessAlive(int pid, const std::string& stamp) {
   if (pid <= 0) return false;
   if (kill(static_cast<pid_t>(pid), 0) != 0 && errno == ESRCH) return false;
-  char state = 0;
-  std::string now;
-  if (!ReadProcessStat(pid, state, now)) return true;  // cannot tell: alive
+  ProcessInfo info;
+  if (!ReadProcessInfo(pid, info)) return true;  // cannot tell: alive
   // A zombie has ended; only its parent has not looked yet.
-  if (state == 'Z' || state == 'X') return false;
-  return stamp.empty() || now == stamp;
+  if (info.state == 'Z' || info.state == 'X') return false;
+  return stamp.empty() || stamp == info.stamp;
 }
 
 void EndProcess(int status) {

@@ -9,6 +9,8 @@ namespace platform {
 void SetCommandLine(int argc, char** argv);
 // The command words joined by one blank each, converted to CP437 (the DOS tail).
 std::string CommandTail();
+// argv[0] as given, host text.
+const std::string& ProgramName();
 
 // Environment as the program sees it, in CP437: PATH as a DOS list, HOME as a DOS
 // path. Name compared as given (callers upper-case it). Empty when unset.
@@ -24,6 +26,15 @@ std::string GetEnv(const std::string& name);
 std::string HostName();
 // The program's own process id.
 int ProcessId();
+// What /proc tells of a process: its state letter (T stopped, Z ended), parent,
+// process group and start stamp (below); false where it cannot be read. Safe in
+// a signal handler.
+struct ProcessInfo {
+  char state = 0;
+  int parent = 0, group = 0;
+  char stamp[24] = {};
+};
+bool ReadProcessInfo(int pid, ProcessInfo& info);
 // When a process started, as a word ("" where the system cannot tell): with the
 // id it names one process, even after the id is used again.
 std::string ProcessStamp(int pid);
@@ -46,6 +57,9 @@ std::string ProgramHostFile();
 std::string RandomHex(int digits);
 // Removes a variable from the environment the program and its children get.
 void UnsetEnv(const std::string& name);
+// A line of a DOS-dialect batch as the command processor reads it: CP437 as it
+// stands on POSIX (COMMAND.COM), the console's code page on Windows (cmd.exe).
+std::string DosBatchText(const std::string& cp437);
 // Keys the terminal backend has already read and decoded but nobody has taken:
 // they would be lost when the program replaces itself.
 std::string TakeBufferedKeys();

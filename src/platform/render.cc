@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cctype>
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 #include "common/cp437.h"
@@ -46,10 +47,32 @@ struct Look {
 
 bool IsBlank(char32_t glyph) { return glyph == U' ' || glyph == 0xA0; }
 
-Look LookOf(const Cell& cell, ColourMode mode) {
-  bool invisible = false;
-  Style s = StyleOf(cell.attr, mode, invisible);
-  return Look{invisible ? U' ' : common::Cp437Glyph[cell.ch], s};
+// The style of every attribute in each colour mode, worked out once: a frame
+// looks at each cell's style several times.
+struct StyleTable {
+  Style style[256];
+  bool invisible[256];
+};
+
+// Made for the modes in use only: a program draws in one.
+std::unique_ptr<StyleTable> StyleTables[3];
+
+const StyleTable& StylesOf(ColourMode mode) {
+  std::unique_ptr<StyleTable>& table = StyleTables[static_cast<int>(mode)];
+  if (!table) [[unlikely]] {
+    table = std::make_unique<StyleTable>();
+    for (int a = 0; a < 256; ++a) {
+      bool invisible = false;
+      table->style[a] = StyleOf(static_cast<uint8_t>(a), mode, invisible);
+      table->invisible[a] = invisible;
+    }
+  }
+  return *table;
+}
+
+inline Look LookOf(const Cell& cell, ColourMode mode) {
+  const StyleTable& t = StylesOf(mode);
+  return Look{t.invisible[cell.attr] ? U' ' : common::Cp437Glyph[cell.ch], t.style[cell.attr]};
 }
 
 // The part of a style that shows on a blank: no glyph, so no foreground colour,
@@ -351,6 +374,156 @@ void PlaceCursor(RenderState& st, const Cell* cells, const TerminalCursor& curso
 // Beyond this many spans a frame is sent in screen order only.
 constexpr size_t MaxReordered = 32;
 
+// How the terminal's rows may be scrolled before a frame: rows top..bottom by one,
+// up (the new row at the bottom) or down (at the top); none when rows is 0.
+struct Scroll {
+  int top = 0, bottom = 0;
+  bool up = true;
+  int newRow() const { return up ? bottom : top; }
+};
+
+// Cells of a row that differ from a row the terminal shows (by value: a cheap
+// measure of what sending it costs).
+int RowDifference(const Cell* want, const Cell* shown) {
+  int n = 0;
+  for (int c = 0; c < ScreenCols; ++c)
+    n += want[c].ch != shown[c].ch || want[c].attr != shown[c].attr;
+  return n;
+}
+
+// The style a scroll leaves the new row in: its most common blank look where
+// erased cells take the pen's background, else the default; and how many of the
+// row's cells that leaves still to send.
+Style NewRowPen(const RenderState& st, const Cell* row, int& toSend) {
+  Look looks[ScreenCols];
+  for (int c = 0; c < ScreenCols; ++c) looks[c] = LookOf(row[c], st.mode);
+  Style pen;
+  if (st.can.eraseColoured) {
+    // The blank looks of the row and how often each stands there (a row holds few).
+    struct Count {
+      Style blank, style;
+      int n;
+    };
+    Count counts[ScreenCols];
+    int kinds = 0, best = -1;
+    for (const Look& l : looks) {
+      if (l.glyph != U' ') continue;
+      Style blank = BlankPart(l.style);
+      if (blank.reverse || blank.underline) continue;
+      int k = 0;
+      while (k < kinds && !(counts[k].blank == blank)) ++k;
+      if (k == kinds) counts[kinds++] = Count{blank, l.style, 0};
+      if (++counts[k].n > (best < 0 ? 0 : counts[best].n)) best = k;
+    }
+    if (best >= 0) {
+      pen = counts[best].style;
+      pen.blink = false;
+    }
+  }
+  toSend = 0;
+  const Style penBlank = BlankPart(pen);
+  for (const Look& l : looks) toSend += !(l.glyph == U' ' && BlankPart(l.style) == penBlank);
+  return pen;
+}
+
+// The scroll by one row that saves the most cells against what the terminal
+// shows: a frame whose rows moved by one (an editor, a list, a help text scrolled)
+// then sends only its new row and what else changed.
+Scroll FindScroll(const RenderState& st, const Cell* cells, const state::DirtyRange* dirty,
+                  int rows) {
+  Scroll best;
+  if (!st.can.lineInsert || rows < 3) return best;
+  if (dirty) {
+    int damaged = 0;
+    for (int r = 0; r < rows; ++r) damaged += dirty[r].from <= dirty[r].to;
+    if (damaged < 3) return best;
+  }
+  const Cell* shown = st.shown;
+  auto row = [](const Cell* base, int r) { return base + (r - 1) * ScreenCols; };
+  int same[ScreenRows + 2] = {}, up[ScreenRows + 2] = {}, down[ScreenRows + 2] = {},
+      fresh[ScreenRows + 2] = {};
+  for (int r = 1; r <= rows; ++r) {
+    same[r] = RowDifference(row(cells, r), row(shown, r));
+    if (r < rows) up[r] = RowDifference(row(cells, r), row(shown, r + 1));
+    if (r > 1) down[r] = RowDifference(row(cells, r), row(shown, r - 1));
+  }
+  // Nothing to gain unless rows match their neighbours better than their own.
+  int possible = 0;
+  for (int r = 1; r <= rows; ++r)
+    possible += std::max(0, same[r] - std::min(r < rows ? up[r] : ScreenCols,
+                                                r > 1 ? down[r] : ScreenCols));
+  bool freshKnown[ScreenRows + 2] = {};
+  // What the scroll's own sequences cost, in cells sent.
+  constexpr int Overhead = 24;
+  int bestGain = Overhead;
+  if (possible <= Overhead) return best;
+  for (int top = 1; top < rows; ++top) {
+    // Cells saved by the rows that move into place: up, rows top..bottom-1 take
+    // their next row; down, rows top+1..bottom their row before.
+    int savedUp = 0, savedDown = 0;
+    for (int bottom = top + 1; bottom <= rows; ++bottom) {
+      savedUp += same[bottom - 1] - up[bottom - 1];
+      savedDown += same[bottom] - down[bottom];
+      for (bool isUp : {true, false}) {
+        int newRow = isUp ? bottom : top;
+        if (!freshKnown[newRow]) {
+          NewRowPen(st, row(cells, newRow), fresh[newRow]);
+          freshKnown[newRow] = true;
+        }
+        int gain = (isUp ? savedUp : savedDown) + same[newRow] - fresh[newRow];
+        if (gain > bestGain) {
+          bestGain = gain;
+          best = Scroll{top, bottom, isUp};
+        }
+      }
+    }
+  }
+  return best;
+}
+
+// Scrolls the terminal's rows as s says and moves what st.shown holds with them;
+// the new row shows blanks in the pen NewRowPen chose, which blank gives back.
+void SendScroll(RenderState& st, const Cell* cells, const Scroll& s, int rows, Cell& blank,
+                bool& defaultBlank, std::string& out) {
+  int toSend = 0;
+  Style pen = NewRowPen(st, cells + (s.newRow() - 1) * ScreenCols, toSend);
+  AppendStyle(st, pen, out);
+  // A line deleted at one end of the rows and one inserted at the other: the rows
+  // below them come back where they were, and the new row is blank in the pen.
+  auto at = [](int r) { return r == 1 ? std::string("\x1b[H") : "\x1b[" + std::to_string(r) + 'H'; };
+  const int removed = s.up ? s.top : s.bottom, added = s.newRow();
+  out += at(removed) + "\x1b[M";
+  if (s.up && s.bottom >= rows) {
+    st.row = s.top;  // the terminal's last row comes in blank by itself
+  } else {
+    out += at(added) + "\x1b[L";
+    st.row = added;
+  }
+  st.col = 0;  // some terminals return to the line's start, some do not
+  Cell* shown = st.shown;
+  if (s.up)
+    std::copy(shown + s.top * ScreenCols, shown + s.bottom * ScreenCols,
+              shown + (s.top - 1) * ScreenCols);
+  else
+    std::copy_backward(shown + (s.top - 1) * ScreenCols, shown + (s.bottom - 1) * ScreenCols,
+                       shown + s.bottom * ScreenCols);
+  // A cell of the new row's own blank look, or none where the pen is the default.
+  defaultBlank = pen == Style{};
+  blank = Cell{' ', 0x07};
+  if (!defaultBlank) {
+    const Cell* row = cells + (s.newRow() - 1) * ScreenCols;
+    for (int c = 0; c < ScreenCols; ++c) {
+      Look l = LookOf(row[c], st.mode);
+      if (l.glyph == U' ' && BlankPart(l.style) == BlankPart(pen)) {
+        blank = row[c];
+        break;
+      }
+    }
+  }
+  Cell* fresh = shown + (s.newRow() - 1) * ScreenCols;
+  for (int c = 0; c < ScreenCols; ++c) fresh[c] = blank;
+}
+
 }  // namespace
 
 ColourMode ChooseColourMode(const char* term, const char* noColor, const char* colorTerm) {
@@ -401,8 +574,8 @@ struct Family {
 // otherwise; the DEC terminals have no column move; the DOS-like ANSI ones may take
 // LF as a new line.
 const Family* FindFamily(const std::string& family) {
-  constexpr TerminalAbilities All{true, true, true, true}, Ansi{true, false, false, false},
-      Dec{false, true, true, false};
+  constexpr TerminalAbilities All{true, true, true, true, true},
+      Ansi{true, false, false, false, false}, Dec{false, true, true, false, true};
   static const Family table[] = {
       {"xterm", All},       {"tmux", All},        {"linux", All},       {"rxvt", All},
       {"urxvt", All},       {"putty", All},       {"konsole", All},     {"gnome", All},
@@ -410,9 +583,9 @@ const Family* FindFamily(const std::string& family) {
       {"st", All},          {"wezterm", All},     {"mintty", All},      {"iterm", All},
       {"iterm2", All},      {"contour", All},     {"ms", All},          {"mlterm", All},
       {"eterm", All},       {"terminator", All},  {"termite", All},
-      {"screen", {true, true, false, false}},
-      {"hurd", {true, false, true, true}},
-      {"vt100", {false, true, false, false}},     {"vt102", {false, true, false, false}},
+      {"screen", {true, true, false, false, true}},
+      {"hurd", {true, false, true, true, false}},
+      {"vt100", {false, true, false, false, false}}, {"vt102", {false, true, false, false, true}},
       {"vt220", Dec},       {"vt320", Dec},       {"vt420", Dec},       {"vt520", Dec},
       {"ansi", Ansi},       {"cygwin", Ansi},     {"aterm", Ansi},      {"kterm", Ansi},
       {"fbterm", Ansi},     {"jfbterm", Ansi},    {"interix", Ansi},    {"rio", Ansi},
@@ -554,15 +727,30 @@ void RenderFrame(RenderState& st, const Cell* cells, const state::DirtyRange* di
   bool full = !st.valid;
   if (full) {
     out += "\x1b[0m\x1b[2J";
+    // Lines are inserted and deleted within the scroll region: one a program run
+    // before left set must not narrow them.
+    if (st.can.lineInsert) out += "\x1b[r";
     st.style = Style{};
     st.styleKnown = true;
     st.row = st.col = 0;
+  }
+  Scroll scroll;
+  int defaultRow = 0;  // a row the terminal shows as default blanks (scrolled in)
+  if (!full) {
+    scroll = FindScroll(st, cells, dirty, rows);
+    if (scroll.top > 0) {
+      Cell blank;
+      bool defaultBlank = false;
+      SendScroll(st, cells, scroll, termRows, blank, defaultBlank, out);
+      if (defaultBlank) defaultRow = scroll.newRow();
+    }
   }
   Due due;
   std::vector<Span> spans;
   for (int r = 1; r <= rows; ++r) {
     int from = 1, to = ScreenCols;
-    if (!full && dirty) {
+    bool moved = r >= scroll.top && r <= scroll.bottom;  // compared whole
+    if (!full && dirty && !moved) {
       from = std::max(1, dirty[r - 1].from);
       to = std::min(ScreenCols, dirty[r - 1].to);
       if (from > to) continue;
@@ -574,8 +762,8 @@ void RenderFrame(RenderState& st, const Cell* cells, const state::DirtyRange* di
     for (int c = from; c <= to; ++c) {
       int i = (r - 1) * ScreenCols + (c - 1);
       Look now = LookOf(cells[i], st.mode);
-      send[c] = full ? !(now.glyph == U' ' && BlankPart(now.style) == Style{})
-                     : !SameLook(LookOf(st.shown[i], st.mode), now);
+      send[c] = full || r == defaultRow ? !(now.glyph == U' ' && BlankPart(now.style) == Style{})
+                                        : !SameLook(LookOf(st.shown[i], st.mode), now);
       if (send[c])
         last = c;
       else

@@ -33,6 +33,7 @@ struct TerminalAbilities {
   bool lineDown = false;      // a bare LF moves one row down in the same column
   bool eraseChars = false;    // CSI n X and CSI K
   bool eraseColoured = false; // erased cells take the current background colour
+  bool lineInsert = false;    // CSI L and CSI M insert and delete lines
   bool operator==(const TerminalAbilities&) const = default;
 };
 // From TERM's family (null = unset); an unknown terminal gets none.

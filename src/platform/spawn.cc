@@ -133,27 +133,6 @@ void Drain(int fd) {
 // for a while after one was seen.
 constexpr int IdleLookMs = 1000, StopLookMs = 20, StopWatchMs = 2000;
 
-// The state letter and the process group of a process from /proc; false when it
-// is gone (or there is no /proc).
-bool ProcessState(pid_t pid, char& state, pid_t& group, pid_t* parentOut = nullptr) {
-  char path[64];
-  std::snprintf(path, sizeof path, "/proc/%d/stat", static_cast<int>(pid));
-  int fd = open(path, O_RDONLY | O_CLOEXEC);
-  if (fd < 0) return false;
-  char buffer[512];
-  ssize_t n = read(fd, buffer, sizeof buffer - 1);
-  close(fd);
-  if (n <= 0) return false;
-  buffer[n] = '\0';
-  // "pid (name) state ppid pgrp ...": the name may hold blanks and parentheses.
-  const char* nameEnd = std::strrchr(buffer, ')');
-  int parent = 0, pgrp = 0;
-  if (!nameEnd || std::sscanf(nameEnd + 1, " %c %d %d", &state, &parent, &pgrp) != 3) return false;
-  group = pgrp;
-  if (parentOut) *parentOut = parent;
-  return true;
-}
-
 // The children of every thread of a process (Linux /proc); none where the
 // kernel does not list them.
 void ChildrenOf(pid_t pid, std::vector<pid_t>& out) {
@@ -188,10 +167,9 @@ bool ContinueStopped(pid_t group) {
   constexpr size_t MostProcesses = 4096;
   std::vector<pid_t> todo{group};
   for (size_t i = 0; i < todo.size() && todo.size() < MostProcesses; ++i) {
-    char state = 0;
-    pid_t inGroup = 0;
-    if (!ProcessState(todo[i], state, inGroup) || inGroup != group) continue;
-    if (state == 'T') return true;
+    ProcessInfo info;
+    if (!ReadProcessInfo(todo[i], info) || info.group != group) continue;
+    if (info.state == 'T') return true;
     ChildrenOf(todo[i], todo);
   }
   return false;
@@ -460,9 +438,8 @@ void EndWatcher() {
   unsetenv(WatcherVariable);  // no child of this start inherits it
   if (end == value || *end || pid <= 0) return;
   // Only a watcher of this very process: the one the last run's shell left us.
-  char state = 0;
-  pid_t group = 0, parent = 0;
-  if (!ProcessState(static_cast<pid_t>(pid), state, group, &parent) || parent != getpid()) return;
+  ProcessInfo info;
+  if (!ReadProcessInfo(static_cast<int>(pid), info) || info.parent != getpid()) return;
   kill(static_cast<pid_t>(pid), SIGTERM);
   waitpid(static_cast<pid_t>(pid), nullptr, 0);
 }

@@ -5,6 +5,7 @@
 #include <poll.h>
 #include <signal.h>
 #include <sys/ioctl.h>
+#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <termios.h>
 #include <time.h>
@@ -14,6 +15,7 @@
 #include <cstring>
 
 #include "platform/console.h"
+#include "platform/process.h"
 #include "common/hooks.h"
 #include "platform/state.h"
 #include "platform/tty.h"
@@ -122,6 +124,37 @@ void Sleep(long ms) {
   }
 }
 
+// Async-signal-safe: a process of the group is still running. Ended processes
+// count for kill(), so /proc is asked when it answers yes.
+bool GroupRunning(pid_t group) {
+  if (kill(-group, 0) != 0 && errno == ESRCH) return false;
+  const int dir = open("/proc", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (dir < 0) return true;
+  alignas(8) char buffer[8192];
+  bool running = false;
+  long n;
+  while (!running && (n = syscall(SYS_getdents64, dir, buffer, sizeof buffer)) > 0) {
+    // Entries of struct linux_dirent64: the record length at 16, the name at 19.
+    for (long at = 0; at < n && !running;) {
+      unsigned short length;
+      std::memcpy(&length, buffer + at + 16, sizeof length);
+      const char* name = buffer + at + 19;
+      if (*name >= '1' && *name <= '9') {
+        int pid = 0;
+        for (const char* c = name; *c >= '0' && *c <= '9'; ++c) pid = pid * 10 + (*c - '0');
+        // An ended process (a zombie whose parent is gone waits long to be reaped)
+        // is no longer running.
+        ProcessInfo info;
+        running = ReadProcessInfo(pid, info) && info.group == group && info.state != 'Z' &&
+                  info.state != 'X';
+      }
+      at += length;
+    }
+  }
+  close(dir);
+  return running;
+}
+
 // Async-signal-safe: the run is hung up (continued, should it be stopped) and
 // given a moment to end while it still has the terminal, so that its programs
 // can put their modes back; what is left of it then is killed. The terminal
@@ -133,14 +166,15 @@ void EndRunNow() {
   kill(group, SIGHUP);  // the leader, should its group not be made yet
   kill(-group, SIGHUP);
   kill(-group, SIGCONT);
-  for (long waited = 0; waited < RunGraceMs; waited += 10) {
+  bool running = true;
+  for (long waited = 0; waited < RunGraceMs; waited += 20) {
     int status;
     while (waitpid(-group, &status, WNOHANG) > 0) {
     }
-    if (kill(-group, 0) != 0 && errno == ESRCH) break;
-    Sleep(10);
+    if (!(running = GroupRunning(group))) break;
+    Sleep(20);
   }
-  if (kill(-group, SIGKILL) == 0) {
+  if (running && kill(-group, SIGKILL) == 0) {
     int status;
     for (int i = 0; i < 100 && waitpid(-group, &status, 0) > 0; ++i) {
     }
@@ -305,15 +339,18 @@ void MakeSane(termios& t) {
 // The Linux console has no alternate screen: it is cleared instead. Mouse reports
 // (button presses and the wheel, in the SGR form) unless QUADRANT_MOUSE=0; the
 // Linux console knows only the older form, which is not asked for.
+// Elsewhere xterm's meta-sends-escape mode is saved, set and put back, so that
+// Alt+letter arrives as ESC + letter in place of an 8-bit character.
 void SetModeTexts(bool linuxConsole, bool mouse) {
   const std::string mouseOn = mouse ? "\x1b[?1000h\x1b[?1006h" : "";
   const std::string mouseOff = mouse ? "\x1b[?1006l\x1b[?1000l" : "";
   SetText(EnterText, sizeof EnterText, EnterLength,
           (linuxConsole ? "\x1b[?7l\x1b[?25l\x1b[?2004h"
-                        : "\x1b[?1049h\x1b[?7l\x1b[?25l\x1b[?2004h") + mouseOn);
+                        : "\x1b[?1049h\x1b[?7l\x1b[?25l\x1b[?2004h\x1b[?1036s\x1b[?1036h") +
+              mouseOn);
   SetText(LeaveText, sizeof LeaveText, LeaveLength,
           mouseOff + (linuxConsole ? "\x1b[0m\x1b[?2004l\x1b[H\x1b[2J\x1b[?7h\x1b[?25h"
-                                   : "\x1b[0m\x1b[?2004l\x1b[?7h\x1b[?25h\x1b[?1049l"));
+                                   : "\x1b[0m\x1b[?1036r\x1b[?2004l\x1b[?7h\x1b[?25h\x1b[?1049l"));
   SetText(ShapeResetText, sizeof ShapeResetText, ShapeResetLength,
           linuxConsole ? "\x1b[?0c" : "\x1b[0 q");
 }
@@ -431,8 +468,8 @@ bool Start(std::string& error) {
   Screen.can = AbilitiesOf(term);
   bool console = OpenLinuxConsole();
   Screen.linuxConsole = console || TermIsLinux();
-  const char* mouse = std::getenv("QUADRANT_MOUSE");
-  SetModeTexts(Screen.linuxConsole, !Screen.linuxConsole && !(mouse && std::strcmp(mouse, "0") == 0));
+  SetModeTexts(Screen.linuxConsole,
+               !Screen.linuxConsole && MouseWanted(std::getenv("QUADRANT_MOUSE"), std::getenv("STY")));
   Keys = KeyDecoder{};
   Keys.escDelayMs = EscDelayFrom(std::getenv("QUADRANT_ESC_DELAY"));
 

@@ -536,9 +536,10 @@ void EditText(std::string& text, int row, int col, int height, int width, int ma
     c.key = key;
     c.firstColBefore = Editor.firstCol;
     // A pasted line end is no Enter: it neither leaves the field nor answers
-    // anything. A one-line field drops it; several lines take it as a new line.
+    // anything. A one-line field types a blank for it, so that the pasted words stay
+    // apart; several lines take it as a new line.
+    if (key == common::KeyEnter && KeyPasted && !MultiLine(c)) key = ' ';
     if (key == common::KeyEnter && KeyPasted) {
-      if (!MultiLine(c)) continue;
       if (PastedLineEnd(c))
         c.firstKey = false;
       else

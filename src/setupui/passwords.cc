@@ -8,6 +8,7 @@
 #include "screen/choice.h"
 #include "screen/state.h"
 #include "settings/setup.h"
+#include "setupui/setupmenu.h"
 
 namespace setupui {
 
@@ -15,6 +16,8 @@ using namespace settings;
 
 namespace {
 
+constexpr int CreatorEntry = 1;
+const std::string CreatorName = "Creator password";
 const char* const Entries[PasswordEntryCount + 1] = {"", "Creator", "Entry", "Quitting", "System"};
 const char* const Descriptions[PasswordEntryCount + 1] = {
     "",
@@ -40,12 +43,19 @@ void PasswordsMenu() {
     screen::MenuBar[n] = Entries[n];
     screen::MenuBar[PasswordEntryCount + n] = Descriptions[n];
   }
+  // A personal setup file never applies the creator password: the bar says so
+  // before anyone types one that would never take effect.
+  if (PersonalSetup)
+    screen::MenuBar[PasswordEntryCount + CreatorEntry] = PersonalSetupRefusal(CreatorName);
   screen::ChoiceMenuBegin("Passwords", PasswordEntryCount, 7, 5, 1);
   for (;;) {
     int choice = 0;
     screen::ChoiceMenuRun(choice, PasswordEntryCount, screen::MenuBar);
     if (choice == 0) break;
-    ChangePassword(*Value(choice), Entries[choice]);
+    if (choice == CreatorEntry && PersonalSetup)
+      RefuseToPersonalSetup(CreatorName);
+    else
+      ChangePassword(*Value(choice), Entries[choice]);
   }
   screen::ChoiceLevelPop();
 }

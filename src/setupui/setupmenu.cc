@@ -45,10 +45,6 @@ enum Entry { Directories = 1, Colors, RamCopyEntry, MainMenuEntry, ScreenSaveEnt
 
 constexpr int InsertMode = 2, OverlayMode = 7;
 
-void Refuse(const std::string& what) {
-  dialogs::ShowMessage(501, "Only system administrator can modify the " + what);
-}
-
 void DirectoriesList() {
   std::string items[DirectoryCount + 1];
   for (int n = 1; n <= DirectoryCount; ++n) items[n] = DirectoryEntries[n];
@@ -142,7 +138,7 @@ void AskDirectory(int n) {
       PromptField(SystemDir, single, directory | FieldRequired, 64, cancelled);
       if (PersonalSetup && SystemDir != old) {
         SystemDir = old;
-        Refuse(entry + " directory");
+        RefuseToPersonalSetup(entry + " directory");
       }
       break;
     }
@@ -152,6 +148,14 @@ void AskDirectory(int n) {
     default:
       break;
   }
+}
+
+std::string PersonalSetupRefusal(const std::string& what) {
+  return "Only system administrator can modify the " + what;
+}
+
+void RefuseToPersonalSetup(const std::string& what) {
+  dialogs::ShowMessage(501, PersonalSetupRefusal(what));
 }
 
 void SetupMenu(bool& discarded) {
@@ -204,7 +208,7 @@ void SetupMenu(bool& discarded) {
                     FieldRequired | FieldUpper | FieldExpanded | FieldEnvironment, 20, cancelled);
         if (PersonalSetup && TempFileName != old) {
           TempFileName = old;
-          Refuse("files name");
+          RefuseToPersonalSetup("files name");
         }
         break;
       }

@@ -29,6 +29,12 @@ std::string SetupEntryDescription(int n);
 // with entry item highlighted.
 void BeginSetupBar(int item);
 
+// A user with a personal setup may not change what only the system administrator
+// may (the system files directory, the files name, the creator password): the
+// text of that refusal, and message 501 with it.
+std::string PersonalSetupRefusal(const std::string& what);
+void RefuseToPersonalSetup(const std::string& what);
+
 inline constexpr int DirectoryCount = 5;
 // Directories list entry n (1..5).
 std::string DirectoryEntryText(int n);

@@ -23,22 +23,6 @@ using common::Left;
 using common::Len;
 using common::Mid;
 
-namespace {
-
-// The characters a DOS file name may hold (besides what the selection editor adds).
-const std::string NameDigits = "1234567890";
-const std::string NameLetters = "ABCDEFGHIJKLMNOPQRSTUVWXYZ";
-const std::string NameSpecials = "$&#%'()-@^{}~`!";
-
-bool IsNameChar(char c) {
-  char u = common::UCaseChar(c);
-  return NameDigits.find(u) != std::string::npos || NameLetters.find(u) != std::string::npos ||
-         NameSpecials.find(u) != std::string::npos;
-}
-
-
-}  // namespace
-
 void ResolveTempName() {
   // A value left out for its length is no name at all: the reference would stay
   // and every such user would share one set of files.
@@ -50,7 +34,7 @@ void ResolveTempName() {
     char c = static_cast<char>(CharAt(e, i));
     if (c == ':' || c == '\\') {
       if (split == 0) split = i;
-    } else if (!IsNameChar(c)) {
+    } else if (!common::IsFileNameChar(c)) {
       valid = false;
       break;
     }

@@ -25,6 +25,7 @@
 #include "picker/picker.h"
 #include "platform/console.h"
 #include "platform/dos.h"
+#include "platform/login.h"
 #include "platform/process.h"
 #include "platform/video.h"
 #include "screen/choice.h"
@@ -41,6 +42,8 @@ namespace startup {
 using namespace settings;
 
 namespace {
+
+const std::string LoginOption = "--login";
 
 using common::KeyEsc;
 using common::UCase;
@@ -66,15 +69,25 @@ void PrintParameterHelp() {
 
 // The options every Unix command knows, before anything else is looked at: they
 // work without a terminal and whatever the setup or the environment hold.
+// A shell is given commands with -c (sshd for "ssh host command", scp, sftp); a
+// menu runs none of them, so an account with it as its shell gets no way past it.
+[[noreturn]] void RefuseCommand() {
+  platform::PrintError("quadrant: a login menu runs no commands; log in without one for the menu");
+  platform::EndProcess(1);
+}
+
 void PosixOptions(const std::string& commandTail) {
   std::string tail = commandTail;
   std::string word;
   int none = 0;
   common::ScanItem(tail, 1, 131, " ", word, none);
+  if (!none && word == "-c") RefuseCommand();
   while (!none) {
+    if (word == LoginOption) exec::LoginMode = true;
     if (word == "--help" || word == "-h") {
       PrintParameterHelp();
       platform::PrintLine(". --help, -h - This text; --version - The version.");
+      platform::PrintLine(". --login - A login menu: no shell but behind the system password.");
       platform::PrintLine("  The manual page (man quadrant) tells more.");
       platform::EndProcess(0);
     }
@@ -82,7 +95,7 @@ void PosixOptions(const std::string& commandTail) {
       platform::PrintLine(common::RTrim(settings::VersionText));
       platform::EndProcess(0);
     }
-    if (common::Left(word, 2) == "--") {
+    if (common::Left(word, 2) == "--" && word != LoginOption) {
       platform::PrintError("quadrant: unknown option " + word + " (quadrant --help lists the parameters)");
       platform::EndProcess(2);
     }
@@ -136,7 +149,9 @@ void ParseCommandLine(const std::string& commandTail) {
   common::ScanItem(tail, 1, 131, " ", word, none);
   while (!none) {
     std::string upper = UCase(word);
-    if (upper == "/I") {
+    if (word == LoginOption) {
+      // taken by PosixOptions
+    } else if (upper == "/I") {
       InitRequested = true;
     } else if (word.size() == 1 && word[0] == common::RestartMark) {
       RestartRequested = true;
@@ -190,14 +205,19 @@ void QuitProcedure() {
     } else if (KeyCode == '\\') {
       ShowMenu(MainMenu);
     } else if (KeyCode == '/') {
-      if (dialogs::CheckPassword("Enter password required for system menus/windows",
-                                 SystemPassword))
+      // A login menu with no system password would hand anyone a shell.
+      if (exec::LoginMode && !dialogs::IsProtected(SystemPassword))
+        dialogs::ShowMessage(
+            103, "Login menu: system menu locked until an administrator sets a system password");
+      else if (dialogs::CheckPassword("Enter password required for system menus/windows",
+                                      SystemPassword))
         SystemMenu();
     } else if (ChosenItem == 0 && KeyCode > 255) {
       RunProgrammableKey(std::string(1, static_cast<char>(KeyCode - 255)));
     } else if (ChosenItem != 0 && KeysListShown) {
       RunProgrammableKey(std::string(1, AltScanCodes[ChosenItem - 1]));
     } else if (ChosenItem != 0) {
+      exec::NameNextRun(SelectionDescriptions[ChosenItem]);
       exec::RunSelection(SelectionCommands[ChosenItem]);
     } else {
       screen::Beep();
@@ -216,8 +236,23 @@ void InstallAllHooks() {
   picker::InstallHooks();
 }
 
+namespace {
+
+// The login set beside the program, for a login menu whose setup keeps the
+// default main menu: it offers no way to a shell.
+void UseLoginMenus() {
+  const std::string loginDir = ExeDir + "LOGIN\\";
+  if (UCase(MainMenu) == "MAIN" && files::FileStatus(loginDir + "MAIN.MNU") == 0)
+    UserMenuDirs = loginDir;
+}
+
+}  // namespace
+
 void Run() {
   PosixOptions(platform::CommandTail());
+  if (platform::StartedAsLoginShell()) exec::LoginMode = true;
+  if (exec::LoginMode && !platform::GetEnv("SSH_ORIGINAL_COMMAND").empty()) RefuseCommand();
+  platform::UseRealShell();
   // 1.
   InstallAllHooks();
   AltScanCodes.assign(reinterpret_cast<const char*>(common::LetterScanCodes), 26);
@@ -288,7 +323,10 @@ void Run() {
   ResolveTempName();
   // A user's own setup saved beside a shared program file this user may not change.
   if (!InitRequested) UsePersonalSetupInstead(true);
-  if (PersonalSetup && !InitRequested) {
+  // A login menu keeps the administrator's setup: the user's own setup file is
+  // the user's to write (with the editor, say), passwords and menus included.
+  if (PersonalSetup && !InitRequested && exec::LoginMode) {
+  } else if (PersonalSetup && !InitRequested) {
     std::string tempFileName = TempFileName, systemDir = SystemDir;
     ReadPersonalSetup();
     TempFileName = tempFileName;
@@ -300,6 +338,8 @@ void Run() {
     InitRequested = true;
     LoadSetupDefaults(InitRequested);
   }
+
+  if (exec::LoginMode) UseLoginMenus();
 
   // 9.
   DefaultDirectories();

@@ -81,17 +81,35 @@ void LoadSetupFromImage(const std::string& image, bool& reinit) {
   if (reinit) SaveSetup();
 }
 
-bool WriteSetupIntoFile(const std::string& path, const std::string& record, int distance) {
-  if (Len(record) != SetupRecordLength) return false;
-  if (files::FileStatus(path) != 0) return false;
+namespace {
+
+constexpr int NoSetupBlock = -1;
+
+// WriteSetupIntoFile with the reason it failed: 0 written, NoSetupBlock, or the
+// status of the file call that failed.
+int PatchSetupFile(const std::string& path, const std::string& record, int distance) {
+  if (Len(record) != SetupRecordLength) return NoSetupBlock;
+  if (int status = files::FileStatus(path); status != 0) return status;
   // The running program's file cannot be written in place, and a torn write must
   // not break it: patch a copy in memory and replace the file as a whole.
   std::string file;
-  if (platform::ReadWholeFile(path, file) != 0) return false;
+  if (int status = platform::ReadWholeFile(path, file); status != 0) return status;
   int offset = 0;
-  if (!FindSetupBlock(file, distance, offset)) return false;
+  if (!FindSetupBlock(file, distance, offset)) return NoSetupBlock;
   file.replace(offset, SetupRecordLength, record);
-  return platform::ReplaceFile(path, file) == 0;
+  return platform::ReplaceFile(path, file);
+}
+
+void ReportNotSaved(const std::string& path, int status) {
+  std::string why = status == NoSetupBlock ? files::DiskName(path) + ": no setup block found"
+                                           : files::FailureText(path, status);
+  dialogs::ShowMessage(903, "Setup could not be saved. " + why);
+}
+
+}  // namespace
+
+bool WriteSetupIntoFile(const std::string& path, const std::string& record, int distance) {
+  return PatchSetupFile(path, record, distance) == 0;
 }
 
 bool UsePersonalSetupInstead(bool onlyWhenSaved) {
@@ -110,9 +128,15 @@ void SaveSetup() {
   // A shared program file this user may not change: the setup goes to the user's
   // own setup file, which the next start reads.
   UsePersonalSetupInstead(false);
+  // The record the next start reads is written first, its copy in the setup file
+  // second: a save cut short between them leaves at most the copy behind, and the
+  // next save brings it up.
+  bool reported = false;
   if (!PersonalSetup) {
-    if (!WriteSetupIntoFile(ExeDir + ExeName, record, SetupSearchDistance)) {
-      dialogs::ShowMessage(903, "Setup could not be saved.");
+    const std::string program = ExeDir + ExeName;
+    if (int status = PatchSetupFile(program, record, SetupSearchDistance); status != 0) {
+      ReportNotSaved(program, status);
+      reported = true;
     } else {
       // A second copy of the program in the system directory; the program file
       // here has no ".EXE", so the copy goes by the running program's name.
@@ -132,10 +156,11 @@ void SaveSetup() {
   // belongs beside the program then, not in whatever directory is current.
   if (!PersonalSetup && dir.empty()) dir = ExeDir;
   // The record holds the scrambled passwords: nobody else may read it.
-  int status = platform::ReplaceFile(dir + name + ".SET", record, true);
-  // A personal setup lives only in its setup file: losing that save must be told.
-  if (status != 0 && PersonalSetup)
-    dialogs::ShowMessage(903, "Setup could not be saved.");
+  const std::string setupFile = dir + name + ".SET";
+  int status = platform::ReplaceFile(setupFile, record, true);
+  // A personal setup lives only in its setup file: losing that save must be told,
+  // and so must a copy that falls behind (once: a program file that failed was told).
+  if (status != 0 && !reported) ReportNotSaved(setupFile, status);
 }
 
 void ReadPersonalSetup() {

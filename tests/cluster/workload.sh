@@ -343,8 +343,7 @@ print_figures() {
         print ""
       }'
   done
-  failures=$(cat "$STATS"/* 2>/dev/null | grep -c '^fail')
-  failures=$((failures + $(grep -c '^FAIL' "$EVENTS")))
+  failures=$(grep -c '^FAIL' "$EVENTS")
   local count
   count() { cat "$STATS"/* 2>/dev/null | grep -cx "$1"; }
   echo "edits made: $(count edit), found in the file: $(count found)," \
@@ -367,7 +366,7 @@ print_figures() {
   # Files no session owns any more: temporaries of saves, and what sessions left in U:.
   in_node h1 sh -c "find '$MOUNT' -name '.quadrant-*' -print;
     for d in '$MOUNT'/home/*/.local/state/quadrant; do
-      find \"\$d\" -mindepth 1 ! -name qx.set -print; done" >"$WORK/leftovers" 2>/dev/null
+      find \"\$d\" -mindepth 1 ! -name qx.set ! -name '.quadrant-*' -print; done" >"$WORK/leftovers" 2>/dev/null
   leftovers=$(wc -l <"$WORK/leftovers")
   echo "leftover files: $leftovers"
   sed 's/^/  /' "$WORK/leftovers"

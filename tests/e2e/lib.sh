@@ -115,6 +115,23 @@ wait_gone() {  # text [seconds]
   return 1
 }
 
+# --- The system menu and the selection form ---
+
+BAR="Add  Update  Delete  Copy  Transfer  Menu  Keys  Setup  Run  Exit  Quit"
+FOOTER="Use Tab, Enter and arrow keys to move cursor.  F3=Accept  F10=Abort"
+system_bar() { send_text "/" && wait_for "$BAR"; }
+dismiss() {  # message number: a key takes it away
+  send_keys Space
+  wait_gone "Message number $1"
+}
+# Update of the highlighted selection: its description replaced, accepted with F3.
+update_description() {  # new description
+  system_bar && send_keys u && wait_for "$FOOTER" || return 1
+  send_keys C-Home
+  send_text "$1"
+  send_keys F3
+}
+
 # --- Raw bytes, colours and the highlight bar ---
 
 # Sends bytes given in printf notation ('\e[1;5A') as one raw write to the pane.

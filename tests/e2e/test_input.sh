@@ -81,19 +81,19 @@ send_bytes '\e[200~ry;$\r\e[201~'
 send_bytes '\e[A'
 check "a bracketed paste with a line end chooses nothing either" bar_then_clean "$(item 1)"
 
-# In a field a paste is typed text; control characters (the line end too, which
-# would take the field) are dropped.
+# In a field a paste is typed text; a line end (which would take the field) is a
+# blank that keeps the lines' words apart, other control characters are dropped.
 send_text k
 wait_for "Text to keep" >/dev/null || true
 send_bytes '\e[200~two words\t\r\nthree\x01\e[201~'
-check "a paste in a field is typed text, control characters dropped" \
-  wait_until 10 eval 'screen_row 23 | grep -qF "two wordsthree" && screen_has "Text to keep"'
-paste_text ' more'
-check "a tmux paste in a field is typed text too" \
-  wait_until 10 eval 'screen_row 23 | grep -qF "two wordsthree more"'
+check "a paste in a field is typed text, its line end a blank, control characters dropped" \
+  wait_until 10 eval 'screen_row 23 | grep -qF "two words three" && screen_has "Text to keep"'
+paste_text $'\nmore'
+check "a tmux paste of a line end and a word in a field: one blank before it" \
+  wait_until 10 eval 'screen_row 23 | grep -qF "two words three more"'
 send_keys Enter
 check "Enter takes the pasted text" \
-  wait_until 10 eval '[ "$(cat "$TYPED" 2>/dev/null)" = "two|wordsthree|more|" ]'
+  wait_until 10 eval '[ "$(cat "$TYPED" 2>/dev/null)" = "two|words|three|more|" ]'
 check "the menu is back after the run" wait_until 10 clean
 
 # A child gets the terminal with bracketed paste off: a paste reaches it as text,

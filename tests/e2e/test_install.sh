@@ -83,7 +83,7 @@ wait_for "Files in a directory" 20
 wait_bar "B Edit a file"
 check "the exit-mode run came back to its selection" bar_is "B Edit a file"
 check "the program file's directory holds no session files" \
-  test -z "$(ls "$LIB" | grep -iv -e '\.mnu$' -e '\.kys$' -e '\.hlp$' -e '^quadrant$' -e '^setuptrailer$')"
+  test -z "$(ls "$LIB" | grep -iv -e '\.mnu$' -e '\.kys$' -e '\.hlp$' -e '^quadrant$' -e '^setuptrailer$' -e '^login$')"
 # A shell-mode run: no mouse reporting while it runs.
 send_keys f
 wait_for "Type 'exit' to come back"

@@ -16,7 +16,7 @@ fi
 chmod 755 "$WORK"
 install_prefix
 LIB="$PREFIX/lib/quadrant"
-shared_sums() { (cd "$LIB" && ls -la . && sha256sum ./*); }
+shared_sums() { (cd "$LIB" && ls -laR . && find . -type f -print0 | sort -z | xargs -0 sha256sum); }
 shared_sums >"$WORK/shared.before"
 
 # The editor of the exit-mode run: lists what U: holds while the batch runs.

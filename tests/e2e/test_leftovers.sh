@@ -27,7 +27,7 @@ start_pane() {  # name
     "env -u COLORTERM -u NO_COLOR TERM=xterm bash --norc --noprofile -c 'cd $INSTALL && exec ./quadrant'"
 }
 in_pane() { local name=$1; shift; SOCKET="$WORK/$name.sock" "$@"; }
-trap 'tmux -S "$WORK/one.sock" kill-server 2>/dev/null; tmux -S "$WORK/two.sock" kill-server 2>/dev/null; cleanup' EXIT
+trap 'tmux -S "$WORK/one.sock" kill-server 2>/dev/null || true; tmux -S "$WORK/two.sock" kill-server 2>/dev/null || true; cleanup' EXIT
 
 # 1. The hang-up during the exit-mode run's sleep: both files stay behind.
 start_pane one

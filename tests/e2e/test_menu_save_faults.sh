@@ -9,8 +9,6 @@ need_setuptrailer
 # A check that stops the script early must not leave a directory nobody may clean.
 trap 'chmod -R u+w "$WORK" 2>/dev/null; cleanup' EXIT
 
-BAR="Add  Update  Delete  Copy  Transfer  Menu  Keys  Setup  Run  Exit  Quit"
-FOOTER="Use Tab, Enter and arrow keys to move cursor.  F3=Accept  F10=Abort"
 MENU_TEXT="type: alpha
 title: Shared Menu
 selection: Alpha
@@ -34,18 +32,6 @@ title: Sub"
   cp -p "$MENU" "$WORK/menu.before"
 }
 text_of_menu() { "$MNUTOOL" to-text "$MENU" -; }
-system_bar() { send_text "/" && wait_for "$BAR"; }
-dismiss() {  # message number: a key takes it away
-  send_keys Space
-  wait_gone "Message number $1"
-}
-# Update of the highlighted selection: its description replaced, accepted with F3.
-update_description() {  # new description
-  system_bar && send_keys u && wait_for "$FOOTER" || return 1
-  send_keys C-Home
-  send_text "$1"
-  send_keys F3
-}
 children_of() { ps -o pid= --ppid "$1" 2>/dev/null | tr -d ' '; }
 
 # --- A read-only menu directory: "Cannot write", and nothing changed anywhere.
@@ -70,9 +56,9 @@ test_read_only() {
   [ -z "$prefix" ] || check "read-only: the program runs as nobody" \
     test "$(ps -o user= -p "$(quadrant_pid)")" = nobody
   check "read-only: Update" update_description "Changed"
-  # The name as the program knows it (the main menu's name, "Main").
+  # The name as on disk (not the main menu's name as set, "Main"), and why.
   check "read-only: the save gives Cannot write, naming the file" \
-    wait_until 10 eval 'screen_text | grep -qi "Cannot write C:.MENUS.MAIN\.MNU"'
+    wait_for 'Cannot write C:\MENUS\MAIN.MNU: Permission denied'
   check "read-only: the menu file is untouched" same_bytes "$WORK/menu.before" "$MENU"
   check "read-only: nothing else is left in the directory" \
     test "$(ls -A "$INSTALL/MENUS" | paste -sd' ' -)" = "MAIN.MNU SUB.MNU"
@@ -90,7 +76,7 @@ test_read_only() {
   wait_for " fresh menu " >/dev/null
   send_keys F3
   check "read-only: a new sub-menu gives Cannot write" \
-    wait_until 10 eval 'screen_text | grep -qi "Cannot write C:.MENUS.fresh\.MNU"'
+    wait_for 'Cannot write C:\MENUS\FRESH.MNU: Permission denied'
   dismiss 420
   check "read-only: the form is back on the sub-menu's name" wait_for "Sub-menu: fresh"
   check "read-only: no file was made" test "$(ls -A "$INSTALL/MENUS" | paste -sd' ' -)" = "MAIN.MNU SUB.MNU"

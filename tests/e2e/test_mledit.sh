@@ -4,7 +4,7 @@
 # editor's own driver (editbench, built beside the program): scrolling down and
 # back, a line opened above and one below, a line deleted, Ctrl-S coming back into
 # the edit, typing at the right edge of wide lines in one burst, the text handed
-# back, the cursor where the editor says.
+# back, the cursor where the editor says; a scrolled screen the same as a fresh one.
 source "$(dirname "${BASH_SOURCE[0]}")/lib.sh" "$@"
 
 EDITBENCH=$(dirname "$QUADRANT_BIN")/editbench
@@ -93,5 +93,31 @@ check "F10 ends the edit" test "$(wait_exit)" = 0
 } >"$WORK/expected.txt"
 check "the text handed back holds every edit" diff "$WORK/expected.txt" "$OUT"
 check "the terminal is restored" terminal_restored
+
+# Scrolling line by line (the terminal's own lines moved, one new line drawn each
+# time) leaves the screen as a fresh frame of the same view shows it, text and
+# colours, downwards and back up.
+start_quadrant xterm-256color --lines 40 --wide 60 --down 30
+wait_for "Line 31  Column 1" >/dev/null
+fresh_bottom=$(snapshot 1 25)
+send_keys Escape
+wait_exit >/dev/null
+start_quadrant xterm-256color --lines 40 --wide 60
+wait_for "Line 1   Column 1" >/dev/null
+fresh_top=$(snapshot 1 25)
+for n in $(seq 2 31); do
+  send_keys Down
+  wait_for "Line $n " >/dev/null
+done
+check "thirty Downs one at a time show what a fresh frame of line 31 shows" \
+  settles eval '[ "$(snapshot 1 25)" = "$fresh_bottom" ]'
+for n in $(seq 30 -1 1); do
+  send_keys Up
+  wait_for "Line $n " >/dev/null
+done
+check "and thirty Ups back show the first frame again" \
+  settles eval '[ "$(snapshot 1 25)" = "$fresh_top" ]'
+send_keys Escape
+wait_exit >/dev/null
 
 finish

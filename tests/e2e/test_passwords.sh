@@ -322,7 +322,7 @@ test_protected_menus() {
 test_creator_password() {
   install_quadrant
   make_menus
-  make_saved "$INSTALL/quadrant" "CreatorPassword=$(stored_password "$SELECTION_KEY" "$CREATOR_PW")"
+  make_saved "$INSTALL/quadrant" "CreatorPassword:raw=$(stored_password "$SELECTION_KEY" "$CREATOR_PW")"
   launch ""
   must "creator: the main menu shows" see "Password Test Main" || return
   send_keys a
@@ -355,7 +355,7 @@ test_creator_password() {
 test_entry_password() {
   install_quadrant
   make_menus
-  make_saved "$INSTALL/quadrant" "EntryPassword=$(stored_password "$SELECTION_KEY" "$ENTRY_PW")"
+  make_saved "$INSTALL/quadrant" "EntryPassword:raw=$(stored_password "$SELECTION_KEY" "$ENTRY_PW")"
   launch ""
   must "entry: the password is asked at start" \
     see "Enter password required when entering Quadrant" || return
@@ -385,7 +385,7 @@ test_entry_password() {
 test_quit_password() {
   install_quadrant
   make_menus
-  make_saved "$INSTALL/quadrant" "QuitPassword=$(stored_password "$SELECTION_KEY" "$QUIT_PW")"
+  make_saved "$INSTALL/quadrant" "QuitPassword:raw=$(stored_password "$SELECTION_KEY" "$QUIT_PW")"
   local from
   from=$(wc -l <"$CAPTURES")
   launch ""
@@ -433,7 +433,7 @@ test_quit_password() {
 test_system_password() {
   install_quadrant
   make_menus
-  make_saved "$INSTALL/quadrant" "SystemPassword=$(stored_password "$SELECTION_KEY" "$SYSTEM_PW")"
+  make_saved "$INSTALL/quadrant" "SystemPassword:raw=$(stored_password "$SELECTION_KEY" "$SYSTEM_PW")"
   launch ""
   must "system: the main menu shows" see "Password Test Main" || return
   send_text "/"
@@ -471,7 +471,7 @@ test_own_keys() {
   cp "$INSTALL/VAULT.MNU" "$WORK/vault.default"
   QUADRANT_MENU_KEY=$OWN_MENU_KEY QUADRANT_SELECTION_KEY=$OWN_SELECTION_KEY make_menus
   check "own keys: the menus are scrambled differently" not cmp -s "$WORK/vault.default" "$INSTALL/VAULT.MNU"
-  make_saved "$INSTALL/quadrant" "CreatorPassword=$(stored_password "$OWN_SELECTION_KEY" "$CREATOR_PW")"
+  make_saved "$INSTALL/quadrant" "CreatorPassword:raw=$(stored_password "$OWN_SELECTION_KEY" "$CREATOR_PW")"
   launch "$environment"
   must "own keys: the main menu shows" see "Password Test Main" || return
   send_keys a

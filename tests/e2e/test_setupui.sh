@@ -252,9 +252,9 @@ test_passwords() {
   check "passwords: back on the setup bar" wait_for "RamCopy=OFF"
   check "passwords: saved" leave_setup y
   check "passwords: the system password is stored scrambled" \
-    test "$(field "$INSTALL/quadrant" SystemPassword | cut -c1-4)" = '\xAF'
+    test "$(field "$INSTALL/quadrant" SystemPassword:raw | cut -c1-4)" = '\xAF'
   check "passwords: the quit password is stored scrambled" \
-    test "$(field "$INSTALL/quadrant" QuitPassword | cut -c1-4)" = '\xAF'
+    test "$(field "$INSTALL/quadrant" QuitPassword:raw | cut -c1-4)" = '\xAF'
   local file
   for file in "$INSTALL/quadrant" "$INSTALL/quadranx.set"; do
     check "passwords: $(basename "$file") holds no system password as typed" not in_clear "$file" "$system"

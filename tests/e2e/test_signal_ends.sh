@@ -137,7 +137,9 @@ printf '%s' "$TABLE"
 
 # Ctrl-Z while less shows a shell-mode pipeline: less stops itself a moment after
 # the rest of the run; it is continued all the same, and q leaves it.
-if [ -z "${SKIP_PAGER:-}" ]; then
+if [ -z "${SKIP_PAGER:-}" ] && ! command -v less >/dev/null; then
+  skip "Ctrl-Z in a pager: less is not installed"
+elif [ -z "${SKIP_PAGER:-}" ]; then
   for try in 1 2 3 4 5 6; do
     start_quadrant xterm-256color
     wait_for "Ends Main" 15 >/dev/null || true

@@ -23,8 +23,8 @@ selection: One
 mode: shell
 command: true"
 make_saved "$INSTALL/quadrant" \
-  "SystemPassword=$(stored_password "$SELECTION_KEY" "$SYSTEM_PW")" \
-  "QuitPassword=$(stored_password "$SELECTION_KEY" "$QUIT_PW")"
+  "SystemPassword:raw=$(stored_password "$SELECTION_KEY" "$SYSTEM_PW")" \
+  "QuitPassword:raw=$(stored_password "$SELECTION_KEY" "$QUIT_PW")"
 
 BAR="Add  Update  Delete  Copy  Transfer  Menu  Keys  Setup  Run  Exit  Quit"
 answer() { send_text "$1"; send_keys Enter; }

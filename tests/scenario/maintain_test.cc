@@ -440,7 +440,7 @@ TEST_F(Maintain, AMenuChangedOnDiskIsReadAgainNotOverwritten) {
   hl::PushKeys("/d");
   hl::PushCall([&] { install.WriteMenu("MAIN.MNU", theirs); });
   hl::PushKeys("d");
-  ExpectMessage(421, "Changed on disk, reading it again: C:\\Main.MNU");
+  ExpectMessage(421, "Changed on disk, reading it again: C:\\MAIN.MNU");
   bool reread = false;
   hl::PushCall([&] { reread = ScreenHas("F Six") && ScreenHas("A One"); });
   hl::PushKeys("/dd");  // the edit made again
@@ -460,7 +460,7 @@ TEST_F(Maintain, ATransferKeepsTheSourceWhenItsMenuChangedMeanwhile) {
   hl::PushKey(KeyEnter);  // into B
   hl::PushCall([&] { install.WriteMenu("MAIN.MNU", theirs); });
   hl::PushKeys("/a");
-  ExpectMessage(421, "Changed on disk, reading it again: C:\\Main.MNU");
+  ExpectMessage(421, "Changed on disk, reading it again: C:\\MAIN.MNU");
   EXPECT_EQ(RunProgram(), -1);
   EXPECT_EQ(Order("B.MNU"), "Bee,Move me");
   // Copied rather than moved: the other change stays and nothing is lost.

@@ -7,6 +7,7 @@
 
 #include "common/hooks.h"
 #include "common/keycodes.h"
+#include "common/text.h"
 #include "dialogs/status.h"
 #include "dialogs/state.h"
 #include "platform/headless.h"
@@ -143,6 +144,22 @@ TEST_F(Messages, LongQuestionIsCutBeforeTheFrameAndKeepsItsAnswers) {
   EXPECT_EQ(dialogs::AskConfirm(question), "N");
   EXPECT_EQ(Shown[1], "\xB3  " + question.substr(0, 64) + " (Y/N/Esc)? \xB3");
   EXPECT_EQ(hl::ScreenText(), before_);
+}
+
+// A path too long for the frame loses its middle, never the file's own name nor
+// what follows it.
+TEST_F(Messages, LongPathsKeepTheirFileNameAndTheReason) {
+  const std::string dir = "z:\\tmp\\work\\abcdefghijklmnopqrstuvwxyz0123456789\\" +
+                          std::string(40, 'd') + "\\";
+  hl::PushKeys("n");
+  EXPECT_EQ(dialogs::AskConfirm("Overwrite file " + dir + "lfn.bat"), "N");
+  const std::string asked = "Overwrite file z:\\tmp\\...\\lfn.bat (Y/N/Esc)?";
+  EXPECT_EQ(Shown[1], "\xB3  " + common::TextField(asked, 76) + "\xB3");
+  hl::PushKeys("x");
+  dialogs::ShowMessage(420, "Cannot write " + dir + "MAIN.MNU: No space left on device");
+  EXPECT_NE(Shown[1].find("\\...\\MAIN.MNU: No space left on device"), std::string::npos)
+      << Shown[1];
+  EXPECT_EQ(Shown[1].find("Cannot write z:\\tmp\\"), 2u) << Shown[1];
 }
 
 TEST_F(Messages, ConfirmAnswers) {

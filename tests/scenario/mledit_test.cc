@@ -278,15 +278,16 @@ TEST_F(MultiLineEditorTest, PastedLinesStayLines) {
   EXPECT_TRUE(hl::ScriptDone());
 }
 
-// In a one-line field a pasted line end is dropped: the field is not left.
-TEST_F(MultiLineEditorTest, PastedLineEndInAOneLineFieldIsDropped) {
-  hl::PushPaste("ab\ncd\r\n");
+// In a one-line field each pasted line end (CR LF, LF or CR) is one blank, so the
+// words stay apart; the field is not left.
+TEST_F(MultiLineEditorTest, PastedLineEndInAOneLineFieldIsABlank) {
+  hl::PushPaste("ab\ncd\r\nef\rgh\r\n");
   hl::PushKey(KeyF10);
   std::string text;
   int changed = 0, exitKey = 0;
   screen::EditText(text, 2, 2, 1, 20, 20, 1, std::string(1, '\0'), AreaAttr, "",
                    std::string("\r") + KeyString(KeyF10), FormFlags, changed, exitKey, 0, 0);
-  EXPECT_EQ(text, "abcd");
+  EXPECT_EQ(text, "ab cd ef gh");  // the field keeps no trailing blank
   EXPECT_EQ(exitKey, KeyF10);
   EXPECT_TRUE(hl::ScriptDone());
 }

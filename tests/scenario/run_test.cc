@@ -96,11 +96,21 @@ class Run : public ::testing::Test {
   }
 
   const std::vector<platform::ProcessCall>& Calls() { return platform::HeadlessProcessCalls(); }
-  // The batch as it runs: without the owner line at its end (see SessionOwner).
+  // The batch as it runs: without the owner line at its end (see
+  // SessionFilesRecordTheirHostAndProcess).
   std::string Batch() {
     std::string text = install.ReadFile(harness::SessionFile("bat"));
     const size_t owner = text.rfind("# " + std::string(exec::OwnerKey));
     return owner == std::string::npos ? text : text.substr(0, owner);
+  }
+  // The header and the selection's own lines, without the framing between them.
+  std::string HeaderAndCommands() {
+    const std::string batch = Batch();
+    const std::string cd = "cd '" + install.Dir() + "' || exit\n";
+    const size_t at = batch.find(cd);
+    if (at == std::string::npos) return batch;
+    const size_t header = batch.find('\n') + 1;
+    return batch.substr(0, header) + batch.substr(at + cd.size());
   }
   bool BatchExists() { return install.Exists(harness::SessionFile("bat")); }
   bool RestartExists() { return install.Exists(harness::SessionFile("rst")); }
@@ -175,6 +185,19 @@ TEST_F(Run, PasteInAFieldIsTypedText) {
   EXPECT_NE(Batch().find("\ncat 'x;rm'\n"), std::string::npos) << Batch();
 }
 
+// Lines pasted at the input prompt stay words apart: each line end is one blank.
+TEST_F(Run, PastedLinesAtThePromptAreBlankSeparatedWords) {
+  hl::PushKeys("c");
+  hl::PushPaste("one\ntwo");
+  bool shown = false;
+  hl::PushCall([&] { shown = ScreenHas("one two") && !ScreenHas("onetwo"); });
+  hl::PushKey(KeyEnter);
+  EXPECT_EQ(RunProgram(), 0);
+  EXPECT_TRUE(shown) << hl::ScreenText();
+  // %0 is the first word only.
+  EXPECT_NE(Batch().find("\ncat 'one'\n"), std::string::npos) << Batch();
+}
+
 TEST_F(Run, ShellModeRunsAChildAndRedraws) {
   hl::PushKeys("d");
   EXPECT_EQ(RunProgram(), -1);
@@ -182,7 +205,7 @@ TEST_F(Run, ShellModeRunsAChildAndRedraws) {
   EXPECT_FALSE(Calls()[0].replacing);
   EXPECT_EQ(Calls()[0].argv,
             (std::vector<std::string>{"/bin/sh", install.HostPath(harness::SessionFile("bat"))}));
-  EXPECT_EQ(Batch(), "#!/bin/sh\necho \n");
+  EXPECT_EQ(HeaderAndCommands(), "#!/bin/sh\necho \n");
   EXPECT_TRUE(ScreenHas(" Main "));
   EXPECT_TRUE(harness::BarOn("D Shell run"));
   EXPECT_NE(harness::Row(25).find("F1=Help"), std::string::npos);
@@ -198,7 +221,12 @@ TEST_F(Run, ExitModeComesBackOnTheSameMenuAndSelection) {
   EXPECT_TRUE(Calls()[0].replacing);
   const std::string batch = Batch();
   EXPECT_EQ(batch.rfind("#!/bin/sh\nquadrant_return() {\n", 0), 0u) << batch;
-  EXPECT_NE(batch.find("}\ntrap '' TSTP\ntrap quadrant_return INT QUIT\ntrue\nquadrant_return\n"),
+  // The commands run in the start directory, and so does the next start.
+  EXPECT_NE(batch.find("}\ntrap '' TSTP\ntrap quadrant_return EXIT INT QUIT\ncd '" +
+                       install.Dir() + "' || exit\ntrue\nquadrant_return\n"),
+            std::string::npos)
+      << batch;
+  EXPECT_NE(batch.find("\nset +v +x\ncd '" + install.Dir() + "'\nQUADRANT_SESSION="),
             std::string::npos)
       << batch;
   EXPECT_NE(batch.find("QUADRANT_SESSION=" + exec::SessionValue() + " exec '" +
@@ -422,7 +450,7 @@ TEST_F(Run, ProgrammableKeyRunsFromAnyMenu) {
   hl::PushKey(AltKey('Q'));
   EXPECT_EQ(RunProgram(), -1);
   ASSERT_EQ(Calls().size(), 2u);
-  EXPECT_EQ(Batch(), "#!/bin/sh\nquick\n");
+  EXPECT_EQ(HeaderAndCommands(), "#!/bin/sh\nquick\n");
   EXPECT_TRUE(ScreenHas(" Sub Menu "));  // the run came back to the menu it started from
 }
 
@@ -477,7 +505,7 @@ TEST_F(Run, KeysListShowsTheLabelsAndRunsTheChosenKey) {
   EXPECT_TRUE(listed) << hl::ScreenText();
   EXPECT_TRUE(listAgain);
   ASSERT_EQ(Calls().size(), 1u);
-  EXPECT_EQ(Batch(), "#!/bin/sh\ncal\n");
+  EXPECT_EQ(HeaderAndCommands(), "#!/bin/sh\ncal\n");
   EXPECT_TRUE(ScreenHas(" Main "));
   EXPECT_FALSE(ScreenHas(" Programmable Keys "));
 }

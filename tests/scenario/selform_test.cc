@@ -540,6 +540,27 @@ TEST_F(SelectionForm, CommandsSentAndReceivedFromTheEditor) {
   EXPECT_EQ(Edit(r), 0);
   EXPECT_EQ(shown, "echo one|echo two");
   EXPECT_EQ(r.commands, "echo one" + L + "echo two");
+
+  // Received with the cursor far down (line 16, the area scrolled): the received
+  // lines are shown from the first, the cursor on it.
+  Sel many = Existing;
+  many.commands.clear();
+  for (int i = 1; i <= 20; ++i) many.commands += (i > 1 ? L : "") + "old " + std::to_string(i);
+  std::string indicator;
+  Press({KeyUp});
+  for (int i = 1; i < 16; ++i) Press({KeyDown});
+  Press({KeyCtrlR});
+  Type("C:\\IN.BAT\r");
+  Type("y");
+  hl::PushCall([&] {
+    shown = RTrim(At(13, 5, 74)) + "|" + RTrim(At(14, 5, 74)) + "|" + RTrim(At(15, 5, 74));
+    indicator = hl::ScreenText();
+  });
+  Press({F3});
+  EXPECT_EQ(Edit(many), 0);
+  EXPECT_EQ(shown, "echo one|echo two|");
+  EXPECT_NE(indicator.find("Line 1   Column 1 "), std::string::npos) << indicator;
+  EXPECT_EQ(many.commands, "echo one" + L + "echo two");
 }
 
 TEST_F(SelectionForm, LayoutAndColours) {

@@ -334,6 +334,26 @@ TEST_F(SetupEditor, PersonalSetupKeepsTheSystemDirectoryAndTheFilesName) {
   EXPECT_FALSE(SeenText(SaveQuestion));
 }
 
+// A personal setup file never applies the creator password: the passwords bar says
+// so on the entry, and choosing it refuses at once; the other passwords still change.
+TEST_F(SetupEditor, PersonalSetupRefusesTheCreatorPassword) {
+  settings::PersonalSetup = true;
+  const std::string refusal = "Only system administrator can modify the Creator password";
+  bool said = false;
+  Keys("P");
+  At([&] { said = harness::BarOn("Creator") && ScreenHas(refusal); });
+  Keys("C ");
+  Keys("Enew\r");
+  Esc(2);
+  Keys("Y");
+  EXPECT_FALSE(RunSetup());
+  EXPECT_TRUE(said) << hl::ScreenText();
+  EXPECT_TRUE(SeenText("Message number 501"));
+  EXPECT_FALSE(SeenText("Entry new Creator password"));
+  EXPECT_EQ(settings::CreatorPassword, "");
+  EXPECT_EQ(settings::EntryPassword, Stored("NEW"));
+}
+
 TEST_F(SetupEditor, BatchDirectoryQuestionRemovesTheCommandBatch) {
   const std::string batch = common::LCase(common::Mid(exec::CommandBatchPath(), 4));
   install.WriteFile(batch, "echo left over\n");

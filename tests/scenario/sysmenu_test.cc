@@ -54,13 +54,7 @@ class SystemMenu : public ::testing::Test {
     install.WriteMenu("QUADRANT.KYS", Keys);
     platform::HeadlessProcessCalls().clear();
   }
-  // The program file with a setup record changed by edit.
-  void ProgramWith(const std::function<void()>& edit) {
-    testsupport::FreshSetup();
-    edit();
-    install.WriteFile("quadrant", "#!/bin/sh\n" + settings::SetupBlockOf(settings::BuildSetupRecord()));
-    harness::ResetProgram();
-  }
+  void ProgramWith(const std::function<void()>& edit) { harness::ProgramWith(install, edit); }
   std::string Batch() { return install.ReadFile(harness::SessionFile("bat")); }
   const std::vector<platform::ProcessCall>& Calls() { return platform::HeadlessProcessCalls(); }
 

@@ -16,6 +16,7 @@
 #include "common/cp437.h"
 #include "common/keycodes.h"
 #include "common/markers.h"
+#include "common/text.h"
 #include "dialogs/message.h"
 #include "dialogs/password.h"
 #include "dialogs/state.h"
@@ -37,6 +38,7 @@
 #include "startup/main.h"
 #include "startup/setup.h"
 #include "support/envvar.h"
+#include "support/messages.h"
 #include "support/state.h"
 #include "support/tempdrive.h"
 
@@ -409,33 +411,142 @@ TEST_F(BatchTest, ShDialectExitMode) {
                         common::ExtendedKey(common::ScanF1) + "q";
   EXPECT_TRUE(Run(Packed({"ls %0 %1 %#", "&1=%0", "echo &1"}, 0, "", "a;b  *.txt")));
   const std::string nbsp = common::Cp437ToUtf8(std::string(1, common::RestartMark));
-  EXPECT_EQ(Batch(),
-            "#!/bin/sh\n"
-            "quadrant_return() {\n"
-            "set +v +x\n"
-            "cd '" +
-                root +
-                "/c/menus'\n"
-                "exec '" +
-                root + "/it'\\''s/quadrant' '/K@@@C@+3Bq' '" + nbsp +
-                "'\n"
-                "}\n"
-                "trap '' TSTP\n"
-                "trap quadrant_return INT QUIT\n"
-                "ls 'a;b' *'.txt' 'a;b'  *'.txt'\n"
-                "echo 'a;b'\n"
-                "quadrant_return\n");
+  // Without a session directory the way back goes to the program's directory.
+  const std::string tail = "exec '" + root + "/it'\\''s/quadrant' '/K@@@C@+3Bq' '" + nbsp +
+                           "'\n"
+                           "}\n"
+                           "trap '' TSTP\n"
+                           "trap quadrant_return EXIT INT QUIT\n";
+  const std::string commands =
+      "ls 'a;b' *'.txt' 'a;b'  *'.txt'\n"
+      "echo 'a;b'\n"
+      "quadrant_return\n";
+  EXPECT_EQ(Batch(), "#!/bin/sh\n"
+                     "quadrant_return() {\n"
+                     "trap - EXIT INT QUIT\n"
+                     "set +v +x\n"
+                     "cd '" + root + "/c/menus'\n" + tail + commands);
+  // A session's commands and its next start stand in the session's directory.
+  exec::SessionDir = root + "/it's here";
+  screen::PendingKeys = "@" + common::ExtendedKey(common::LetterScanCodes[2]) +
+                        common::ExtendedKey(common::ScanF1) + "q";
+  EXPECT_TRUE(Run(Packed({"ls %0 %1 %#", "&1=%0", "echo &1"}, 0, "", "a;b  *.txt")));
+  EXPECT_EQ(Batch(), "#!/bin/sh\n"
+                     "quadrant_return() {\n"
+                     "trap - EXIT INT QUIT\n"
+                     "set +v +x\n"
+                     "cd '" + root + "/it'\\''s here'\n" + tail +
+                     "cd '" + root + "/it'\\''s here' || exit\n" + commands);
   const auto& call = platform::HeadlessProcessCalls().at(0);
   EXPECT_TRUE(call.replacing);
   EXPECT_EQ(call.argv, (std::vector<std::string>{"/bin/sh", BatchFile()}));
 }
 
+// The shells a batch may meet as COMSPEC; those not installed are skipped.
+std::vector<std::string> InstalledShells() {
+  std::vector<std::string> found;
+  for (const char* shell : {"dash", "bash", "zsh", "mksh", "busybox"}) {
+    const std::string probe = std::string("command -v ") + shell + " > /dev/null 2>&1";
+    if (std::system(probe.c_str()) == 0)
+      found.push_back(std::string(shell) == "busybox" ? "busybox sh" : shell);
+    else
+      std::printf("skipped: %s is not installed\n", shell);
+  }
+  return found;
+}
+
+// Whatever the author's lines do, an exit-mode batch starts the program again from
+// the session's directory, and every line runs there.
+TEST_F(BatchTest, TheWayBackRunsWhateverTheLinesDo) {
+  const std::vector<std::string> shells = InstalledShells();
+  if (shells.empty()) GTEST_SKIP() << "no shell to run the batch with";
+  const std::string session = root + "/it's here";
+  fs::create_directories(session);
+  const std::string record = root + "/back.txt";
+  const std::string caller = root + "/caller";
+  std::ofstream(caller) << "#!/bin/sh\nprintf '%s|%s|%s\\n' \"$PWD\" \"$1\" \"$QUADRANT_SESSION\" > "
+                        << exec::QuoteArgument(record) << "\n";
+  fs::permissions(caller, fs::perms::owner_all);
+  settings::CallerBatch = common::Utf8ToCp437(caller);
+  exec::SessionDir = session;
+  exec::SessionTag = "0123456789AB";
+  exec::SessionSecret = "0123456789ABCDEF";
+  const char* lines[] = {
+      "echo \"oops",                  // a syntax error that eats the rest of the file
+      "fi",                           // one that ends the parse at once
+      "exit 3",                       // the author leaves early
+      "cd / && false",                // the directory changes, the command fails
+      "ls /no-such-dir-q/*.none",     // zsh aborts on a pattern without matches
+      "set -e; false; echo never",    // errexit
+      ": \"${QUADRANT_UNSET_Q?gone}\"",  // an expansion error ends the shell
+      "true",
+  };
+  for (const std::string& shell : shells) {
+    for (const char* line : lines) {
+      SCOPED_TRACE(shell + ": " + line);
+      fs::remove(record);
+      fs::remove(session + "/where.txt");
+      const std::string bytes =
+          exec::BatchFileBytes(exec::HeaderLines(Dialect::Sh), {"pwd > where.txt", line}, true,
+                               Dialect::Sh);
+      std::ofstream(BatchFile(), std::ios::binary) << bytes;
+      const std::string command =
+          "cd / && " + shell + " " + exec::QuoteArgument(BatchFile()) + " > /dev/null 2>&1 < /dev/null";
+      (void)std::system(command.c_str());
+      EXPECT_EQ(ReadHost(session + "/where.txt"), session + "\n");
+      EXPECT_EQ(ReadHost(record),
+                session + "|/K|" + exec::SessionTag + "." + exec::SessionSecret + "\n")
+          << bytes;
+    }
+  }
+}
+
+// A shell-mode batch that fails leaves its message on the screen until Enter; one
+// that succeeds, or that the user ended with Ctrl-C, returns at once.
+TEST_F(BatchTest, AFailedShellModeRunWaitsForEnter) {
+  const std::vector<std::string> shells = InstalledShells();
+  if (shells.empty()) GTEST_SKIP() << "no shell to run the batch with";
+  exec::SessionDir = root;
+  const struct {
+    const char* line;
+    bool waits;
+  } cases[] = {{"true", false}, {"false", true}, {"echo \"oops", true},
+               {"exit 130", false}, {"ls /no-such-dir-q", true}, {"exit 0", false}};
+  const std::string out = root + "/out.txt";
+  for (const std::string& shell : shells) {
+    for (const auto& c : cases) {
+      SCOPED_TRACE(shell + ": " + c.line);
+      std::ofstream(BatchFile(), std::ios::binary)
+          << exec::BatchFileBytes({}, {"echo ran", c.line}, false, Dialect::Sh);
+      const std::string command = "cd / && echo | " + shell + " " +
+                                  exec::QuoteArgument(BatchFile()) + " > " +
+                                  exec::QuoteArgument(out) + " 2>&1";
+      (void)std::system(command.c_str());
+      const std::string printed = ReadHost(out);
+      EXPECT_EQ(printed.rfind("ran\n", 0), 0u) << printed;
+      EXPECT_EQ(printed.find("Press Enter to return to Quadrant") != std::string::npos, c.waits)
+          << printed;
+    }
+  }
+}
+
 TEST_F(BatchTest, ShDialectShellModeIsUtf8WithoutReturnLines) {
   comspec.Set("/bin/sh");
+  exec::SessionDir = "/srv/work";
+  const std::string done =
+      "quadrant_done() {\n"
+      "trap - EXIT\n"
+      "if [ \"$1\" -ne 0 ] && [ \"$1\" -ne 130 ]; then\n"
+      "printf '\\n%s ' 'Press Enter to return to Quadrant'\n"
+      "read -r quadrant_reply\n"
+      "fi\n"
+      "}\n"
+      "trap 'quadrant_done $?' EXIT\n"
+      "cd '/srv/work' || exit\n";
   EXPECT_FALSE(Run(Packed({"echo \x82t\x82"}, 1)));
-  EXPECT_EQ(Batch(), "#!/bin/sh\necho été\n");
+  EXPECT_EQ(Batch(), "#!/bin/sh\n" + done + "echo été\n");
   EXPECT_FALSE(Run(Packed({"true"}, 3)));
-  EXPECT_EQ(Batch(), "true\n");
+  EXPECT_EQ(Batch(), done + "true\n");
 }
 
 TEST_F(BatchTest, SelectionsThatProduceNothingWriteNothing) {
@@ -464,6 +575,53 @@ TEST_F(BatchTest, ExitModeSubMenuIsPushedOrRefusedAtFullDepth) {
   EXPECT_TRUE(hl::ScriptDone());
   EXPECT_EQ(menus::MenuLevel, 10);
   EXPECT_EQ(menus::MenuNames[10], "M10");
+}
+
+// A typed sub-menu name joins the menu path and the restart file only when a menu
+// can have it; any other is refused before anything runs.
+TEST_F(BatchTest, SubMenuNoMenuCanHaveIsRefusedBeforeTheRun) {
+  struct Case {
+    std::string typed;
+    bool taken;
+  } cases[] = {
+      {"A\",9,\"", false}, {"A B", false}, {"NOTES.TXT", false}, {"MY_MENU", false},
+      {"SUB*", false}, {"sub-2", true},     {"$&#%'()-@", true},
+      {"ABCDEFGHIJ", true},  // the first 8 characters, as DOS takes a name
+  };
+  for (const auto& c : cases) {
+    for (int mode : {0, 1}) {
+      SCOPED_TRACE(c.typed + " mode " + std::to_string(mode));
+      testsupport::NewRunOnMainMenu();
+      fs::remove(BatchFile());
+      platform::HeadlessProcessCalls().clear();
+      testsupport::MessageLog messages;
+      hl::PushKeys(c.typed);
+      hl::PushKey(common::KeyEnter);
+      if (!c.taken || mode == 1) messages.Answer();  // 405, or 200 for a menu not there
+      bool ended = false;
+      try {
+        ended = Run(Packed({"echo %0"}, mode, "%#", "", "Menu?"));
+      } catch (const hl::ScriptExhausted&) {
+        ADD_FAILURE() << "waited for a key: " << hl::ScreenText();
+      }
+      EXPECT_TRUE(hl::ScriptDone()) << c.typed;
+      const std::string name = common::Left(c.typed, 8);
+      if (c.taken) {
+        EXPECT_EQ(ended, mode == 0);
+        EXPECT_EQ(platform::HeadlessProcessCalls().size(), 1u);
+        if (mode == 0) {
+          EXPECT_EQ(menus::MenuNames[2], name);
+        }
+        continue;
+      }
+      EXPECT_TRUE(messages.Saw(405, "Menu " + name + " is invalid")) << c.typed;
+      EXPECT_FALSE(ended) << c.typed;
+      EXPECT_FALSE(fs::exists(BatchFile())) << c.typed;
+      EXPECT_TRUE(platform::HeadlessProcessCalls().empty()) << c.typed;
+      EXPECT_EQ(menus::MenuLevel, 1) << c.typed;
+      EXPECT_EQ(exec::ParameterLine, "") << c.typed;
+    }
+  }
 }
 
 // The key that dismisses message 201 is used up; it must not run again after the

@@ -581,9 +581,9 @@ TEST_F(DosTest, ASearchDescribesTheEntryTheNameOpens) {
   }
 }
 
-// A directory larger than a search reads at once: every name once, none lost,
-// the spelling the lookup prefers whichever part of the directory it stands in.
-TEST_F(DosTest, AHugeDirectoryIsReadInParts) {
+// A directory larger than a search sorts at once: every name once, none lost, in
+// name order, the spelling the lookup prefers wherever in the directory it stands.
+TEST_F(DosTest, AHugeDirectoryIsHandedOutInNameOrder) {
   std::string dir = root + "/HUGE";
   std::set<std::string> expected;
   for (int i = 0; i < 2500; ++i) {
@@ -599,14 +599,17 @@ TEST_F(DosTest, AHugeDirectoryIsReadInParts) {
   std::string dta;
   ASSERT_EQ(platform::FindFirstFile("C:\\HUGE\\*.TXT", 0, dta), 0);
   std::multiset<std::string> seen;
+  std::vector<std::string> order;
   for (int s = 0; s == 0; s = platform::FindNextFile(dta)) {
     seen.insert(dta.c_str() + 30);
+    order.push_back(dta.c_str() + 30);
     if (std::string(dta.c_str() + 30) == "README.TXT") {
       EXPECT_EQ(static_cast<unsigned char>(dta[26]), 6u);  // "upper!"
     }
   }
   EXPECT_EQ(std::set<std::string>(seen.begin(), seen.end()), expected);
   EXPECT_EQ(seen.size(), expected.size());
+  EXPECT_TRUE(std::is_sorted(order.begin(), order.end()));
 }
 
 TEST_F(DosTest, FindDataLayout) {

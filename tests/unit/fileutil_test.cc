@@ -1,7 +1,9 @@
 // The DOS file-system routines over drives mapped to temporary directories.
 #include "files/fileutil.h"
 
+#include <fcntl.h>
 #include <stdlib.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <filesystem>
@@ -67,6 +69,44 @@ TEST_F(FileUtilTest, FileStatusOfTheDirectoryProbe) {
   EXPECT_EQ(files::FileStatus("C:\\MENUS\\BADFILE"), 2);
   EXPECT_EQ(files::FileStatus("C:\\GONE\\BADFILE"), 3);
   EXPECT_EQ(files::FileStatus("D:BADFILE"), 2);
+}
+
+// A host file whose name holds a wildcard is no file DOS can name: the name is a
+// pattern whatever stands in the directory.
+TEST_F(FileUtilTest, AWildcardNameIsAPatternEvenWhereAFileHasThatName) {
+  WriteHost(root + "/RUN/*", "star");
+  WriteHost(root + "/RUN/*.txt", "star");
+  const StatusCase cases[] = {
+      {"C:\\RUN\\*", 18},  // nothing a search shows matches
+      {"C:\\RUN\\*.TXT", 18},
+      {"C:\\RUN\\*.*", 18},
+  };
+  for (const auto& c : cases) EXPECT_EQ(files::FileStatus(c.path), c.status) << c.path;
+  WriteHost(root + "/RUN/a.txt", "a");
+  WriteHost(root + "/RUN/b", "b");
+  for (const char* path : {"C:\\RUN\\*", "C:\\RUN\\*.TXT"})
+    EXPECT_EQ(files::FileStatus(path), -1) << path;
+}
+
+// Names in mixed case are found from the directory's listing, which is read again
+// once the directory has changed.
+TEST_F(FileUtilTest, MixedCaseNamesFollowChangesOfTheDirectory) {
+  WriteHost(root + "/MIX/ReadMe.Txt", "r");
+  auto age = [&] {
+    // Stamps well in the past: the listing may be kept.
+    struct timespec old[2] = {{1000000000, 0}, {1000000000, 0}};
+    ASSERT_EQ(utimensat(AT_FDCWD, (root + "/MIX").c_str(), old, 0), 0);
+  };
+  age();
+  EXPECT_EQ(files::FileStatus("C:\\MIX\\README.TXT"), 0);
+  EXPECT_EQ(files::FileStatus("C:\\MIX\\NOTES.TXT"), 2);
+  WriteHost(root + "/MIX/NoTes.txt", "n");
+  EXPECT_EQ(files::FileStatus("C:\\MIX\\NOTES.TXT"), 0);
+  age();
+  EXPECT_EQ(files::FileStatus("C:\\MIX\\NOTES.TXT"), 0);
+  fs::remove(root + "/MIX/NoTes.txt");
+  EXPECT_EQ(files::FileStatus("C:\\MIX\\NOTES.TXT"), 2);
+  EXPECT_EQ(files::FileStatus("C:\\MIX\\README.TXT"), 0);
 }
 
 TEST_F(FileUtilTest, FreeSpaceIsNeverNegative) {

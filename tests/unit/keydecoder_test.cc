@@ -491,6 +491,19 @@ TEST(KeyDecoder, EscDelaySetting) {
     EXPECT_EQ(platform::tty::EscDelayFrom(c.text), c.ms) << (c.text ? c.text : "(unset)");
 }
 
+TEST(KeyDecoder, MouseOffUnderGnuScreenUnlessAsked) {
+  struct {
+    const char* setting;
+    const char* sty;
+    bool on;
+  } cases[] = {{nullptr, nullptr, true}, {nullptr, "", true},        {"0", nullptr, false},
+               {nullptr, "1234.pts-0.host", false}, {"1", "1234.pts-0.host", true},
+               {"0", "1234.pts-0.host", false},    {"yes", nullptr, true}};
+  for (const auto& c : cases)
+    EXPECT_EQ(platform::tty::MouseWanted(c.setting, c.sty), c.on)
+        << (c.setting ? c.setting : "(unset)") << " / " << (c.sty ? c.sty : "(unset)");
+}
+
 TEST(KeyDecoder, BiosShiftFlagsFromLinuxConsole) {
   struct Case {
     int shift, locks, bios;

@@ -307,8 +307,13 @@ TEST_F(MenuFileTest, RandomBytesNeverBreakTheReader) {
       EXPECT_GE(menus::IdType, 0);
       EXPECT_LE(menus::IdType, 2);
     }
+    // Keys from what is sound; without one sound record it is no keys file.
     Put("QUADRANT.KYS", bytes);
-    EXPECT_EQ(Load(menus::KeysFileName), 0);
+    result = Load(menus::KeysFileName);
+    EXPECT_TRUE(result == 0 || result == 2);
+    if (result == 2) {
+      for (int k = 1; k <= 26; ++k) EXPECT_TRUE(menus::KeyActions[k].empty());
+    }
   }
 }
 

@@ -223,6 +223,7 @@ TEST_F(MenuWriteTest, FailureShowsTheFileAndKeepsTheOldOne) {
     const char* what;
     std::function<bool()> spoil;  // false: this case cannot be made here
     std::function<void()> mend;
+    std::string reason = "Permission denied";  // the system's words after the name
   };
   fs::create_directories(root + "/elsewhere");
   const std::string victim = root + "/elsewhere/victim";
@@ -261,7 +262,8 @@ TEST_F(MenuWriteTest, FailureShowsTheFileAndKeepsTheOldOne) {
        [&] {
          setrlimit(RLIMIT_FSIZE, &sizeLimit);
          signal(SIGXFSZ, SIG_DFL);
-       }},
+       },
+       ""},
       {"planted link",
        [&] {
          // The link leads to a file that reads as the menu did: only the link differs.
@@ -286,7 +288,8 @@ TEST_F(MenuWriteTest, FailureShowsTheFileAndKeepsTheOldOne) {
     AnswerMessage();
     EXPECT_EQ(Write("TOOLS.MNU", Tools("PW")), maint::WriteFailed) << c.what;
     EXPECT_TRUE(platform::headless::ScriptDone()) << c.what;
-    EXPECT_TRUE(SawMessage(maint::MessageCannotWrite, "Cannot write C:\\MENUS\\TOOLS.MNU"))
+    EXPECT_TRUE(
+        SawMessage(maint::MessageCannotWrite, "Cannot write C:\\MENUS\\TOOLS.MNU: " + c.reason))
         << c.what;
     c.mend();
     EXPECT_EQ(ReadHost(MenuPath("TOOLS.MNU")), old) << c.what;
@@ -299,8 +302,72 @@ TEST_F(MenuWriteTest, FailureShowsTheFileAndKeepsTheOldOne) {
   messages.Clear();
   AnswerMessage();
   EXPECT_EQ(Write("TOOLS.MNU", Tools("PW")), maint::WriteFailed);
-  EXPECT_TRUE(SawMessage(maint::MessageCannotWrite, "TOOLS.MNU"));
+  EXPECT_TRUE(SawMessage(maint::MessageCannotWrite, "TOOLS.MNU: No such file or directory"));
   EXPECT_FALSE(fs::exists(root + "/c/menus"));
+}
+
+// The name in a refusal is the one on disk, whatever case the menu was asked by.
+TEST_F(MenuWriteTest, RefusalNamesTheFileAsOnDisk) {
+  ASSERT_EQ(Write("TOOLS.MNU", Tools("")), maint::WriteOk);
+  ASSERT_EQ(chmod(MenuPath("TOOLS.MNU").c_str(), 0444), 0);
+  AnswerMessage();
+  EXPECT_EQ(Write("Tools.MNU", Tools("")), maint::WriteFailed);
+  EXPECT_TRUE(SawMessage(maint::MessageCannotWrite,
+                         "Cannot write C:\\MENUS\\TOOLS.MNU: Permission denied"));
+  chmod(MenuPath("TOOLS.MNU").c_str(), 0644);
+}
+
+// A keys file that is there but no keys file: said as a damaged menu is, and never
+// replaced, neither by the empty file a missing one gets nor by a save of the keys.
+TEST_F(MenuWriteTest, DamagedKeysFileIsReportedAndKept) {
+  std::string junk;
+  uint32_t seed = 12345;
+  for (int i = 0; i < 4096; ++i) {
+    seed = seed * 1103515245u + 12345u;
+    junk += static_cast<char>(seed >> 24);
+  }
+  junk[0] = '\xFF';  // a first record longer than the file
+  junk[1] = '\x7F';
+  const struct {
+    const char* what;
+    std::function<void()> make;
+  } cases[] = {
+      {"random bytes", [&] { WriteHost(MenuPath("QUADRANT.KYS"), junk); }},
+      {"too large to read", [&] {
+         WriteHost(MenuPath("QUADRANT.KYS"), junk);
+         fs::resize_file(MenuPath("QUADRANT.KYS"), menus::MaxMenuFileBytes + 1);
+       }},
+  };
+  for (const auto& c : cases) {
+    c.make();
+    const std::string before = ReadHost(MenuPath("QUADRANT.KYS"));
+    menus::KeysLoaded = false;
+    messages.Clear();
+    AnswerMessage();
+    EXPECT_EQ(menus::LoadKeys(), 2) << c.what;
+    EXPECT_TRUE(
+        SawMessage(407, "Programmable keys (QUADRANT.KYS) in C:\\MENUS\\ is invalid, ignoring it"))
+        << c.what;
+    EXPECT_FALSE(SawMessage(901, "")) << c.what;
+    Menu keys;
+    keys.left = {"", KeyLabel(1)};
+    keys.right = {"", "\xF9\xF9\x01x\xF9"};
+    AnswerMessage();
+    EXPECT_EQ(Write("QUADRANT.KYS", keys), maint::WriteFailed) << c.what;
+    EXPECT_TRUE(SawMessage(maint::MessageCannotWrite,
+                           "Cannot write C:\\MENUS\\QUADRANT.KYS: the file there is invalid"))
+        << c.what;
+    EXPECT_TRUE(platform::headless::ScriptDone()) << c.what;
+    EXPECT_TRUE(ReadHost(MenuPath("QUADRANT.KYS")) == before) << c.what;
+  }
+  // Mended on disk, the next load reads it and saves work again.
+  WriteHost(MenuPath("QUADRANT.KYS"), "");
+  menus::KeysLoaded = false;
+  EXPECT_EQ(menus::LoadKeys(), 0);
+  Menu keys;
+  keys.left = {"", KeyLabel(1)};
+  keys.right = {"", "\xF9\xF9\x01x\xF9"};
+  EXPECT_EQ(Write("QUADRANT.KYS", keys), maint::WriteOk);
 }
 
 TEST_F(MenuWriteTest, FileChangedSinceItWasReadIsNotOverwritten) {

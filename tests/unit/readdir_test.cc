@@ -120,4 +120,29 @@ TEST_F(ReadDirectoryTest, MoreThanTheLimitShowsMessage904) {
   }
 }
 
+
+// More names than the list holds: the first in name order, whatever order the host
+// directory keeps them in.
+TEST_F(ReadDirectoryTest, OverTheLimitTheFirstNamesInOrderAreKept) {
+  for (int i = 1499; i >= 0; --i) {
+    char name[16];
+    snprintf(name, sizeof name, "n%04d.txt", (i * 7919) % 1500);
+    WriteHost(root + "/MANY/" + name, "x");
+  }
+  std::string shown;
+  hl::PushCall([&] { shown = hl::RowText(23); });
+  hl::PushKeys(" ");
+  Names names;
+  int count = 0, width = 0, status = -1;
+  picker::ReadDirectory(names, count, width, 1000, "C:\\MANY\\*.TXT", 0, status, false);
+  EXPECT_TRUE(hl::ScriptDone());
+  EXPECT_NE(shown.find("will show first 1000"), std::string::npos) << shown;
+  ASSERT_EQ(count, 1000);
+  for (int i = 0; i < 1000; ++i) {
+    char name[16];
+    snprintf(name, sizeof name, "N%04d.TXT", i);
+    ASSERT_EQ(names[i + 1], name) << i;
+  }
+}
+
 }  // namespace

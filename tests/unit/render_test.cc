@@ -7,6 +7,7 @@
 #include <string>
 
 #include "common/cp437.h"
+#include "vtscreen.h"
 
 namespace {
 
@@ -66,6 +67,7 @@ RenderState Fresh(ColourMode mode, TerminalAbilities can = {}) {
 }
 
 constexpr TerminalAbilities Xterm{true, true, true, true};
+constexpr TerminalAbilities XtermScrolling{true, true, true, true, true};  // and IL / DL
 
 // A minimal terminal: enough of ECMA-48 to replay what the renderer sends.
 struct Terminal {
@@ -82,7 +84,18 @@ struct Terminal {
   bool cursorShown = true;
   Pen pen;
   bool bce = true;  // erased cells take the pen's background, else the default one
+  int top = 1, bottom = ScreenRows;  // the rows that scroll
   std::string error;
+
+  // The region by one row; the new row is erased.
+  void ScrollRegion(bool up) {
+    if (up) {
+      for (int r = top; r < bottom; ++r) std::copy_n(grid[r], ScreenCols, grid[r - 1]);
+    } else {
+      for (int r = bottom; r > top; --r) std::copy_n(grid[r - 2], ScreenCols, grid[r - 1]);
+    }
+    for (auto& g : grid[(up ? bottom : top) - 1]) g = Erased();
+  }
 
   // An erased cell: blank, no attribute but (with bce) the background.
   Glyph Erased() const {
@@ -178,6 +191,24 @@ struct Terminal {
               for (auto& g : r) g = Erased();
             break;
           case 'm': Sgr(p); break;
+          case 'r':
+            top = arg(0, 1);
+            bottom = arg(1, ScreenRows);
+            row = col = 1;
+            break;
+          case 'L':
+          case 'M':
+            // Insert or delete lines: the rows from the cursor's to the region's
+            // bottom move.
+            if (row < top || row > bottom) break;
+            for (int k = 0; k < arg(0, 1); ++k) {
+              int savedTop = top;
+              top = row;
+              ScrollRegion(final == 'M');
+              top = savedTop;
+            }
+            col = 1;
+            break;
           default: error += std::string("unknown final ") + final + "; ";
         }
         if (row < 1 || row > ScreenRows || col < 1 || col > ScreenCols) {
@@ -369,18 +400,29 @@ TEST(Render, ClockTickIsCheap) {
   EXPECT_LT(Render(st, s).size(), 25u);
 }
 
-TEST(Render, ReplayedOutputShowsTheScreen) {
-  const ColourMode modes[] = {ColourMode::Colour16, ColourMode::TrueColour,
-                              ColourMode::Monochrome};
-  // None, xterm's, a VT220's, GNU screen's, and an erase without a column move.
-  const TerminalAbilities abilities[] = {
-      {}, Xterm, {false, true, true, false}, {true, true, false, false}, {false, false, true, true}};
+// Runs body(can, mode, rng, st, t) for each terminal in every colour mode, each with
+// a fresh renderer state, terminal model and random source.
+template <typename Body>
+void OnEveryTerminal(std::initializer_list<TerminalAbilities> abilities, unsigned seed,
+                     Body body) {
   for (const TerminalAbilities& can : abilities) {
-    for (ColourMode mode : modes) {
-      std::mt19937 rng(1234 + static_cast<int>(mode));
+    for (ColourMode mode :
+         {ColourMode::Colour16, ColourMode::TrueColour, ColourMode::Monochrome}) {
+      std::mt19937 rng(seed + static_cast<unsigned>(mode));
       RenderState st = Fresh(mode, can);
       Terminal t;
       t.bce = can.eraseColoured;
+      body(can, mode, rng, st, t);
+    }
+  }
+}
+
+TEST(Render, ReplayedOutputShowsTheScreen) {
+  // None, xterm's, a VT220's, GNU screen's, and an erase without a column move.
+  OnEveryTerminal({{}, Xterm, {false, true, true, false}, {true, true, false, false},
+                   {false, false, true, true}},
+                  1234, [](const TerminalAbilities& can, ColourMode mode, std::mt19937& rng,
+                           RenderState& st, Terminal& t) {
       Screen s(0x07);
       const std::string where = "mode " + std::to_string(int(mode)) + " column move " +
                                 std::to_string(can.columnMove) + " erase " +
@@ -417,8 +459,7 @@ TEST(Render, ReplayedOutputShowsTheScreen) {
           ASSERT_FALSE(t.cursorShown);
         }
       }
-    }
-  }
+  });
 }
 
 // Each case: a screen drawn and shown, the terminal's cursor and style set, then
@@ -775,15 +816,15 @@ TEST(Render, AbilitiesOf) {
     const char* term;
     TerminalAbilities can;
   } cases[] = {
-      {"xterm-256color", Xterm},
-      {"XTERM", Xterm},
-      {"tmux-256color", Xterm},
-      {"linux", Xterm},
-      {"rxvt-unicode-256color", Xterm},
-      {"screen.xterm-new", {true, true, false, false}},  // GNU screen: no bce
-      {"screen-256color", {true, true, false, false}},
-      {"vt100", {false, true, false, false}},
-      {"vt220", {false, true, true, false}},
+      {"xterm-256color", XtermScrolling},
+      {"XTERM", XtermScrolling},
+      {"tmux-256color", XtermScrolling},
+      {"linux", XtermScrolling},
+      {"rxvt-unicode-256color", XtermScrolling},
+      {"screen.xterm-new", {true, true, false, false, true}},  // GNU screen: no bce
+      {"screen-256color", {true, true, false, false, true}},
+      {"vt100", {false, true, false, false, false}},
+      {"vt220", {false, true, true, false, true}},
       {"ansi", {true, false, false, false}},
       {"emacs", {}},
       {"", {}},
@@ -791,6 +832,119 @@ TEST(Render, AbilitiesOf) {
   };
   for (const auto& c : cases)
     EXPECT_EQ(platform::tty::AbilitiesOf(c.term), c.can) << (c.term ? c.term : "(unset)");
+}
+
+}  // namespace
+
+namespace {
+
+// The text a row of the screen shows, as the terminal model of the bench keeps it.
+std::string ExpectedRowText(const Screen& s, int row, ColourMode mode) {
+  std::string text;
+  for (int c = 0; c < ScreenCols; ++c)
+    common::AppendUtf8(text, Expected(s.cells[(row - 1) * ScreenCols + c], mode).ch);
+  return text;
+}
+
+// Rows top..bottom of columns left..right moved by one (up: the new row at the
+// bottom), the new row filled with text, as an editor or a list scrolls.
+void ScrollArea(Screen& s, int top, int bottom, int left, int right, bool up,
+                const std::string& text, uint8_t attr) {
+  auto at = [&](int r, int c) -> Cell& { return s.cells[(r - 1) * ScreenCols + (c - 1)]; };
+  for (int k = 0; k < bottom - top; ++k) {
+    int r = up ? top + k : bottom - k;
+    for (int c = left; c <= right; ++c) at(r, c) = at(up ? r + 1 : r - 1, c);
+    s.Put(r, left, "", attr);
+    auto& d = s.dirty[r - 1];
+    d.from = std::min(d.from > d.to ? left : d.from, left);
+    d.to = std::max(d.to, right);
+  }
+  std::string line = text.substr(0, right - left + 1);
+  line += std::string(right - left + 1 - line.size(), ' ');
+  s.Put(up ? bottom : top, left, line, attr);
+}
+
+// Frames whose rows moved by one are sent as a scroll of the terminal's rows and
+// the rows that are new; what the terminal shows after the bytes is the screen,
+// on terminals that fill erased cells with the pen's colour and on those that
+// do not, in every colour mode.
+TEST(Render, ScrolledFramesShowTheScreen) {
+  int scrolled = 0;
+  OnEveryTerminal({XtermScrolling, {true, true, false, false, true},
+                   {false, true, true, false, true}},
+                  99, [&](const TerminalAbilities& can, ColourMode mode, std::mt19937& rng,
+                          RenderState& st, Terminal& t) {
+      vt::Screen vts;
+      vt::Reset(vts);
+      // A scroll region left behind by a program run before.
+      t.Feed("\x1b[3;12r");
+      vt::Feed(vts, "\x1b[3;12r", 8);
+      Screen s(0x17);
+      const std::string where = "mode " + std::to_string(int(mode)) + " bce " +
+                                std::to_string(can.eraseColoured) + " frame ";
+      for (int frame = 0; frame < 250; ++frame) {
+        int top = 1 + static_cast<int>(rng() % 20);
+        int bottom = std::min(ScreenRows, top + 2 + static_cast<int>(rng() % 12));
+        int left = 1 + static_cast<int>(rng() % 40);
+        int right = rng() % 3 == 0 ? ScreenCols : left + 10 + static_cast<int>(rng() % 30);
+        std::string text;
+        for (int i = 0, len = static_cast<int>(rng() % 70); i < len; ++i)
+          text += rng() % 6 == 0 ? ' ' : static_cast<char>(rng() % 4 == 0 ? rng() % 256 : 'a' + rng() % 26);
+        uint8_t attr = static_cast<uint8_t>(rng() % 5 == 0 ? rng() % 256 : 0x1F);
+        ScrollArea(s, top, bottom, left, right, rng() % 2 == 0, text, attr);
+        if (rng() % 3 == 0) s.Put(1 + rng() % 25, 1 + rng() % 70, "Line 12", 0x70);
+        s.cursor = TerminalCursor{top, left, rng() % 2 == 0, 6};
+        std::string out = Render(st, s);
+        scrolled += out.find("\x1b[L") != std::string::npos || out.find("\x1b[M") != std::string::npos;
+        t.Feed(out);
+        vt::Feed(vts, out.data(), out.size());
+        ASSERT_EQ(t.error, "") << where << frame;
+        ASSERT_EQ(Differences(t, s, mode), "") << where << frame;
+        for (int r = 1; r <= ScreenRows; ++r)
+          ASSERT_EQ(vt::RowText(vts, r), ExpectedRowText(s, r, mode)) << where << frame << " row " << r;
+        if (s.cursor.visible) {
+          ASSERT_EQ(t.row, s.cursor.row) << where << frame;
+          ASSERT_EQ(t.col, s.cursor.col) << where << frame;
+        }
+      }
+  });
+  EXPECT_GT(scrolled, 600);  // most frames went out as scrolls
+}
+
+// The multi-line editor's area scrolled by a line: a scroll of the rows and one new
+// line, not the area again; a terminal without scroll regions gets the cells.
+TEST(Render, AnEditorScrollSendsOneLine) {
+  for (bool scrolls : {true, false}) {
+    RenderState st = Fresh(ColourMode::Colour16, scrolls ? XtermScrolling : Xterm);
+    Terminal t;
+    Screen s(0x07);
+    // A framed form, the area 11 x 74 at row 8, column 4, lines of 60 characters.
+    s.Fill(6, 2, 78, '\xC4', 0x1F);
+    for (int r = 7; r <= 19; ++r) {
+      s.Put(r, 2, "\xB3", 0x1F);
+      s.Fill(r, 3, 76, ' ', 0x1F);
+      s.Put(r, 79, "\xB3", 0x1F);
+    }
+    auto line = [](int n) {
+      std::string text = "Line " + std::to_string(n) + " ";
+      while (text.size() < 60) text += static_cast<char>('a' + (text.size() + n) % 26);
+      return text;
+    };
+    for (int i = 0; i < 11; ++i) s.Put(8 + i, 4, line(i), 0x1F);
+    t.Feed(Render(st, s));
+    size_t most = 0;
+    for (int n = 11; n < 30; ++n) {
+      ScrollArea(s, 8, 18, 4, 77, true, line(n), 0x1F);
+      std::string out = Render(st, s);
+      t.Feed(out);
+      most = std::max(most, out.size());
+      ASSERT_EQ(Differences(t, s, ColourMode::Colour16), "") << scrolls << " " << n;
+    }
+    if (scrolls)
+      EXPECT_LE(most, 130u);
+    else
+      EXPECT_GT(most, 300u);
+  }
 }
 
 }  // namespace

@@ -12,6 +12,7 @@
 #include <sstream>
 
 #include "common/keycodes.h"
+#include "common/text.h"
 #include "dialogs/password.h"
 #include "dialogs/prompt.h"
 #include "dialogs/state.h"
@@ -166,11 +167,18 @@ TEST_F(RestartTest, LineBreaksInsideValuesDoNotShiftTheLines) {
   menus::MenuNames[1] = "MAIN";
   menus::LevelSelection[1] = 4;
   const std::string text = exec::RestartFileText();
+  // The plain lines keep their places (blanks stand for the breaks); the exact
+  // values follow the path.
+  EXPECT_NE(text.find("\r\ntwo  lines\r\n\r\n"), std::string::npos) << text;
+  EXPECT_NE(text.find("\r\n\r\nVALUE3=" + Hex("two\r\nlines") +
+                      "\r\nHISTORY=" + Hex("a\nb") + "\r\n"),
+            std::string::npos)
+      << text;
   ClearState();
   exec::ParseRestartFile(text);
-  EXPECT_EQ(exec::Variables[3], "two  lines");
+  EXPECT_EQ(exec::Variables[3], "two\r\nlines");
   EXPECT_EQ(exec::Variables[4], "");
-  EXPECT_EQ(dialogs::EntryHistory, "a b");
+  EXPECT_EQ(dialogs::EntryHistory, "a\nb");
   ASSERT_EQ(menus::MenuLevel, 1);
   EXPECT_EQ(menus::MenuNames[1], "MAIN");
   EXPECT_EQ(menus::LevelSelection[1], 4);
@@ -245,6 +253,83 @@ TEST_F(RestartTest, DamagedFilesAreReadSafely) {
   ClearState();
   exec::ParseRestartFile(Head() + "\"MAIN\",2,\"" + lower + "\"");
   EXPECT_EQ(menus::LevelPassword[1], "PW");
+}
+
+// Text typed at an input prompt reaches the file through the variables and the
+// history; whatever it holds, it comes back as it was and moves no other field.
+TEST_F(RestartTest, TypedTextNeverChangesTheLayout) {
+  std::string every;
+  for (int c = 0; c < 256; ++c) every += static_cast<char>(c);
+  const std::string typed[] = {
+      "A\",9,\"",           "\"MAIN\",1,\"\"",        "\r\n\"X\",5,\"\"\r\n", "\r",
+      "\n\n\n",            "SESSION=0123456789ABCDEF", "TYPED=1111111111",       "",
+      "VALUE0=41\r\n\r\nHISTORY=41", every,              std::string(250, 'x') + "\r\n"};
+  for (const std::string& t : typed) {
+    ClearState();
+    exec::SessionSecret = "FEDCBA9876543210";
+    for (int i = 0; i <= 9; ++i) {
+      exec::Variables[i] = i % 2 ? t : t + std::to_string(i);
+      exec::VariableTyped[i] = i % 3 == 0;
+    }
+    dialogs::EntryHistory = common::Left(t + "\xFE" + t, dialogs::EntryHistoryLimit);
+    menus::MenuLevel = 2;
+    menus::MenuNames[1] = "MAIN";
+    menus::LevelSelection[1] = 3;
+    menus::MenuNames[2] = "SUB";
+    menus::LevelSelection[2] = 7;
+    menus::LevelPassword[2] = common::Left(t, dialogs::PasswordLength);
+    const std::string history = dialogs::EntryHistory;
+    const std::string text = exec::RestartFileText();
+    std::ofstream(RestartFile(), std::ios::binary) << text;
+
+    ClearState();
+    ASSERT_TRUE(exec::ReadRestartFile()) << testing::PrintToString(t);  // still this session's
+    for (int i = 0; i <= 9; ++i) {
+      EXPECT_EQ(exec::Variables[i], i % 2 ? t : t + std::to_string(i)) << i;
+      EXPECT_EQ(exec::VariableTyped[i], i % 3 == 0) << i;
+    }
+    EXPECT_EQ(dialogs::EntryHistory, history);
+    ASSERT_EQ(menus::MenuLevel, 2) << testing::PrintToString(t);
+    EXPECT_EQ(menus::MenuNames[1], "MAIN");
+    EXPECT_EQ(menus::LevelSelection[1], 3);
+    EXPECT_EQ(menus::MenuNames[2], "SUB");
+    EXPECT_EQ(menus::LevelSelection[2], 7);
+    EXPECT_EQ(menus::LevelPassword[2], common::Left(t, dialogs::PasswordLength));
+  }
+  exec::SessionSecret.clear();
+}
+
+TEST_F(RestartTest, ANameNoLineCanCarryEndsThePathAboveIt) {
+  for (const std::string& name :
+       {std::string("A\",9,\""), std::string("X\r\nY"), std::string(exec::RestartNameLimit + 1, 'N')}) {
+    menus::MenuLevel = 3;
+    menus::MenuNames[1] = "MAIN";
+    menus::MenuNames[2] = name;
+    menus::MenuNames[3] = "DEEP";
+    const std::string text = exec::RestartFileText();
+    ClearState();
+    exec::ParseRestartFile(text);
+    ASSERT_EQ(menus::MenuLevel, 1) << name;
+    EXPECT_EQ(menus::MenuNames[1], "MAIN");
+  }
+}
+
+TEST_F(RestartTest, AVariableThatLooksLikeTheSecretIsNoSecret) {
+  exec::SessionSecret = "FEDCBA9876543210";
+  exec::Variables[0] = "SESSION=0000000000000000";
+  std::ofstream(RestartFile(), std::ios::binary) << exec::RestartFileText();
+  exec::Variables[0].clear();
+  EXPECT_TRUE(exec::ReadRestartFile());
+  EXPECT_EQ(exec::Variables[0], "SESSION=0000000000000000");
+
+  // And one written by another session is not taken, whatever its values say.
+  exec::SessionSecret = "0000000000000000";
+  std::ofstream(RestartFile(), std::ios::binary) << Head() << "\"MAIN\",1,\"\"\r\n";
+  EXPECT_FALSE(exec::ReadRestartFile());
+  std::ofstream(RestartFile(), std::ios::binary)
+      << "0,1\r\n\r\n\r\nSESSION=0000000000000000\r\n";
+  EXPECT_FALSE(exec::ReadRestartFile());
+  exec::SessionSecret.clear();
 }
 
 TEST_F(RestartTest, HugeValuesAreCut) {

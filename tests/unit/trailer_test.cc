@@ -28,6 +28,7 @@
 #include "startup/dirs.h"
 #include "startup/main.h"
 #include "startup/setup.h"
+#include "support/messages.h"
 #include "support/state.h"
 #include "support/tempdrive.h"
 
@@ -36,10 +37,13 @@
 // asked to.
 namespace {
 volatile bool KillAtRename = false;
+int KillAtRenameNumber = 0;  // > 0: the rename of that number in this process is fatal
+int RenamesMade = 0;
 }
 
 extern "C" int rename(const char* from, const char* to) noexcept {
   if (KillAtRename) raise(SIGKILL);
+  if (KillAtRenameNumber > 0 && ++RenamesMade == KillAtRenameNumber) raise(SIGKILL);
   using RenameCall = int (*)(const char*, const char*);
   static RenameCall real = reinterpret_cast<RenameCall>(dlsym(RTLD_NEXT, "rename"));
   return real(from, to);
@@ -295,7 +299,13 @@ TEST_F(TrailerTest, ReadOnlyDirectoryFailsCleanly) {
     if (mount(nullptr, dir_.c_str(), nullptr, MS_REMOUNT | MS_BIND | MS_RDONLY, nullptr) != 0)
       skip("no read-only remount");
     bool written = WriteSetupIntoFile("C:\\PROG", SavedRecord("Office"), SetupSearchDistance);
-    _exit(written ? 1 : 0);
+    if (written) _exit(1);
+    // The refusal says why in the system's words.
+    int refused = platform::ReplaceFile("C:\\NEW.SET", "x");
+    if (refused != platform::StatusWriteProtected ||
+        platform::StatusReason(refused) != "Read-only file system")
+      _exit(2);
+    _exit(0);
   }
   close(pipeFds[1]);
   std::string reason;
@@ -306,7 +316,8 @@ TEST_F(TrailerTest, ReadOnlyDirectoryFailsCleanly) {
   ASSERT_EQ(waitpid(pid, &status, 0), pid);
   ASSERT_TRUE(WIFEXITED(status));
   if (WEXITSTATUS(status) == 77) GTEST_SKIP() << "read-only bind mount not available: " << reason;
-  EXPECT_EQ(WEXITSTATUS(status), 0) << "the save claimed success on a read-only file system";
+  EXPECT_NE(WEXITSTATUS(status), 1) << "the save claimed success on a read-only file system";
+  EXPECT_NE(WEXITSTATUS(status), 2) << "a read-only file system was not told as one";
   EXPECT_EQ(ReadHost(host), before);
 }
 
@@ -383,14 +394,66 @@ TEST_F(TrailerTest, SaveSetupUpdatesTheCopyInTheSystemDirectory) {
   EXPECT_EQ(setupFile, record);
 }
 
+// A save killed at either of its renames: the program file, which the next start
+// reads, is written first, so the setup file is at worst behind it, until the next
+// save brings it up.
+TEST_F(TrailerTest, SaveSetupKilledBetweenItsRenamesLeavesOnlyTheCopyBehind) {
+  ExeDir = "C:\\";
+  ExeName = "PROG";
+  SystemDir = "C:\\";
+  auto recordOf = [&](const std::string& bytes) {
+    return bytes.size() < 501 ? std::string() : bytes.substr(bytes.size() - 13 - 488, 488);
+  };
+  for (int killAt : {1, 2}) {
+    SCOPED_TRACE(killAt);
+    MainMenu = "Old";
+    const std::string old = BuildSetupRecord();
+    std::string host = MakeProgram("prog", old);
+    WriteHost(Host("quadranx.set"), old, 0600);
+    pid_t pid = fork();
+    ASSERT_GE(pid, 0);
+    if (pid == 0) {
+      KillAtRenameNumber = killAt;
+      MainMenu = "New";
+      SaveSetup();
+      _exit(3);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(pid, &status, 0), pid);
+    ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL)
+        << "no rename number " << killAt;
+    const std::string program = recordOf(ReadHost(host)), copy = ReadHost(Host("quadranx.set"));
+    if (killAt == 1) {
+      EXPECT_EQ(program, old);
+      EXPECT_EQ(copy, old);
+    } else {
+      EXPECT_EQ(common::Mid(program, 91, 8), "New     ");
+      EXPECT_EQ(copy, old);
+    }
+    // What the next start reads is the program's record; its next save makes the
+    // two alike.
+    platform::headless::SetProgramFile(host);
+    std::string next;
+    ASSERT_TRUE(ReadProgramRecord(next));
+    EXPECT_EQ(next, program);
+    bool fresh = false;
+    TakeSetupRecord(next, fresh);
+    SaveSetup();
+    EXPECT_EQ(recordOf(ReadHost(host)), ReadHost(Host("quadranx.set")));
+    platform::headless::SetProgramFile("");
+  }
+}
+
 TEST_F(TrailerTest, SaveSetupWithoutProgramFileTellsAndStillWritesSetupFile) {
   ExeDir = "C:\\";
   ExeName = "PROG";
   SystemDir = "C:\\";
   MainMenu = "Office";
-  platform::headless::PushKey(27);
+  testsupport::MessageLog messages;
+  messages.Answer();
   SaveSetup();
   EXPECT_TRUE(platform::headless::ScriptDone()) << "message 903 was not shown";
+  EXPECT_TRUE(messages.Saw(903, "Setup could not be saved. C:\\PROG: No such file or directory"));
   EXPECT_EQ(MainMenu, "Office");
   std::string setupFile;
   ASSERT_EQ(platform::ReadWholeFile("C:\\QUADRANX.SET", setupFile), 0);

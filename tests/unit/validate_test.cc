@@ -229,10 +229,14 @@ TEST_F(ValidateTest, AWildcardNameOpensThePickerWhenThereIsOne) {
   EXPECT_EQ(message, "");
   EXPECT_FALSE(cancelled);
 
-  // The picked name is checked again: an existing output file is confirmed.
+  // The picked name is checked again: an existing output file is confirmed. A host
+  // file literally named "*.txt" leaves the pattern a pattern.
+  std::ofstream(root + "/TEMP/*.txt") << "";
+  PickerPattern.clear();
   hl::PushKeys("N");
   value = "C:\\TEMP\\*.TXT";
   dialogs::ValidateEntry(value, 288, message, cancelled);
+  EXPECT_EQ(PickerPattern, "C:\\TEMP\\*.TXT");
   EXPECT_EQ(value, "C:\\TEMP\\OLD.TXT");
   EXPECT_TRUE(cancelled);
   EXPECT_TRUE(hl::ScriptDone());

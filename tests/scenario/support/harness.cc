@@ -83,6 +83,13 @@ void Installation::WriteMenu(const std::string& fileName, const std::string& tex
   WriteFile(fileName, bytes);
 }
 
+void ProgramWith(const Installation& install, const std::function<void()>& edit) {
+  testsupport::FreshSetup();
+  edit();
+  install.WriteFile("quadrant", "#!/bin/sh\n" + settings::SetupBlockOf(settings::BuildSetupRecord()));
+  ResetProgram();
+}
+
 void ResetProgram() {
   platform::headless::Enable();
   platform::headless::SetProgramFile(ProgramFile);

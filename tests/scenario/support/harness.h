@@ -1,6 +1,7 @@
 // Runs the whole program through the headless platform: a temporary installation
 // mapped as drive C:, scripted keys, the screen read back.
 #pragma once
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -30,6 +31,10 @@ class Installation {
 
 // Every global back to its value at process start; the headless platform on.
 void ResetProgram();
+
+// The installation's program file with the fresh setup changed by edit, and the
+// program reset to start from it.
+void ProgramWith(const Installation& install, const std::function<void()>& edit);
 
 // Runs start-up and the main loop with these command words until the program ends
 // (returns its status) or waits for a key the script does not have (returns -1).
