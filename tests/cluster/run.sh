@@ -66,9 +66,10 @@ USERS_MADE=() GROUP=""
 teardown() {
   set +e
   log "tearing down"
+  # The nodes go first: their holders (unshare) wait for them whatever they are sent.
+  teardown_cluster
   for job in $(jobs -p); do kill "$job" 2>/dev/null; done
   wait 2>/dev/null
-  teardown_cluster
   local u i
   for u in "${USERS_MADE[@]}"; do
     for i in 1 2 3 4 5 6 7 8 9 10; do userdel "$u" 2>/dev/null && break; sleep 0.5; done
