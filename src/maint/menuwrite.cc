@@ -14,21 +14,6 @@ namespace maint {
 
 namespace {
 
-// What stands on disk at path now; the status of reading it (0 also when there
-// is no file).
-int ReadStamp(const std::string& fileName, const std::string& path, menus::FileStamp& stamp,
-              std::string& bytes) {
-  bytes.clear();
-  int status = platform::ReadWholeFile(path, bytes);
-  if (status == 2) {
-    stamp = menus::StampOf(fileName, false, "");
-    return 0;
-  }
-  if (status != 0) return status;
-  stamp = menus::StampOf(fileName, true, bytes);
-  return 0;
-}
-
 void ReportCannotWrite(const std::string& path, int status) {
   dialogs::ShowMessage(MessageCannotWrite, "Cannot write " + files::FailureText(path, status));
 }
@@ -93,23 +78,29 @@ int SaveMenuBytes(const std::string& fileName, const std::string& bytes, menus::
                                                  ": the file there is invalid and is kept");
     return WriteFailed;
   }
+  int written = 0;
   if (stamp) {
-    menus::FileStamp onDisk;
+    // Compared with what stands there, read under the lock of every save of it.
+    bool exists = false;
     std::string current;
-    if (int readStatus = ReadStamp(fileName, path, onDisk, current); readStatus != 0) {
-      ReportCannotWrite(path, readStatus);
-      return WriteFailed;
-    }
-    if (!menus::SameContent(*stamp, onDisk)) {
+    written = platform::ReplaceFileIfUnchanged(
+        path, bytes,
+        [&](bool onDisk, const std::string& found) {
+          return menus::SameContent(*stamp, menus::StampOf(fileName, onDisk, found));
+        },
+        exists, current);
+    if (written == platform::FileChangedSince) {
       // The reload that follows must find the newer menu, not an old RAM copy.
-      FollowWithRamCopy(fileName, onDisk.exists ? &current : nullptr);
+      FollowWithRamCopy(fileName, exists ? &current : nullptr);
       dialogs::ShowMessage(MessageChangedOnDisk,
                            "Changed on disk, reading it again: " + files::DiskName(path));
       return WriteConflict;
     }
+  } else {
+    written = platform::ReplaceFileNoFollow(path, bytes);
   }
-  if (int writeStatus = platform::ReplaceFileNoFollow(path, bytes); writeStatus != 0) {
-    ReportCannotWrite(path, writeStatus);
+  if (written != 0) {
+    ReportCannotWrite(path, written);
     return WriteFailed;
   }
   if (stamp) *stamp = menus::StampOf(stamp->fileName.empty() ? fileName : stamp->fileName, true,

@@ -48,6 +48,24 @@ static int OpenRegularFile(const std::string& path, int& fd, struct stat& st) {
   return Ok;
 }
 
+// Reads what remains of an open file, refusing one larger than ReadLimit.
+static int ReadAllFrom(int fd, std::string& data) {
+  std::string buffer;
+  char chunk[65536];
+  for (;;) {
+    ssize_t n = read(fd, chunk, sizeof chunk);
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      return ErrnoToDos(errno);
+    }
+    if (n == 0) break;
+    buffer.append(chunk, static_cast<size_t>(n));
+    if (static_cast<int64_t>(buffer.size()) > ReadLimit) return NotEnoughMemory;  // it grew
+  }
+  data = std::move(buffer);
+  return Ok;
+}
+
 int ReadWholeFile(const std::string& path, std::string& data) {
   int fd = -1;
   struct stat st;
@@ -57,27 +75,9 @@ int ReadWholeFile(const std::string& path, std::string& data) {
     close(fd);
     return NotEnoughMemory;
   }
-  std::string buffer;
-  buffer.reserve(static_cast<size_t>(st.st_size));
-  char chunk[65536];
-  for (;;) {
-    ssize_t n = read(fd, chunk, sizeof chunk);
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      int e = errno;
-      close(fd);
-      return ErrnoToDos(e);
-    }
-    if (n == 0) break;
-    buffer.append(chunk, static_cast<size_t>(n));
-    if (static_cast<int64_t>(buffer.size()) > ReadLimit) {  // it grew while we read
-      close(fd);
-      return NotEnoughMemory;
-    }
-  }
+  status = ReadAllFrom(fd, data);
   close(fd);
-  data = std::move(buffer);
-  return Ok;
+  return status;
 }
 
 int ReadFileTail(const std::string& path, int maxBytes, std::string& data) {
@@ -223,7 +223,86 @@ bool ReplaceForbidden(const std::string& path) {
 }
 
 namespace {
-int Replace(const std::string& path, const std::string& data, bool ownerOnly, bool followLink) {
+// The inode that the directory lists under name, 0 when it lists none. A listing
+// comes from the file system itself, while a network client's cache of names may
+// still lead a path, for a moment, to a file that another host has replaced.
+ino_t ListedInode(const std::string& dir, const std::string& name) {
+  DIR* d = opendir(dir.c_str());
+  if (!d) return 0;
+  ino_t ino = 0;
+  while (dirent* e = readdir(d)) {
+    if (name == e->d_name) {
+      ino = e->d_ino;
+      break;
+    }
+  }
+  closedir(d);
+  return ino;
+}
+
+// How long a guarded save waits for another one's lock, or for the name to lead to
+// the file the directory lists: 100 tries, 50 ms apart.
+constexpr int CurrentFileTries = 100;
+constexpr long CurrentFileNapNs = 50L * 1000 * 1000;
+
+// Opens the file that the directory lists as target now, locked for writing against
+// every other guarded save of it (an unlockable one, as on a file this user may not
+// write, is used unlocked); fd -1 and Ok when there is none.
+int OpenCurrentLocked(const std::string& target, const std::string& dir, int& fd) {
+  fd = -1;
+  const std::string name = target.substr(target.rfind('/') + 1);
+  for (int attempt = 0; attempt < CurrentFileTries; ++attempt) {
+    if (attempt > 0) {
+      timespec nap{0, CurrentFileNapNs};
+      nanosleep(&nap, nullptr);
+    }
+    int f = open(target.c_str(), O_RDWR | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+    bool lockable = f >= 0;
+    if (f < 0 && (errno == EACCES || errno == EPERM))
+      f = open(target.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+    if (f < 0) {
+      int e = errno;
+      if (e != ENOENT && e != ESTALE) return ErrnoToDos(e);
+      if (ListedInode(dir, name) == 0) return Ok;  // none: it is made anew
+      continue;  // listed but not reached by its name yet
+    }
+    struct stat st;
+    if (fstat(f, &st) != 0 || !S_ISREG(st.st_mode)) {
+      close(f);
+      return AccessDenied;
+    }
+    if (lockable) {
+      struct flock lock {};
+      lock.l_type = F_WRLCK;
+      lock.l_whence = SEEK_SET;
+      if (fcntl(f, F_SETLK, &lock) != 0) {
+        int e = errno;
+        if (e == EAGAIN || e == EACCES || e == EINTR) {  // another save holds it
+          close(f);
+          continue;
+        }
+        // A file system without locks: the listing check below still holds.
+      }
+    }
+    if (ListedInode(dir, name) != st.st_ino) {  // replaced since: the name is stale here
+      close(f);
+      continue;
+    }
+    fd = f;
+    return Ok;
+  }
+  return AccessDenied;
+}
+
+// A save that is to check what it replaces: the check, and what it found.
+struct Guard {
+  const std::function<bool(bool, const std::string&)>& unchanged;
+  bool& exists;
+  std::string& current;
+};
+
+int Replace(const std::string& path, const std::string& data, bool ownerOnly, bool followLink,
+            const Guard* guard = nullptr) {
   EnsureDrives();
   std::string target;
   int status = HostPath(path, target, true);
@@ -247,11 +326,34 @@ int Replace(const std::string& path, const std::string& data, bool ownerOnly, bo
   if (ownerOnly) mode = 0600;
   size_t slash = target.rfind('/');
   std::string dir = slash == 0 ? "/" : target.substr(0, slash);
+  // The file being replaced stays open and locked until the new one is in place.
+  int held = -1;
+  auto letGo = [&held] {
+    if (held >= 0) close(held);
+    held = -1;
+  };
+  if (guard) {
+    status = OpenCurrentLocked(target, dir, held);
+    if (status != Ok) return status;
+    guard->exists = held >= 0;
+    guard->current.clear();
+    if (held >= 0 && (status = ReadAllFrom(held, guard->current)) != Ok) {
+      letGo();
+      return status;
+    }
+    if (!guard->unchanged(guard->exists, guard->current)) {
+      letGo();
+      return FileChangedSince;
+    }
+  }
   RemoveStaleTemps(dir);
   std::string temp;
   int fd = -1;
   status = CreateTemporary(dir, data, temp, fd);
-  if (fd < 0) return status;
+  if (fd < 0) {
+    letGo();
+    return status;
+  }
   // The replacement keeps the old file's owner where we may give it (as root); the
   // mode goes on after the owner, since changing the owner may clear set-id bits.
   // Without the right to give the owner, the group (a shared administrators' group)
@@ -262,7 +364,24 @@ int Replace(const std::string& path, const std::string& data, bool ownerOnly, bo
   if (status == Ok && fchmod(fd, mode) != 0) status = ErrnoToDos(errno);
   if (status == Ok && fsync(fd) != 0) status = ErrnoToDos(errno);
   if (close(fd) != 0 && status == Ok) status = ErrnoToDos(errno);
-  if (status == Ok && rename(temp.c_str(), target.c_str()) != 0) status = ErrnoToDos(errno);
+  if (status == Ok && guard && !guard->exists) {
+    // None stood there: a file made meanwhile by another save is not replaced.
+    if (link(temp.c_str(), target.c_str()) != 0) {
+      status = errno == EEXIST ? FileChangedSince : ErrnoToDos(errno);
+      if (status == FileChangedSince) {
+        guard->exists = true;
+        int made = open(target.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+        if (made >= 0) {
+          ReadAllFrom(made, guard->current);
+          close(made);
+        }
+      }
+    }
+    unlink(temp.c_str());
+  } else if (status == Ok && rename(temp.c_str(), target.c_str()) != 0) {
+    status = ErrnoToDos(errno);
+  }
+  letGo();
   if (status != Ok) {
     unlink(temp.c_str());
     return status;
@@ -282,6 +401,13 @@ int ReplaceFile(const std::string& path, const std::string& data, bool ownerOnly
 
 int ReplaceFileNoFollow(const std::string& path, const std::string& data) {
   return Replace(path, data, false, false);
+}
+
+int ReplaceFileIfUnchanged(const std::string& path, const std::string& data,
+                           const std::function<bool(bool, const std::string&)>& unchanged,
+                           bool& exists, std::string& current) {
+  const Guard guard{unchanged, exists, current};
+  return Replace(path, data, false, false, &guard);
 }
 
 int WritePrivateFile(const std::string& path, const std::string& data) {

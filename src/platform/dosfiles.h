@@ -2,6 +2,7 @@
 // crash, removal, this user's files of a directory, and why a write failed.
 #pragma once
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -27,6 +28,18 @@ bool ReplaceForbidden(const std::string& path);
 // As ReplaceFile, but a symbolic link standing at path is refused (5), not followed:
 // in a directory others may write, a planted link must not lead the save elsewhere.
 int ReplaceFileNoFollow(const std::string& path, const std::string& data);
+// What ReplaceFileIfUnchanged returns when the file is no longer what was read.
+inline constexpr int FileChangedSince = -2;
+// As ReplaceFileNoFollow, for a file that other sessions, on this host or on others
+// sharing the directory over a network file system, replace the same way: the file
+// the directory names now (not one that a client's cache of names still leads the
+// path to) is read under a lock that every such save takes, and handed to
+// unchanged(exists, bytes); it is replaced only when that says yes, before the
+// lock is let go. FileChangedSince when it said no, exists and current then
+// telling what stands there; else Ok or the DOS error, the file untouched.
+int ReplaceFileIfUnchanged(const std::string& path, const std::string& data,
+                           const std::function<bool(bool, const std::string&)>& unchanged,
+                           bool& exists, std::string& current);
 // No save takes this long: a temporary file this old belongs to no running save.
 inline constexpr int StaleTempSeconds = 600;
 // Writes path as a new file renamed into place, readable by its owner only (mode

@@ -8,6 +8,7 @@
 #include <stdlib.h>
 #include <pwd.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <filesystem>
@@ -808,6 +809,85 @@ TEST_F(DosTest, ReplaceFileNoFollowRefusesALink) {
   EXPECT_EQ(ReadHost(root + "/readme.txt"), before);
   ASSERT_EQ(platform::ReplaceFileNoFollow("C:\\MENUS\\MAIN.MNU", "plain"), 0);
   EXPECT_EQ(ReadHost(root + "/MENUS/MAIN.MNU"), "plain");
+}
+
+TEST_F(DosTest, ReplaceFileIfUnchangedReplacesOnlyWhatWasRead) {
+  const std::string path = root + "/MENUS/MAIN.MNU";
+  bool exists = false;
+  std::string current;
+  auto isMain = [](bool onDisk, const std::string& bytes) { return onDisk && bytes == "main"; };
+  // Another save got there first: refused, with what stands there.
+  EXPECT_EQ(platform::ReplaceFileIfUnchanged("C:\\MENUS\\MAIN.MNU", "mine",
+                                             [](bool, const std::string&) { return false; },
+                                             exists, current),
+            platform::FileChangedSince);
+  EXPECT_TRUE(exists);
+  EXPECT_EQ(current, "main");
+  EXPECT_EQ(ReadHost(path), "main");
+  // Still as read: replaced.
+  EXPECT_EQ(platform::ReplaceFileIfUnchanged("C:\\MENUS\\MAIN.MNU", "mine", isMain, exists,
+                                             current),
+            0);
+  EXPECT_EQ(ReadHost(path), "mine");
+  // None there, as read: made.
+  auto none = [](bool onDisk, const std::string&) { return !onDisk; };
+  EXPECT_EQ(platform::ReplaceFileIfUnchanged("C:\\MENUS\\NEW.MNU", "new", none, exists, current),
+            0);
+  EXPECT_EQ(ReadHost(root + "/MENUS/new.mnu"), "new");
+  // None when read, but another save made one before this one was put in place: kept.
+  auto madeMeanwhile = [&](bool onDisk, const std::string&) {
+    WriteHost(root + "/MENUS/late.mnu", "theirs");
+    return !onDisk;
+  };
+  EXPECT_EQ(platform::ReplaceFileIfUnchanged("C:\\MENUS\\LATE.MNU", "mine", madeMeanwhile,
+                                             exists, current),
+            platform::FileChangedSince);
+  EXPECT_TRUE(exists);
+  EXPECT_EQ(current, "theirs");
+  EXPECT_EQ(ReadHost(root + "/MENUS/late.mnu"), "theirs");
+  // A link is not followed; nothing but the menus is left behind.
+  ASSERT_EQ(symlink(path.c_str(), (root + "/MENUS/LINK.MNU").c_str()), 0);
+  EXPECT_EQ(platform::ReplaceFileIfUnchanged("C:\\MENUS\\LINK.MNU", "x", isMain, exists, current),
+            5);
+  std::set<std::string> names;
+  for (auto& e : fs::directory_iterator(root + "/MENUS")) names.insert(e.path().filename());
+  EXPECT_EQ(names, (std::set<std::string>{"MAIN.MNU", "new.mnu", "late.mnu", "LINK.MNU"}));
+}
+
+TEST_F(DosTest, ReplaceFileIfUnchangedWaitsForAnotherSavesLock) {
+  const std::string path = root + "/MENUS/MAIN.MNU";
+  int ready[2];
+  ASSERT_EQ(pipe(ready), 0);
+  pid_t other = fork();
+  ASSERT_GE(other, 0);
+  if (other == 0) {  // another session's save: holds the lock, then replaces the file
+    int fd = open(path.c_str(), O_RDWR);
+    struct flock lock {};
+    lock.l_type = F_WRLCK;
+    lock.l_whence = SEEK_SET;
+    if (fd < 0 || fcntl(fd, F_SETLK, &lock) != 0) _exit(1);
+    if (write(ready[1], "x", 1) != 1) _exit(1);
+    usleep(300 * 1000);
+    std::ofstream(root + "/MENUS/theirs") << "theirs";
+    _exit(rename((root + "/MENUS/theirs").c_str(), path.c_str()) == 0 ? 0 : 1);
+  }
+  close(ready[1]);
+  char c;
+  ASSERT_EQ(read(ready[0], &c, 1), 1);
+  close(ready[0]);
+  bool exists = false;
+  std::string current;
+  // Read once the other let go, it is the other's file: this save is refused.
+  EXPECT_EQ(platform::ReplaceFileIfUnchanged(
+                "C:\\MENUS\\MAIN.MNU", "mine",
+                [](bool onDisk, const std::string& bytes) { return onDisk && bytes == "main"; },
+                exists, current),
+            platform::FileChangedSince);
+  EXPECT_EQ(current, "theirs");
+  int status = 0;
+  ASSERT_EQ(waitpid(other, &status, 0), other);
+  EXPECT_EQ(status, 0);
+  EXPECT_EQ(ReadHost(path), "theirs");
 }
 
 TEST_F(DosTest, ReadOnlyFileIsNeitherReplacedNorDeleted) {

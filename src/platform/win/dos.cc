@@ -792,6 +792,18 @@ int ReplaceFileNoFollow(const std::string& path, const std::string& data) {
   return Replace(path, data, false, false);
 }
 
+// Read, checked and replaced in turn: no other host's save takes a lock here.
+int ReplaceFileIfUnchanged(const std::string& path, const std::string& data,
+                           const std::function<bool(bool, const std::string&)>& unchanged,
+                           bool& exists, std::string& current) {
+  current.clear();
+  int status = ReadWholeFile(path, current);
+  if (status != Ok && status != FileNotFound) return status;
+  exists = status == Ok;
+  if (!unchanged(exists, current)) return FileChangedSince;
+  return Replace(path, data, false, false);
+}
+
 int WritePrivateFile(const std::string& path, const std::string& data) {
   EnsureDrives();
   std::string host;
