@@ -25,11 +25,11 @@ void ShowMessage(int number, const std::string& text) {
   screen::WriteTitle(screen::TitleBottomRight, " Message number " + std::to_string(number) + " ",
                      colour);
   screen::Beep();
-  int savedContext = HelpContext;
-  HelpContext = MessageHelpTopic;
   std::string key;
-  screen::WaitKey(key);
-  HelpContext = savedContext;
+  {
+    HelpScope help(MessageHelpTopic);
+    screen::WaitKey(key);
+  }
   Cancelled = key == EscKey;
   screen::CloseWindow();
 }

@@ -201,11 +201,11 @@ void PromptField(std::string& value, const std::string& question, int flags, int
   for (;;) {
     if (!message.empty())
       screen::WriteTitle(screen::TitleBottomCentre, " " + message + " ", colour + 128);
-    int savedContext = HelpContext;
-    HelpContext = PromptHelpTopic;
     int changed = 0, key = 0;
-    screen::EditField(width, 76, "", 1, 2, colour, exitKeys, mode, value, changed, key);
-    HelpContext = savedContext;
+    {
+      HelpScope help(PromptHelpTopic);
+      screen::EditField(width, 76, "", 1, 2, colour, exitKeys, mode, value, changed, key);
+    }
     if (!message.empty()) {
       screen::RedrawWindowBox(screen::BottomSide, colour, screen::SingleBorder,
                               screen::LeaveInside);

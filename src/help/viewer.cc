@@ -104,11 +104,11 @@ void HelpViewer() {
       ParseHelpFile(data, Global.Tables);
     }
 
-    int topic = dialogs::HelpContext;
+    int topic = dialogs::HelpTopic();
     if (topic < 1 || topic > HelpTopicCount) topic = 1;
     if (topic == MenuHelpTopic && menus::KeysListShown) topic = KeysListHelpTopic;
-    int savedContext = dialogs::HelpContext;
-    dialogs::HelpContext = -1;
+    // F1 inside the help is an ordinary key.
+    dialogs::HelpScope noHelp(dialogs::NoHelpTopic);
 
     screen::CurrentWindow = topicWindow;
     screen::ChoiceLevelPush(Colours[settings::HelpId], Colours[settings::HelpDescription],
@@ -139,14 +139,13 @@ void HelpViewer() {
     screen::CloseWindow();  // the text window, then the topic list's
     screen::CloseWindow();
     screen::ChoiceLevelPop();
-    dialogs::HelpContext = savedContext;
   }
 
   screen::PlaceCursor(cursor.row, cursor.col, cursor.visible, cursor.startLine, cursor.endLine);
   HelpShowing = false;
 }
 
-// The status line passes HelpContext, which the viewer reads itself.
+// The status line passes the help topic, which the viewer reads itself.
 void InstallHooks() {
   common::HelpViewer = [](int) { HelpViewer(); };
 }

@@ -102,10 +102,10 @@ void DeleteSelectionDialog(int mode, int& result, const std::string& name) {
                        screen::NoShadow, screen::NoExplode, screen::SaveUnder);
   int choice = 0;
   screen::ChoiceMenuBegin("", count, 8, 5, 1);
-  const int savedHelp = dialogs::HelpContext;
-  dialogs::HelpContext = DeleteHelp;
-  screen::ChoiceMenuRun(choice, count, MenuBar);
-  dialogs::HelpContext = savedHelp;
+  {
+    dialogs::HelpScope help(DeleteHelp);
+    screen::ChoiceMenuRun(choice, count, MenuBar);
+  }
   screen::ChoiceLevelPop();
   if (mode == 3) screen::CloseWindow();
 

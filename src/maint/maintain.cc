@@ -423,10 +423,11 @@ void InstallHooks() { common::MaintainSelectionsHook = MaintainSelections; }
 void MaintainSelections(int command, int& stay) {
   stay = -1;
   bool changed = false;
-  const int savedHelp = dialogs::HelpContext;
   static constexpr int Help[] = {0, HelpAdd, HelpUpdate, HelpDelete, HelpCopy, HelpTransfer,
                                  HelpMenu};
-  if (command >= CommandAdd && command <= CommandMenu) dialogs::HelpContext = Help[command];
+  dialogs::HelpScope help(command >= CommandAdd && command <= CommandMenu
+                              ? Help[command]
+                              : dialogs::HelpTopic());
 
   Snapshot before;
   SourceWrite sourceWrite = SourceWrite::None;
@@ -467,7 +468,6 @@ void MaintainSelections(int command, int& stay) {
   }
   // A password given while opening a selection here opens nothing later.
   SetPasswordInForce("");
-  dialogs::HelpContext = savedHelp;
 }
 
 void ChoosePlacement(const std::string& verb, int& placement, int choices) {

@@ -33,8 +33,7 @@ void EditMenuProperties(const std::string& menuName, std::string& password, int&
   using settings::Colours;
   const int colour = Colours[settings::MenuUpdateWindow];
   const int highlight = Colours[settings::MenuUpdateTitle];
-  const int savedTopic = dialogs::HelpContext;
-  dialogs::HelpContext = PropertiesHelpTopic;
+  dialogs::HelpScope help(PropertiesHelpTopic);
 
   std::string newTitle = title, newPassword = password;
   int newIdType = idType;
@@ -103,7 +102,6 @@ void EditMenuProperties(const std::string& menuName, std::string& password, int&
   screen::CloseWindow();  // the ID-type window
   screen::CloseWindow();
   screen::ChoiceLevelPop();
-  dialogs::HelpContext = savedTopic;
 }
 
 }  // namespace maint

@@ -145,8 +145,7 @@ void EditSelection(std::string& password, std::string& description, std::string&
   using settings::Colours;
   const int colour = Colours[settings::SelectionUpdateWindow];
   const int highlight = Colours[settings::SelectionUpdateTitle];
-  const int savedTopic = dialogs::HelpContext;
-  dialogs::HelpContext = FormHelpTopic;
+  dialogs::HelpScope help(FormHelpTopic);
 
   Working w{password, description, initialInput, inputPrompt, batchCommands, subMenu, mode};
 
@@ -212,19 +211,18 @@ void EditSelection(std::string& password, std::string& description, std::string&
         if (common::Trim(w.initialInput).empty()) w.initialInput.clear();
         break;
       case 6: {
-        dialogs::HelpContext = ChoiceHelpTopic;
+        dialogs::HelpScope choiceHelp(ChoiceHelpTopic);
         int position = ModeEntry(w.mode);
         bool picked = false;
         RunFormChoice(modeWindow, ModeTexts, position, picked, key);
         if (picked) w.mode = (w.mode & ~1) | (position - 1);
-        dialogs::HelpContext = FormHelpTopic;
         break;
       }
-      default:
-        dialogs::HelpContext = ChoiceHelpTopic;
+      default: {
+        dialogs::HelpScope choiceHelp(ChoiceHelpTopic);
         EditCommands(w.batchCommands, colour, key);
-        dialogs::HelpContext = FormHelpTopic;
         break;
+      }
     }
     screen::CurrentWindow = formWindow;
     screen::WriteInWindow(field, 2, Labels[field], colour);
@@ -282,7 +280,6 @@ void EditSelection(std::string& password, std::string& description, std::string&
   screen::CloseWindow();  // the mode window
   screen::CloseWindow();
   screen::ChoiceLevelPop();
-  dialogs::HelpContext = savedTopic;
 }
 
 }  // namespace maint

@@ -104,7 +104,6 @@ Next RunSetup() {
 }  // namespace
 
 void SystemMenu() {
-  const int savedHelp = dialogs::HelpContext;
   int choice = 1;
   Next next = Next::Open;
   for (;;) {
@@ -113,9 +112,10 @@ void SystemMenu() {
       choice = 1;
     }
     if (next != Next::Run) BeginBar(choice);
-    dialogs::HelpContext = SystemMenuHelp;
-    screen::ChoiceMenuRun(choice, CommandCount, screen::MenuBar);
-    dialogs::HelpContext = savedHelp;
+    {
+      dialogs::HelpScope help(SystemMenuHelp);
+      screen::ChoiceMenuRun(choice, CommandCount, screen::MenuBar);
+    }
     next = Next::Leave;
     switch (choice) {
       case 0:

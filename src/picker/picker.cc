@@ -149,8 +149,7 @@ void PickFile(std::string& result, const std::string& pattern, bool menuMode, in
   std::string directory, patternName;
   SplitPattern(NormalisePattern(pattern), directory, patternName);
   // Opened from a prompt or a form: F1 here is about the list, not the field.
-  const int savedTopic = dialogs::HelpContext;
-  dialogs::HelpContext = PickerHelpTopic;
+  dialogs::HelpScope help(PickerHelpTopic);
 
   screen::OpenWindow(9, 10, 10, 60, Colour(settings::SystemWindow), screen::SingleBorder,
                      screen::NoShadow, screen::NoExplode, screen::SaveUnder);
@@ -214,7 +213,6 @@ void PickFile(std::string& result, const std::string& pattern, bool menuMode, in
   screen::CloseWindow();
   std::vector<std::string>().swap(PickerFiles);
   std::vector<std::string>().swap(PickerDirectories);
-  dialogs::HelpContext = savedTopic;
 }
 
 }  // namespace picker

@@ -165,8 +165,7 @@ void ColorCategory(int kind, int& c1, int& c2, int& c3, int& c4, int& c5) {
 }
 
 void ColorCategoryList() {
-  const int savedTopic = dialogs::HelpContext;
-  dialogs::HelpContext = ColorsHelpTopic;
+  dialogs::HelpScope help(ColorsHelpTopic);
   const std::string* items = CategoryItems();
   OpenCategoryList(1);
   for (;;) {
@@ -186,7 +185,6 @@ void ColorCategoryList() {
   }
   screen::ChoiceLevelPop();
   screen::CloseWindow();
-  dialogs::HelpContext = savedTopic;
 }
 
 }  // namespace setupui

@@ -49,14 +49,15 @@ void DirectoriesList() {
   std::string items[DirectoryCount + 1];
   for (int n = 1; n <= DirectoryCount; ++n) items[n] = DirectoryEntries[n];
   PopupList(items, 1, 3, "", DirectoryCount, 23);
-  dialogs::HelpContext = DirectoriesHelpTopic;
-  for (;;) {
-    int choice = 0;
-    screen::ChoiceMenuRun(choice, 0, items);
-    if (choice == 0) break;
-    AskDirectory(choice);
+  {
+    dialogs::HelpScope help(DirectoriesHelpTopic);
+    for (;;) {
+      int choice = 0;
+      screen::ChoiceMenuRun(choice, 0, items);
+      if (choice == 0) break;
+      AskDirectory(choice);
+    }
   }
-  dialogs::HelpContext = SetupHelpTopic;
   screen::ChoiceLevelPop();
   screen::CloseWindow();
 }
@@ -160,8 +161,7 @@ void RefuseToPersonalSetup(const std::string& what) {
 
 void SetupMenu(bool& discarded) {
   using namespace dialogs;
-  const int savedContext = HelpContext;
-  HelpContext = SetupHelpTopic;
+  HelpScope help(SetupHelpTopic);
   const std::string before = BuildSetupRecord();
   BeginSetupBar(1);
   for (;;) {
@@ -191,16 +191,18 @@ void SetupMenu(bool& discarded) {
         EntryMode = EntryMode == InsertMode ? OverlayMode : InsertMode;
         RedrawEntry(EntryModeEntry);
         break;
-      case Passwords:
-        HelpContext = PasswordsHelpTopic;
-        if (CheckPassword("Enter Creator password - required to update passwords",
-                          CreatorPassword))
-          PasswordsMenu();
-        HelpContext = SetupHelpTopic;
+      case Passwords: {
+        {
+          HelpScope passwordsHelp(PasswordsHelpTopic);
+          if (CheckPassword("Enter Creator password - required to update passwords",
+                            CreatorPassword))
+            PasswordsMenu();
+        }
         // The passwords bar took the shared bar array: the setup bar starts again.
         screen::ChoiceLevelPop();
         BeginSetupBar(Passwords);
         break;
+      }
       case Files: {
         const std::string old = TempFileName;
         PromptField(TempFileName,
@@ -226,7 +228,6 @@ void SetupMenu(bool& discarded) {
     }
   }
   screen::ChoiceLevelPop();
-  HelpContext = savedContext;
 }
 
 }  // namespace setupui

@@ -183,8 +183,6 @@ void QuitProcedure() {
 [[noreturn]] void MainLoop() {
   using namespace menus;
   for (;;) {
-    // The menus' help, also after a screen that set its own and closed.
-    dialogs::HelpContext = help::MenuHelpTopic;
     ChosenItem = 0;
     if (!KeysListShown && SelectionCount > 0) {
       int cur = LevelSelection[MenuLevel];
@@ -297,7 +295,7 @@ void Run() {
   screen::InitWindows();
   dialogs::InstallStatusLine();
   // F1 works from the first question on (the entry password, /I's password).
-  dialogs::HelpContext = help::MenuHelpTopic;
+  dialogs::SetBaseHelpTopic(help::MenuHelpTopic);
 
   // 7.
   if (DosVersion > "3.09") {

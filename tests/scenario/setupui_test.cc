@@ -366,9 +366,9 @@ TEST_F(SetupEditor, BatchDirectoryQuestionRemovesTheCommandBatch) {
 }
 
 TEST_F(SetupEditor, HelpTopics) {
-  dialogs::HelpContext = 5;
+  dialogs::Global.HelpContext = 5;
   std::vector<int> topics;
-  auto topic = [&] { topics.push_back(dialogs::HelpContext); };
+  auto topic = [&] { topics.push_back(dialogs::HelpTopic()); };
   At(topic);
   Keys("D");
   At(topic);
@@ -385,7 +385,7 @@ TEST_F(SetupEditor, HelpTopics) {
   Esc();
   RunSetup();
   EXPECT_EQ(topics, (std::vector<int>{17, 18, 17, 19, 17, 11, 17}));
-  EXPECT_EQ(dialogs::HelpContext, 5);
+  EXPECT_EQ(dialogs::HelpTopic(), 5);
 }
 
 TEST_F(SetupEditor, PasswordsAreBehindTheCreatorPassword) {
