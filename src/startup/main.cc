@@ -44,6 +44,9 @@ using namespace settings;
 namespace {
 
 const std::string LoginOption = "--login";
+// The command line's words: blanks between them count once, and past the last word
+// the scan reports none with an empty word.
+constexpr int WordScan = common::ScanSkipEmpty | common::ScanEmptyWhenNone | common::ScanWrap;
 
 using common::KeyEsc;
 using common::UCase;
@@ -80,7 +83,7 @@ void PosixOptions(const std::string& commandTail) {
   std::string tail = commandTail;
   std::string word;
   int none = 0;
-  common::ScanItem(tail, 1, 131, " ", word, none);
+  common::ScanItem(tail, 1, WordScan, " ", word, none);
   if (!none && word == "-c") RefuseCommand();
   while (!none) {
     if (word == LoginOption) exec::LoginMode = true;
@@ -99,7 +102,7 @@ void PosixOptions(const std::string& commandTail) {
       platform::PrintError("quadrant: unknown option " + word + " (quadrant --help lists the parameters)");
       platform::EndProcess(2);
     }
-    common::ScanItem(tail, common::ScanNext, 131, " ", word, none);
+    common::ScanItem(tail, common::ScanNext, WordScan, " ", word, none);
   }
 }
 
@@ -146,7 +149,7 @@ void ParseCommandLine(const std::string& commandTail) {
   std::string tail = commandTail;
   std::string word;
   int none = 0;
-  common::ScanItem(tail, 1, 131, " ", word, none);
+  common::ScanItem(tail, 1, WordScan, " ", word, none);
   while (!none) {
     std::string upper = UCase(word);
     if (word == LoginOption) {
@@ -165,7 +168,7 @@ void ParseCommandLine(const std::string& commandTail) {
     } else {
       StartMenu = word;
     }
-    common::ScanItem(tail, common::ScanNext, 131, " ", word, none);
+    common::ScanItem(tail, common::ScanNext, WordScan, " ", word, none);
   }
 }
 
