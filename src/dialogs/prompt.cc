@@ -123,7 +123,8 @@ void ValidateEntry(std::string& value, int flags, std::string& message, bool& ca
       } else {
         // An unmapped drive is as missing as a missing directory.
         int status = files::FileStatus(e + "BADFILE");
-        if (status == 3 || status == 15) message = NoDirectoryMessage;
+        if (status == files::DirectoryNotFound || status == files::DriveInvalid)
+          message = NoDirectoryMessage;
       }
       return;
     }
@@ -137,13 +138,14 @@ void ValidateEntry(std::string& value, int flags, std::string& message, bool& ca
       int status = files::FileStatus(e + ".MNU");
       // A drive or directory alone names no menu.
       int nameLength = Len(e) - split;
-      if (nameLength == 0 || nameLength > 8 || (status != 0 && status != 2))
+      if (nameLength == 0 || nameLength > 8 ||
+          (status != files::FileExists && status != files::FileNotFound))
         message = InvalidNameMessage;
       return;
     }
     if (flags & (FieldOutputFile | FieldInputFile)) {
       int status = files::FileStatus(e);
-      if (status == -1) {
+      if (status == files::PatternMatches) {
         if (!common::FilePicker) {
           // No list to choose from: a pattern is no file name.
           message = InvalidFileMessage;

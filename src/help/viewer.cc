@@ -74,7 +74,8 @@ void ShowTopic(int topic) {
 // as missing: the message says where the help should be.
 bool LoadHelpFile(std::string& data) {
   std::string path = settings::SystemDir + HelpFileName;
-  if (files::FileStatus(path) == 0 && platform::ReadWholeFile(path, data) == 0) return true;
+  if (files::FileStatus(path) == files::FileExists && platform::ReadWholeFile(path, data) == 0)
+    return true;
   dialogs::ShowMessage(900, "Could not find help file (" + HelpFileName + ") in " +
                                 settings::SystemDir);
   return false;

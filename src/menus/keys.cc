@@ -57,7 +57,7 @@ int LoadKeys() {
     // Only a missing file is created: one that is there but could not be read
     // (too large, not readable) is never wiped.
     std::string dir = FirstDirectory(settings::UserMenuDirs);
-    if (!dir.empty() && files::FileStatus(dir + KeysFileName) != 0 &&
+    if (!dir.empty() && files::FileStatus(dir + KeysFileName) != files::FileExists &&
         platform::ReplaceFile(dir + KeysFileName, "") == 0)
       KeysStamp = StampOf(KeysFileName, true, "");
   }

@@ -53,7 +53,7 @@ void ResetKeyTable() {
 // Decides whether a RAM copy of a file of this size is made.
 bool WantRamCopy(const std::string& ramDir, int64_t size) {
   if (settings::RamCopy == 0 || ramDir.empty()) return false;
-  if (files::FileStatus(ramDir + "BadFile") == 3) {
+  if (files::FileStatus(ramDir + "BadFile") == files::DirectoryNotFound) {
     dialogs::ShowMessage(202, "RAM menu directory does not exist, "
                               "ignoring RamCopy - change Setup.");
     return false;
@@ -148,7 +148,7 @@ void LoadMenuFile(const std::string& name, std::string& candidatePassword, int& 
   const std::string ramDir = WithBackslash(settings::RamMenuDir);
   std::string path;
   bool fromRamDir = false;
-  if (!ramDir.empty() && files::FileStatus(ramDir + fileName) == 0) {
+  if (!ramDir.empty() && files::FileStatus(ramDir + fileName) == files::FileExists) {
     path = ramDir + fileName;
     fromRamDir = true;
   } else {

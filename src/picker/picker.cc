@@ -42,7 +42,7 @@ std::string NormalisePattern(const std::string& pattern) {
     p = Left(p, 2) + files::CurrentDirectory(Left(p, 1)) + "\\" + Mid(p, 3);
   } else if (p.back() != '\\') {
     int status = files::FileStatus(p + "\\BADFILE");
-    if (status == 0 || status == 2) p += "\\";
+    if (status == files::FileExists || status == files::FileNotFound) p += "\\";
   }
   return p;
 }

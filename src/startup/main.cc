@@ -243,7 +243,7 @@ namespace {
 // default main menu: it offers no way to a shell.
 void UseLoginMenus() {
   const std::string loginDir = ExeDir + "LOGIN\\";
-  if (UCase(MainMenu) == "MAIN" && files::FileStatus(loginDir + "MAIN.MNU") == 0)
+  if (UCase(MainMenu) == "MAIN" && files::FileStatus(loginDir + "MAIN.MNU") == files::FileExists)
     UserMenuDirs = loginDir;
 }
 
@@ -306,13 +306,13 @@ void Run() {
     if (ExeDir.empty()) Fail("Start Quadrant from directory it was installed in.");
   } else {
     ExeName = "QUADRANT.EXE";
-    bool found = !SystemDir.empty() && files::FileStatus(SystemDir + ExeName) == 0;
+    bool found = !SystemDir.empty() && files::FileStatus(SystemDir + ExeName) == files::FileExists;
     if (found) {
       ExeDir = SystemDir;
     } else {
       std::string drive = files::CurrentDrive();
       std::string here = drive + ":" + files::CurrentDirectory(drive) + "\\";
-      if (files::FileStatus(here + ExeName) != 0)
+      if (files::FileStatus(here + ExeName) != files::FileExists)
         Fail("Start Quadrant from directory it was installed in.");
       ExeDir = here;
       SystemDir = ExeDir;
@@ -355,7 +355,7 @@ void Run() {
   // 12.
   // Only the session whose run wrote the restart file takes it (ReadRestartFile).
   if (RestartRequested && StartMenu.empty() && !InitRequested &&
-      files::FileStatus(exec::RestartFilePath()) == 0 && exec::ReadRestartFile()) {
+      files::FileStatus(exec::RestartFilePath()) == files::FileExists && exec::ReadRestartFile()) {
     if (menus::MenuLevel != 0) StartMenu = menus::MenuNames[menus::MenuLevel];
   } else {
     if (!dialogs::CheckPassword("Enter password required when entering Quadrant",
