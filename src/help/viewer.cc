@@ -114,7 +114,8 @@ void HelpViewer() {
     screen::CurrentWindow = topicWindow;
     screen::ChoiceLevelPush(Colours[settings::HelpId], Colours[settings::HelpDescription],
                             Colours[settings::HelpBar]);
-    screen::ChoiceListInit(topic, HelpTopics, HelpTopicCount, HelpTitleWidth, 1, 1);
+    screen::ChoiceListInit(topic, HelpTopics, HelpTopicCount, HelpTitleWidth, screen::IdFirstLetter,
+                           1);
     HelpLoaded = true;
 
     bool show = true;

@@ -36,7 +36,6 @@ using namespace menus;
 namespace {
 
 constexpr int KeyCount = 26;
-constexpr int KeysIdType = 3;
 constexpr int KeyLabelPrefix = 6;  // scan-code character + "Alt-" + letter
 constexpr int HelpAdd = 8, HelpUpdate = 9, HelpDelete = 12, HelpCopy = 13, HelpTransfer = 14,
               HelpMenu = 15;
@@ -125,7 +124,8 @@ void MeasureKeyLabels() {
 }
 
 void DrawKeys() {
-  screen::ChoiceListInit(KeysListSelection, KeyLabels, KeyCount, KeyLabelWidth, KeysIdType, 0);
+  screen::ChoiceListInit(KeysListSelection, KeyLabels, KeyCount, KeyLabelWidth, screen::IdKeyLabel,
+                         0);
 }
 
 int WriteCurrentMenu() {
@@ -522,7 +522,7 @@ bool CheckRoom(int placement, int idType, int count, const std::string& verb) {
     dialogs::ShowMessage(452, "Cannot insert into programmable keys - " + verb + " aborted.");
     return false;
   }
-  if (idType == 0 && count >= MaxAlphaSelections && count < MaxSelections) {
+  if (idType == screen::IdAlphaNumeric && count >= MaxAlphaSelections && count < MaxSelections) {
     dialogs::ShowMessage(401, "No room in menu to insert selection. Change "
                               "menu option type to allow more.");
     return false;

@@ -24,7 +24,9 @@ const std::string Labels[FieldCount + 1] = {"", "Title:", "Password:", "ID type:
 const std::string IdTypeTexts[4] = {"", "Alpha-numeric", "First character", "Numeric"};
 
 // A type read from a damaged header is shown as the nearest one, and kept unless chosen.
-int IdTypeEntry(int idType) { return std::clamp(idType, 0, 2) + 1; }
+int IdTypeEntry(int idType) {
+  return std::clamp(idType, +screen::IdAlphaNumeric, +screen::IdNumeric) + 1;
+}
 
 }  // namespace
 
@@ -52,7 +54,7 @@ void EditMenuProperties(const std::string& menuName, std::string& password, int&
   const int idWindow = screen::CurrentWindow;
   screen::ChoiceLevelPush(Colours[settings::MenuUpdateId], Colours[settings::MenuUpdateDescription],
                           Colours[settings::MenuUpdateBar]);
-  screen::ChoiceListInit(IdTypeEntry(newIdType), IdTypeTexts, 3, 15, 1, -5);
+  screen::ChoiceListInit(IdTypeEntry(newIdType), IdTypeTexts, 3, 15, screen::IdFirstLetter, -5);
 
   const std::string exitKeys = FormExitKeys();
   int flags = screen::EditKeepOnFirstKey | screen::EditCursorHome | settings::EntryMode;

@@ -165,7 +165,7 @@ void EditSelection(std::string& password, std::string& description, std::string&
   screen::ChoiceLevelPush(Colours[settings::SelectionUpdateId],
                           Colours[settings::SelectionUpdateDescription],
                           Colours[settings::SelectionUpdateBar]);
-  screen::ChoiceListInit(ModeEntry(w.mode), ModeTexts, 2, 32, 1, -4);
+  screen::ChoiceListInit(ModeEntry(w.mode), ModeTexts, 2, 32, screen::IdFirstLetter, -4);
   ShowCommands(w.batchCommands, colour);
 
   const std::string exitKeys = FormExitKeys();

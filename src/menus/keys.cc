@@ -20,8 +20,6 @@ namespace menus {
 
 namespace {
 
-constexpr int KeysIdType = 3;
-
 // The first entry of a ";"-separated directory list, with its trailing "\".
 std::string FirstDirectory(const std::string& list) {
   size_t start = 0;
@@ -70,7 +68,7 @@ void ShowKeysList(int selection) {
   ShowMenuTitle("Programmable Keys");
   if (selection != 0) KeysListSelection = selection;
   if (KeysListSelection < 1 || KeysListSelection > 26) KeysListSelection = 1;
-  screen::ChoiceListInit(KeysListSelection, KeyLabels, 26, KeyLabelWidth, KeysIdType, 0);
+  screen::ChoiceListInit(KeysListSelection, KeyLabels, 26, KeyLabelWidth, screen::IdKeyLabel, 0);
   KeysListShown = true;
 }
 

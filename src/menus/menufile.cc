@@ -13,6 +13,7 @@
 #include "menus/keys.h"
 #include "menus/state.h"
 #include "platform/dos.h"
+#include "screen/choice.h"
 #include "settings/setup.h"
 
 namespace menus {
@@ -250,7 +251,9 @@ void LoadMenuFile(const std::string& name, std::string& candidatePassword, int& 
     MenuPassword = protectedMenu ? password : std::string();
     if (protectedMenu) candidatePassword = password;
     int idType = header.empty() ? 0 : static_cast<int>(common::Val(header.substr(0, 1)));
-    IdType = (idType >= 0 && idType <= 2) ? idType : 0;
+    IdType = (idType >= screen::IdAlphaNumeric && idType <= screen::IdNumeric)
+                 ? idType
+                 : screen::IdAlphaNumeric;
     MenuTitle = header.empty() ? std::string() : header.substr(1);
   }
   (keysFile ? KeysStamp : MenuStamp) = StampOf(fileName, true, data);

@@ -133,7 +133,7 @@ void ShowMenu(const std::string& name) {
     if (result == -1) {
       dialogs::ShowMessage(200, "Menu " + loading + " not in " + settings::UserMenuDirs);
       MenuTitle = loading;
-      IdType = 0;
+      IdType = screen::IdAlphaNumeric;
       SelectionCount = 0;
     }
     break;

@@ -76,7 +76,8 @@ struct PickerList {
 
 void ShowList(PickerList& list, int columns, const std::string& emptyText) {
   if (list.status == 0) {
-    screen::ChoiceListInit(list.current, list.names.data(), list.count, list.width, 4, columns);
+    screen::ChoiceListInit(list.current, list.names.data(), list.count, list.width, screen::IdGrid,
+                           columns);
   } else {
     screen::ClearWindow();
     screen::WriteInWindow(1, 3, emptyText, Colour(settings::SystemWindow));

@@ -68,7 +68,7 @@ void OpenCategoryList(int item) {
   screen::OpenWindow(4, 2, 6, 51, Colours[SystemWindow], screen::SingleBorder, screen::NoShadow,
                      screen::NoExplode, screen::SaveUnder);
   screen::ChoiceLevelPush(Colours[SystemId], Colours[SystemDescription], Colours[SystemBar]);
-  screen::ChoiceListInit(item, CategoryItems(), CategoryCount, 23, 1, 0);
+  screen::ChoiceListInit(item, CategoryItems(), CategoryCount, 23, screen::IdFirstLetter, 0);
 }
 
 void OpenColorList(const std::string* items, int item) {

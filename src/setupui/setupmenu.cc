@@ -106,7 +106,7 @@ void PopupList(const std::string* items, int rowOffset, int column, const std::s
   if (!title.empty())
     screen::WriteTitle(screen::TitleTopCentre, " " + title + " ", Colours[SystemTitle]);
   screen::ChoiceLevelPush(Colours[SystemId], Colours[SystemDescription], Colours[SystemBar]);
-  screen::ChoiceListInit(1, items, count, width, 1, 0);
+  screen::ChoiceListInit(1, items, count, width, screen::IdFirstLetter, 0);
 }
 
 std::string DirectoryEntryText(int n) {
