@@ -114,8 +114,15 @@ void PasswordPrompt(const std::string& prompt, std::string& stored, std::string&
   for (;;) {
     std::string typed;
     int changed = 0, exitKey = 0;
-    screen::EditField(PasswordLength, 76, "", 1, 2, colour, exitKeys,
-                      screen::EditConcealed + settings::EntryMode, typed, changed, exitKey);
+    screen::EditField(typed,
+                      {.row = 1,
+                       .col = 2,
+                       .width = 76,
+                       .maxLen = PasswordLength,
+                       .attr = colour,
+                       .exitKeys = exitKeys,
+                       .flags = screen::EditConcealed + settings::EntryMode},
+                      changed, exitKey);
     if (exitKey == common::KeyEsc) {
       aborted = true;
       break;

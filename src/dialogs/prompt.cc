@@ -206,7 +206,15 @@ void PromptField(std::string& value, const std::string& question, int flags, int
     int changed = 0, key = 0;
     {
       HelpScope help(PromptHelpTopic);
-      screen::EditField(width, 76, "", 1, 2, colour, exitKeys, mode, value, changed, key);
+      screen::EditField(value,
+                        {.row = 1,
+                         .col = 2,
+                         .width = 76,
+                         .maxLen = width,
+                         .attr = colour,
+                         .exitKeys = exitKeys,
+                         .flags = mode},
+                        changed, key);
     }
     if (!message.empty()) {
       screen::RedrawWindowBox(screen::BottomSide, colour, screen::SingleBorder,

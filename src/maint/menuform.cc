@@ -19,8 +19,14 @@ namespace {
 
 constexpr int FieldCount = 3;
 constexpr int PropertiesHelpTopic = 15;
-constexpr int FieldRows[FieldCount + 1] = {0, 1, 3, 5};
-const std::string Labels[FieldCount + 1] = {"", "Title:", "Password:", "ID type:"};
+enum FieldNumber { TitleField = 1, PasswordField, IdTypeField };
+// The form, one entry per field (index = field number); the ID type is a choice.
+const FormField Fields[FieldCount + 1] = {
+    {},
+    {"Title:", 1, 9, 65, 74},
+    {"Password:", 3, 12, 9, 8, "", screen::EditConcealed},
+    {"ID type:", 5},
+};
 const std::string IdTypeTexts[4] = {"", "Alpha-numeric", "First character", "Numeric"};
 
 // A type read from a damaged header is shown as the nearest one, and kept unless chosen.
@@ -45,9 +51,9 @@ void EditMenuProperties(const std::string& menuName, std::string& password, int&
   const int formWindow = screen::CurrentWindow;
   screen::WriteTitle(screen::TitleTopCentre, " " + menuName + " menu ", highlight);
   screen::WriteTitle(screen::TitleBottomCentre, FormFooter, colour);
-  for (int f = 1; f <= FieldCount; ++f)
-    screen::WriteInWindow(FieldRows[f], 2, Labels[f], colour);
-  screen::WriteInWindow(3, 12, std::string(newPassword.size(), '-'), colour);
+  for (int f = 1; f <= FieldCount; ++f) DrawFieldLabel(Fields[f], colour);
+  // The title is drawn by its edit, which comes first.
+  DrawFieldValue(Fields[PasswordField], newPassword, colour);
 
   screen::OpenWindow(14, 13, 1, 57, colour, screen::NoBorder, screen::NoShadow,
                      screen::NoExplode, screen::NoSaveUnder);
@@ -61,14 +67,12 @@ void EditMenuProperties(const std::string& menuName, std::string& password, int&
   int field = 1, key = 0;
   do {
     screen::CurrentWindow = formWindow;
-    screen::WriteInWindow(FieldRows[field], 2, Labels[field], highlight);
-    int edited = 0;
-    if (field == 1) {
-      screen::EditField(74, 65, "", 1, 9, colour, exitKeys, flags, newTitle, edited, key);
+    DrawFieldLabel(Fields[field], highlight);
+    if (field == TitleField) {
+      EditFormField(Fields[field], newTitle, colour, exitKeys, flags, key);
       flags |= screen::EditKeepMode;
-    } else if (field == 2) {
-      screen::EditField(8, 9, "", 3, 12, colour, exitKeys, flags | screen::EditConcealed,
-                        newPassword, edited, key);
+    } else if (field == PasswordField) {
+      EditFormField(Fields[field], newPassword, colour, exitKeys, flags, key);
     } else {
       int position = IdTypeEntry(newIdType);
       bool picked = false;
@@ -76,7 +80,7 @@ void EditMenuProperties(const std::string& menuName, std::string& password, int&
       if (picked) newIdType = position - 1;
     }
     screen::CurrentWindow = formWindow;
-    screen::WriteInWindow(FieldRows[field], 2, Labels[field], colour);
+    DrawFieldLabel(Fields[field], colour);
     key = FoldFormKey(key);
     NextFormField(key, field, FieldCount);
   } while (!EndsForm(key));
