@@ -105,8 +105,8 @@ int main(int argc, char** argv) {
     return 1;
   }
   screen::InitWindows();
-  screen::OpenWindow(1, 1, 24, 80, WindowAttr, screen::DoubleBorder, screen::NoShadow,
-                     screen::NoExplode, screen::NoSaveUnder);
+  screen::OpenWindow(screen::MenuWindow, WindowAttr,
+                     {.border = screen::DoubleBorder, .saveUnder = screen::NoSaveUnder});
   screen::WriteTitle(screen::TitleTopCentre, " Batch commands ", WindowAttr);
   screen::WriteAt(AreaRow - 2, AreaCol, "Esc, Tab or F10 ends; Ctrl-S and Ctrl-R come back",
                   WindowAttr);

@@ -106,8 +106,7 @@ void PasswordPrompt(const std::string& prompt, std::string& stored, std::string&
     }
   }
   const int colour = settings::Colours[settings::PromptWindow];
-  screen::OpenWindow(22, 1, 3, 80, colour, screen::SingleBorder, screen::NoShadow,
-                     screen::NoExplode, screen::SaveUnder);
+  screen::OpenWindow(screen::BottomWindow, colour);
   screen::WriteTitle(screen::TitleTopLeft, " " + prompt + " ", colour);
   const std::string exitKeys = common::KeyString(common::KeyEsc) +
                                common::KeyString(common::KeyEnter);

@@ -184,8 +184,7 @@ void PromptField(std::string& value, const std::string& question, int flags, int
   const std::string oldValue = value;
   const int colour = settings::Colours[settings::PromptWindow];
   const bool concealed = flags & FieldConcealed;
-  screen::OpenWindow(22, 1, 3, 80, colour, screen::SingleBorder, screen::NoShadow,
-                     screen::NoExplode, screen::SaveUnder);
+  screen::OpenWindow(screen::BottomWindow, colour);
   screen::WriteTitle(screen::TitleTopLeft, " " + question + " ", colour);
 
   using common::KeyString;

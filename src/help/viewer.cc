@@ -93,11 +93,9 @@ void HelpViewer() {
   std::string data;
   if (HelpLoaded || LoadHelpFile(data)) {
     int normal = Colours[settings::HelpWindow], highlight = Colours[settings::HelpTitle];
-    screen::OpenWindow(1, 1, 24, 24, normal, screen::SingleBorder, screen::NoShadow,
-                       screen::NoExplode, screen::SaveUnder);
+    screen::OpenWindow({.row = 1, .col = 1, .height = 24, .width = 24}, normal);
     int topicWindow = screen::CurrentWindow;
-    screen::OpenWindow(1, 25, 24, 56, normal, screen::SingleBorder, screen::NoShadow,
-                       screen::NoExplode, screen::SaveUnder);
+    screen::OpenWindow({.row = 1, .col = 25, .height = 24, .width = 56}, normal);
     int textWindow = screen::CurrentWindow;
 
     if (!HelpLoaded) {

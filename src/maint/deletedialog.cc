@@ -99,8 +99,8 @@ void DeleteSelectionDialog(int mode, int& result, const std::string& name) {
   }
 
   if (mode == 3)
-    screen::OpenWindow(9, 3, 4, 76, settings::Colours[settings::SystemWindow], screen::SingleBorder,
-                       screen::NoShadow, screen::NoExplode, screen::SaveUnder);
+    screen::OpenWindow({.row = 9, .col = 3, .height = 4, .width = 76},
+                       settings::Colours[settings::SystemWindow]);
   int choice = 0;
   screen::ChoiceMenuBegin("", count, 8, 5, 1);
   {

@@ -46,8 +46,7 @@ void EditMenuProperties(const std::string& menuName, std::string& password, int&
   std::string newTitle = title, newPassword = password;
   int newIdType = idType;
 
-  screen::OpenWindow(9, 3, 8, 76, colour, screen::SingleBorder, screen::NoShadow,
-                     screen::NoExplode, screen::SaveUnder);
+  screen::OpenWindow({.row = 9, .col = 3, .height = 8, .width = 76}, colour);
   const int formWindow = screen::CurrentWindow;
   screen::WriteTitle(screen::TitleTopCentre, " " + menuName + " menu ", highlight);
   screen::WriteTitle(screen::TitleBottomCentre, FormFooter, colour);
@@ -55,8 +54,8 @@ void EditMenuProperties(const std::string& menuName, std::string& password, int&
   // The title is drawn by its edit, which comes first.
   DrawFieldValue(Fields[PasswordField], newPassword, colour);
 
-  screen::OpenWindow(14, 13, 1, 57, colour, screen::NoBorder, screen::NoShadow,
-                     screen::NoExplode, screen::NoSaveUnder);
+  screen::OpenWindow({.row = 14, .col = 13, .height = 1, .width = 57}, colour,
+                     {.border = screen::NoBorder, .saveUnder = screen::NoSaveUnder});
   const int idWindow = screen::CurrentWindow;
   screen::ChoiceLevelPush(Colours[settings::MenuUpdateId], Colours[settings::MenuUpdateDescription],
                           Colours[settings::MenuUpdateBar]);

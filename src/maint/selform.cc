@@ -208,8 +208,7 @@ void EditSelection(std::string& password, std::string& description, std::string&
 
   Working w{password, description, initialInput, inputPrompt, batchCommands, subMenu, mode};
 
-  screen::OpenWindow(FormTop, 1, 20, 80, colour, screen::SingleBorder, screen::NoShadow,
-                     screen::NoExplode, screen::SaveUnder);
+  screen::OpenWindow({.row = FormTop, .col = 1, .height = 20, .width = 80}, colour);
   const int formWindow = screen::CurrentWindow;
   screen::WriteTitle(screen::TitleBottomCentre, FormFooter, colour);
   for (int f = 1; f <= FieldCount; ++f) {
@@ -219,8 +218,8 @@ void EditSelection(std::string& password, std::string& description, std::string&
     if (e.value && f != DescriptionField) DrawFieldValue(e.field, w.*e.value, colour);
   }
 
-  screen::OpenWindow(FormTop + 6, 19, 1, 52, colour, screen::NoBorder, screen::NoShadow,
-                     screen::NoExplode, screen::NoSaveUnder);
+  screen::OpenWindow({.row = FormTop + 6, .col = 19, .height = 1, .width = 52}, colour,
+                     {.border = screen::NoBorder, .saveUnder = screen::NoSaveUnder});
   const int modeWindow = screen::CurrentWindow;
   screen::ChoiceLevelPush(Colours[settings::SelectionUpdateId],
                           Colours[settings::SelectionUpdateDescription],

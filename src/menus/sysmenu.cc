@@ -165,8 +165,7 @@ void SystemMenu() {
 }
 
 void OpenSystemWindow() {
-  screen::OpenWindow(1, 1, 4, 80, settings::Colours[settings::SystemWindow], screen::SingleBorder,
-                     screen::NoShadow, screen::NoExplode, screen::SaveUnder);
+  screen::OpenWindow(screen::SystemBarWindow, settings::Colours[settings::SystemWindow]);
 }
 
 }  // namespace menus

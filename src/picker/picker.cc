@@ -152,8 +152,8 @@ void PickFile(std::string& result, const std::string& pattern, bool menuMode, in
   // Opened from a prompt or a form: F1 here is about the list, not the field.
   dialogs::HelpScope help(PickerHelpTopic);
 
-  screen::OpenWindow(9, 10, 10, 60, Colour(settings::SystemWindow), screen::SingleBorder,
-                     screen::NoShadow, screen::NoExplode, screen::SaveUnder);
+  screen::OpenWindow({.row = 9, .col = 10, .height = 10, .width = 60},
+                     Colour(settings::SystemWindow));
   WriteHeading(title.empty() ? directory + patternName : title);
   screen::ChoiceLevelPush(Colour(settings::SystemId), Colour(settings::SystemDescription),
                           Colour(settings::SystemBar));

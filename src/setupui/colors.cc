@@ -65,8 +65,7 @@ const std::string* CategoryItems() {
 }
 
 void OpenCategoryList(int item) {
-  screen::OpenWindow(4, 2, 6, 51, Colours[SystemWindow], screen::SingleBorder, screen::NoShadow,
-                     screen::NoExplode, screen::SaveUnder);
+  screen::OpenWindow({.row = 4, .col = 2, .height = 6, .width = 51}, Colours[SystemWindow]);
   screen::ChoiceLevelPush(Colours[SystemId], Colours[SystemDescription], Colours[SystemBar]);
   screen::ChoiceListInit(item, CategoryItems(), CategoryCount, 23, screen::IdFirstLetter, 0);
 }
@@ -135,8 +134,7 @@ const std::string& ChartAttributes() {
 
 void ColorChart(int& colour, const std::string& name, bool& changed) {
   const std::string& attributes = ChartAttributes();
-  screen::OpenWindow(12, 8, 10, 66, ChartColour, screen::SingleBorder, screen::NoShadow,
-                     screen::NoExplode, screen::SaveUnder);
+  screen::OpenWindow({.row = 12, .col = 8, .height = 10, .width = 66}, ChartColour);
   screen::WriteTitle(screen::TitleTopCentre, " Color Chart ", ChartColour);
   screen::PutBlock(13, 9, ChartRows, ChartColumns, ChartCharacters(), attributes);
   const int old = colour;

@@ -100,9 +100,8 @@ void BeginSetupBar(int item) {
 
 void PopupList(const std::string* items, int rowOffset, int column, const std::string& title,
                int count, int width) {
-  screen::OpenWindow(3 + rowOffset, column, count + 2, width + 4, Colours[SystemWindow],
-                     screen::SingleBorder, screen::NoShadow, screen::NoExplode,
-                     screen::SaveUnder);
+  screen::OpenWindow({.row = 3 + rowOffset, .col = column, .height = count + 2, .width = width + 4},
+                     Colours[SystemWindow]);
   if (!title.empty())
     screen::WriteTitle(screen::TitleTopCentre, " " + title + " ", Colours[SystemTitle]);
   screen::ChoiceLevelPush(Colours[SystemId], Colours[SystemDescription], Colours[SystemBar]);

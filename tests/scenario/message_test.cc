@@ -186,8 +186,8 @@ TEST_F(Messages, ConfirmIgnoresExtendedKeysSilently) {
 }
 
 TEST_F(Messages, DialoguesOverAnOpenWindowGiveItBack) {
-  screen::OpenWindow(5, 5, 10, 30, 0x1F, screen::DoubleBorder, screen::NoShadow, screen::NoExplode,
-                     screen::SaveUnder);
+  screen::OpenWindow({.row = 5, .col = 5, .height = 10, .width = 30}, 0x1F,
+                     {.border = screen::DoubleBorder});
   hl::PushKeys("xy");
   dialogs::ShowMessage(400, "no selections");
   EXPECT_EQ(screen::CurrentWindow, 1);

@@ -90,8 +90,8 @@ class SelectionForm : public testing::Test {
     settings::EntryMode = 2;
     settings::ScreenSave = 0;
     dialogs::Global.HelpContext = 4;
-    screen::OpenWindow(1, 1, 24, 80, 7, screen::DoubleBorder, screen::NoShadow,
-                       screen::NoExplode, screen::NoSaveUnder);
+    screen::OpenWindow(screen::MenuWindow, 7,
+                       {.border = screen::DoubleBorder, .saveUnder = screen::NoSaveUnder});
     screen::WriteInWindow(10, 10, "the menu underneath", 7);
     underneath_ = Rows();
   }

@@ -92,14 +92,13 @@ class SetupEditor : public ::testing::Test {
     common::StatusHook = Remember;
     // What start-up and then the system menu leave open.
     using namespace settings;
-    screen::OpenWindow(1, 1, 24, 80, Colours[UserWindow], screen::DoubleBorder, screen::NoShadow,
-                       screen::NoExplode, screen::NoSaveUnder);
+    screen::OpenWindow(screen::MenuWindow, Colours[UserWindow],
+                       {.border = screen::DoubleBorder, .saveUnder = screen::NoSaveUnder});
     screen::ChoiceLevelPush(Colours[UserId], Colours[UserDescription], Colours[UserBar]);
     dialogs::ForceStatusRedraw();
     dialogs::UpdateStatusLine();
     menus::ShowMenu(MainMenu);
-    screen::OpenWindow(1, 1, 4, 80, Colours[SystemWindow], screen::SingleBorder, screen::NoShadow,
-                       screen::NoExplode, screen::SaveUnder);
+    screen::OpenWindow(screen::SystemBarWindow, Colours[SystemWindow]);
     programBefore = install.ReadFile("quadrant");
     before = BuildSetupRecord();
   }
