@@ -34,6 +34,17 @@ constexpr int PastEnd = screen::EditPastEnd;
 
 constexpr int FieldRow = 5, FieldCol = 10, FieldAttr = 0x1E;
 
+// A field of 10 characters shown in 20 columns.
+screen::EditOptions TenInTwenty(const std::string& exitKeys, int flags) {
+  return {.row = FieldRow,
+          .col = FieldCol,
+          .width = 20,
+          .maxLen = 10,
+          .attr = FieldAttr,
+          .exitKeys = exitKeys,
+          .flags = flags};
+}
+
 // What the screen showed whenever a key was read.
 struct Poll {
   std::string field;      // the field's 20 columns
@@ -230,15 +241,7 @@ TEST_F(EditorTest, ExitKeys) {
     for (int k : c.keys) hl::PushKey(k);
     std::string text;
     int changed = 0, exitKey = 0;
-    screen::EditFieldAt(text,
-                        {.row = FieldRow,
-                         .col = FieldCol,
-                         .width = 20,
-                         .maxLen = 10,
-                         .attr = FieldAttr,
-                         .exitKeys = exitKeys,
-                         .flags = PastEnd},
-                        changed, exitKey);
+    screen::EditFieldAt(text, TenInTwenty(exitKeys, PastEnd), changed, exitKey);
     EXPECT_EQ(text, c.text);
     EXPECT_EQ(exitKey, c.exitKey);
     EXPECT_TRUE(hl::ScriptDone());
@@ -292,15 +295,7 @@ TEST_F(EditorTest, DisplayOnlyDrawsAndReadsNoKey) {
   int changed = 77, exitKey = 99;
   screen::Editor.cursorCol = 4;
   screen::Editor.firstCol = 3;  // left over from another field
-  screen::EditFieldAt(text,
-                      {.row = FieldRow,
-                       .col = FieldCol,
-                       .width = 20,
-                       .maxLen = 10,
-                       .attr = FieldAttr,
-                       .exitKeys = "\r",
-                       .flags = screen::EditDisplayOnly},
-                      changed, exitKey);
+  screen::EditFieldAt(text, TenInTwenty("\r", screen::EditDisplayOnly), changed, exitKey);
   EXPECT_EQ(exitKey, 0);
   EXPECT_EQ(changed, 77);
   EXPECT_EQ(text, "HELLO");
@@ -317,15 +312,7 @@ TEST_F(EditorTest, ResumingKeepsCursorModeAndInitialText) {
   int changed = 0, exitKey = 0;
   hl::PushKeys("AB");
   hl::PushKey(KeyF1 + 2);
-  screen::EditFieldAt(text,
-                      {.row = FieldRow,
-                       .col = FieldCol,
-                       .width = 20,
-                       .maxLen = 10,
-                       .attr = FieldAttr,
-                       .exitKeys = exitKeys,
-                       .flags = 0},
-                      changed, exitKey);
+  screen::EditFieldAt(text, TenInTwenty(exitKeys, 0), changed, exitKey);
   EXPECT_EQ(text, "AB");
   EXPECT_EQ(exitKey, KeyF1 + 2);
   EXPECT_EQ(changed, -1);
@@ -333,42 +320,18 @@ TEST_F(EditorTest, ResumingKeepsCursorModeAndInitialText) {
   hl::PushKey(KeyIns);  // to overwrite, kept for the next call
   hl::PushKey(KeyLeft);
   hl::PushKey(KeyF1 + 2);
-  screen::EditFieldAt(text,
-                      {.row = FieldRow,
-                       .col = FieldCol,
-                       .width = 20,
-                       .maxLen = 10,
-                       .attr = FieldAttr,
-                       .exitKeys = exitKeys,
-                       .flags = EditResume},
-                      changed, exitKey);
+  screen::EditFieldAt(text, TenInTwenty(exitKeys, EditResume), changed, exitKey);
   EXPECT_TRUE(screen::OverwriteMode);
 
   hl::PushKeys("x");
   hl::PushKey(KeyEnter);
-  screen::EditFieldAt(text,
-                      {.row = FieldRow,
-                       .col = FieldCol,
-                       .width = 20,
-                       .maxLen = 10,
-                       .attr = FieldAttr,
-                       .exitKeys = exitKeys,
-                       .flags = EditResume},
-                      changed, exitKey);
+  screen::EditFieldAt(text, TenInTwenty(exitKeys, EditResume), changed, exitKey);
   EXPECT_EQ(text, "Ax");  // no emptying, cursor where it was, overwrite
   EXPECT_EQ(changed, -1);
 
   hl::PushKey(KeyCtrlHome);
   hl::PushKeys("OLD\r");
-  screen::EditFieldAt(text,
-                      {.row = FieldRow,
-                       .col = FieldCol,
-                       .width = 20,
-                       .maxLen = 10,
-                       .attr = FieldAttr,
-                       .exitKeys = exitKeys,
-                       .flags = EditResume},
-                      changed, exitKey);
+  screen::EditFieldAt(text, TenInTwenty(exitKeys, EditResume), changed, exitKey);
   EXPECT_EQ(text, "OLD");
   EXPECT_EQ(changed, 0);  // compared with the value before the first call
 }

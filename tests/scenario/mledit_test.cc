@@ -35,6 +35,23 @@ const std::string Sep(1, LineMark);
 const std::string ExitKeys =
     std::string("\x1B\t\x12\x13") + KeyString(KeyShiftTab) + KeyString(KeyF10) + KeyString(KeyF1 + 2);
 
+// The commands' area of the form, with the line and column beside the label or not.
+screen::EditOptions AreaOptions(int flags, bool indicator = true, int maxLen = 254,
+                                int maxLines = 99) {
+  return {.row = AreaRow,
+          .col = AreaCol,
+          .height = AreaHeight,
+          .width = AreaWidth,
+          .maxLen = maxLen,
+          .maxLines = maxLines,
+          .separator = LineMark,
+          .attr = AreaAttr,
+          .exitKeys = ExitKeys,
+          .flags = flags,
+          .statusRow = indicator ? IndicatorRow : 0,
+          .statusCol = indicator ? IndicatorCol : 0};
+}
+
 std::string Lines(const std::vector<std::string>& lines) {
   std::string s;
   for (size_t i = 0; i < lines.size(); ++i) s += (i ? Sep : "") + lines[i];
@@ -102,20 +119,7 @@ Result Edit(const std::string& text, const std::vector<int>& keys, int exit = Ke
   Result r;
   r.text = text;
   int chirps = hl::ChirpCount();
-  screen::EditText(r.text,
-                   {.row = AreaRow,
-                    .col = AreaCol,
-                    .height = AreaHeight,
-                    .width = AreaWidth,
-                    .maxLen = p.maxLen,
-                    .maxLines = p.maxLines,
-                    .separator = LineMark,
-                    .attr = AreaAttr,
-                    .exitKeys = ExitKeys,
-                    .flags = p.flags,
-                    .statusRow = IndicatorRow,
-                    .statusCol = IndicatorCol},
-                   r.changed, r.exitKey);
+  screen::EditText(r.text, AreaOptions(p.flags, true, p.maxLen, p.maxLines), r.changed, r.exitKey);
   r.chirps = hl::ChirpCount() - chirps;
   r.line = screen::Editor.currentLine;
   r.col = screen::Editor.cursorCol;
@@ -438,20 +442,7 @@ TEST_F(MultiLineEditorTest, RedrawGivesWayToTypedKeys) {
   hl::PushKey(KeyF10);
   std::string edited = text;
   int changed = 0, exitKey = 0;
-  screen::EditText(edited,
-                   {.row = AreaRow,
-                    .col = AreaCol,
-                    .height = AreaHeight,
-                    .width = AreaWidth,
-                    .maxLen = 254,
-                    .maxLines = 99,
-                    .separator = LineMark,
-                    .attr = AreaAttr,
-                    .exitKeys = ExitKeys,
-                    .flags = FormFlags,
-                    .statusRow = IndicatorRow,
-                    .statusCol = IndicatorCol},
-                   changed, exitKey);
+  screen::EditText(edited, AreaOptions(FormFlags), changed, exitKey);
   EXPECT_TRUE(hl::ScriptDone());
 
   // Backspace shifts the view back by one column: the same redraw.
@@ -572,18 +563,7 @@ TEST_F(MultiLineEditorTest, LineColumnIndicator) {
   hl::PushKey(KeyF10);
   std::string text = "A";
   int changed = 0, exitKey = 0;
-  screen::EditText(text,
-                   {.row = AreaRow,
-                    .col = AreaCol,
-                    .height = AreaHeight,
-                    .width = AreaWidth,
-                    .maxLen = 254,
-                    .maxLines = 99,
-                    .separator = LineMark,
-                    .attr = AreaAttr,
-                    .exitKeys = ExitKeys,
-                    .flags = FormFlags},
-                   changed, exitKey);
+  screen::EditText(text, AreaOptions(FormFlags, false), changed, exitKey);
   EXPECT_EQ(hl::ScreenText().find("Line"), std::string::npos);
 }
 
@@ -596,20 +576,7 @@ TEST_F(MultiLineEditorTest, ResumeAfterTheCallerChangedTheText) {
   hl::PushKeys("x");
   hl::PushKey(KeyF10);
   int changed = 0, exitKey = 0;
-  screen::EditText(text,
-                   {.row = AreaRow,
-                    .col = AreaCol,
-                    .height = AreaHeight,
-                    .width = AreaWidth,
-                    .maxLen = 254,
-                    .maxLines = 99,
-                    .separator = LineMark,
-                    .attr = AreaAttr,
-                    .exitKeys = ExitKeys,
-                    .flags = FormFlags | screen::EditResume,
-                    .statusRow = IndicatorRow,
-                    .statusCol = IndicatorCol},
-                   changed, exitKey);
+  screen::EditText(text, AreaOptions(FormFlags | screen::EditResume), changed, exitKey);
   std::vector<std::string> expected;
   for (int i = 104; i <= 114; ++i) expected.push_back("L" + std::to_string(i));
   // The received text is shown from the same view, the cursor where it was.
@@ -622,20 +589,7 @@ TEST_F(MultiLineEditorTest, ResumeAfterTheCallerChangedTheText) {
   // Back to the text it started with: unchanged, as compared with the first call's.
   text = Numbered(20);
   hl::PushKey(KeyEsc);
-  screen::EditText(text,
-                   {.row = AreaRow,
-                    .col = AreaCol,
-                    .height = AreaHeight,
-                    .width = AreaWidth,
-                    .maxLen = 254,
-                    .maxLines = 99,
-                    .separator = LineMark,
-                    .attr = AreaAttr,
-                    .exitKeys = ExitKeys,
-                    .flags = FormFlags | screen::EditResume,
-                    .statusRow = IndicatorRow,
-                    .statusCol = IndicatorCol},
-                   changed, exitKey);
+  screen::EditText(text, AreaOptions(FormFlags | screen::EditResume), changed, exitKey);
   EXPECT_EQ(changed, 0);
 }
 
@@ -643,20 +597,7 @@ TEST_F(MultiLineEditorTest, DisplayOnlyShowsTheFirstLines) {
   std::string text = Numbered(15);
   int changed = 5, exitKey = 5;
   hl::PushKeys("x");
-  screen::EditText(text,
-                   {.row = AreaRow,
-                    .col = AreaCol,
-                    .height = AreaHeight,
-                    .width = AreaWidth,
-                    .maxLen = 254,
-                    .maxLines = 99,
-                    .separator = LineMark,
-                    .attr = AreaAttr,
-                    .exitKeys = ExitKeys,
-                    .flags = screen::EditDisplayOnly,
-                    .statusRow = IndicatorRow,
-                    .statusCol = IndicatorCol},
-                   changed, exitKey);
+  screen::EditText(text, AreaOptions(screen::EditDisplayOnly), changed, exitKey);
   EXPECT_EQ(AreaLine(1), "L1");
   EXPECT_EQ(AreaLine(11), "L11");
   EXPECT_EQ(exitKey, 0);
