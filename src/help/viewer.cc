@@ -35,7 +35,7 @@ bool ArrowWaiting() {
   std::string key;
   if (!platform::PollKey(key)) return false;
   if (platform::LastKeyPasted()) return false;  // a paste chooses no topic
-  screen::PendingKeys = key;
+  screen::SetPendingKeys(key);
   return IsArrowKey(key);
 }
 
@@ -109,7 +109,7 @@ void HelpViewer() {
     // F1 inside the help is an ordinary key.
     dialogs::HelpScope noHelp(dialogs::NoHelpTopic);
 
-    screen::CurrentWindow = topicWindow;
+    screen::SelectWindow(topicWindow);
     screen::ChoiceLevelPush(Colours[settings::HelpId], Colours[settings::HelpDescription],
                             Colours[settings::HelpBar]);
     screen::ChoiceListInit(topic, HelpTopics, HelpTopicCount, HelpTitleWidth, screen::IdFirstLetter,
@@ -119,9 +119,9 @@ void HelpViewer() {
     bool show = true;
     for (;;) {
       if (show) {
-        screen::CurrentWindow = textWindow;
+        screen::SelectWindow(textWindow);
         ShowTopic(topic);
-        screen::CurrentWindow = topicWindow;
+        screen::SelectWindow(topicWindow);
       }
       int choice = 0, cur = topic, key = 0;
       screen::ChoiceListRun(choice, cur, key, HelpTopics, -1);

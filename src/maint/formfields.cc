@@ -67,7 +67,7 @@ void EditFormField(const FormField& field, std::string& value, int attr,
 bool EndsForm(int key) { return key == KeyEsc || key == KeyF10 || key == AcceptKey; }
 
 void RunFormChoice(int window, const std::string* items, int& position, bool& picked, int& key) {
-  screen::CurrentWindow = window;
+  screen::SelectWindow(window);
   picked = false;
   for (;;) {
     int before = screen::ChoiceLevel[screen::CurrentChoiceLevel].current;

@@ -480,8 +480,8 @@ void ChoosePlacement(const std::string& verb, int& placement, int choices) {
   static const char* const Where[] = {" after current selection", " before current selection",
                                       " replacing current selection"};
   for (int i = 1; i <= count; ++i) {
-    screen::MenuBar[i] = Items[i - 1];
-    screen::MenuBar[count + i] = verb + Where[i - 1];
+    screen::SetMenuBarItem(i, Items[i - 1]);
+    screen::SetMenuBarItem(count + i, verb + Where[i - 1]);
   }
   placement = 0;
   screen::ChoiceMenuBegin("", count, 7, 5, 1);

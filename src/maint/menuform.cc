@@ -65,7 +65,7 @@ void EditMenuProperties(const std::string& menuName, std::string& password, int&
   int flags = screen::EditKeepOnFirstKey | screen::EditCursorHome | settings::EntryMode;
   int field = 1, key = 0;
   do {
-    screen::CurrentWindow = formWindow;
+    screen::SelectWindow(formWindow);
     DrawFieldLabel(Fields[field], highlight);
     if (field == TitleField) {
       EditFormField(Fields[field], newTitle, colour, exitKeys, flags, key);
@@ -78,7 +78,7 @@ void EditMenuProperties(const std::string& menuName, std::string& password, int&
       RunFormChoice(idWindow, IdTypeTexts, position, picked, key);
       if (picked) newIdType = position - 1;
     }
-    screen::CurrentWindow = formWindow;
+    screen::SelectWindow(formWindow);
     DrawFieldLabel(Fields[field], colour);
     key = FoldFormKey(key);
     NextFormField(key, field, FieldCount);

@@ -143,18 +143,16 @@ void EditCommands(std::string& commands, int attr, int& key) {
     screen::EditText(commands, options, changed, key);
     if (key != common::KeyCtrlS && key != common::KeyCtrlR) break;
     // The file prompt edits a field of its own: the commands go on where they stopped.
-    screen::EditorState kept = screen::Editor;
-    const bool overwrite = screen::OverwriteMode;
+    screen::EditorSnapshot kept = screen::SaveEditor();
     const std::string before = commands;
     SendReceiveCommands(commands, key);
     if (commands != before) {
       // Received commands are shown from their first line: the view where the
       // cursor stood may hold none of them.
-      kept.currentLine = kept.firstLine = 1;
-      kept.cursorCol = kept.firstCol = 1;
+      kept.state.currentLine = kept.state.firstLine = 1;
+      kept.state.cursorCol = kept.state.firstCol = 1;
     }
-    screen::Editor = kept;
-    screen::OverwriteMode = overwrite;
+    screen::RestoreEditor(kept);
     // Resuming shows the area again, received text and all.
     options.flags = CommandsFlags | screen::EditResume;
   }
@@ -241,7 +239,7 @@ void EditSelection(std::string& password, std::string& description, std::string&
   };
 
   for (;;) {
-    screen::CurrentWindow = formWindow;
+    screen::SelectWindow(formWindow);
     const Entry& entry = Entries[field];
     DrawFieldLabel(entry.field, highlight);
     if (entry.value) {
@@ -258,7 +256,7 @@ void EditSelection(std::string& password, std::string& description, std::string&
       dialogs::HelpScope choiceHelp(ChoiceHelpTopic);
       EditCommands(w.batchCommands, colour, key);
     }
-    screen::CurrentWindow = formWindow;
+    screen::SelectWindow(formWindow);
     DrawFieldLabel(entry.field, colour);
 
     if (field == DescriptionField && key != KeyF10 && w.description.empty()) {
@@ -274,7 +272,7 @@ void EditSelection(std::string& password, std::string& description, std::string&
         ChooseMenu(w.subMenu, chosen);
         if (chosen != 0) continue;
       }
-      screen::CurrentWindow = formWindow;
+      screen::SelectWindow(formWindow);
       const FormField& subMenuField = Entries[SubMenuField].field;
       screen::WriteInWindow(subMenuField.row, subMenuField.col,
                             w.subMenu + common::Spaces(subMenuField.length), colour);

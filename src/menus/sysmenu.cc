@@ -42,8 +42,8 @@ const char* const Descriptions[CommandCount] = {
 
 void BeginBar(int item) {
   for (int i = 1; i <= CommandCount; ++i) {
-    screen::MenuBar[i] = Items[i - 1];
-    screen::MenuBar[CommandCount + i] = Descriptions[i - 1];
+    screen::SetMenuBarItem(i, Items[i - 1]);
+    screen::SetMenuBarItem(CommandCount + i, Descriptions[i - 1]);
   }
   screen::ChoiceMenuBegin("", CommandCount, ItemWidth, ItemGap, item);
 }

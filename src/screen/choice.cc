@@ -561,6 +561,8 @@ void ChoiceListRun(int& choice, int& cur, int& key, const std::string* items, in
   }
 }
 
+void SetMenuBarItem(int index, const std::string& text) { MenuBar[index] = text; }
+
 void ChoiceMenuBegin(const std::string& title, int count, int itemWidth, int gap, int item) {
   using namespace settings;
   RedrawWindowBox(TopSide, Colours[SystemWindow], SingleBorder, LeaveInside);

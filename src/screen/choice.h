@@ -53,6 +53,8 @@ void ChoiceListRun(int& choice, int& cur, int& key, const std::string* items, in
 void ChoiceListSetCurrent(int item, const std::string* items);
 void ChoiceListShow(int item, const std::string* items, int highlight);
 
+// One entry of the shared menu-bar array (items 1..count, descriptions behind them).
+void SetMenuBarItem(int index, const std::string& text);
 void ChoiceMenuBegin(const std::string& title, int count, int itemWidth, int gap, int item);
 void ChoiceMenuRun(int& choice, int descOffset, const std::string* items);
 

@@ -565,6 +565,13 @@ void EditText(std::string& text, const EditOptions& options, int& changed, int& 
   screen::EditorActive = false;
 }
 
+EditorSnapshot SaveEditor() { return {Editor, OverwriteMode}; }
+
+void RestoreEditor(const EditorSnapshot& snapshot) {
+  Editor = snapshot.state;
+  OverwriteMode = snapshot.overwrite;
+}
+
 void EditFieldAt(std::string& text, const EditOptions& options, int& changed, int& exitKey) {
   EditOptions field = options;
   field.height = 1;

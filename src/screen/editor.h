@@ -25,6 +25,15 @@ struct EditorState {
   bool drawn = false;  // the area of a multi-line text has been drawn
 };
 
+// An edit's state and the insert/overwrite mode, kept while another field is edited
+// in between, to resume the edit afterwards.
+struct EditorSnapshot {
+  EditorState state;
+  bool overwrite = false;
+};
+EditorSnapshot SaveEditor();
+void RestoreEditor(const EditorSnapshot& snapshot);
+
 // Where and how a text is edited. The place is absolute for EditText and EditFieldAt,
 // relative to the current window for EditField. The one-line fields (EditField,
 // EditFieldAt) ignore height, maxLines, separator and the status place.

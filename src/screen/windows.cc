@@ -105,6 +105,8 @@ void OpenWindow(const WindowPlace& place, int attr, const WindowStyle& style) {
   }
 }
 
+void SelectWindow(int window) { CurrentWindow = window; }
+
 void CloseWindow() {
   if (WindowCount <= 0) StopWithError("NO WINDOW TO REMOVE");
   WindowEntry& t = WindowStack[WindowCount];

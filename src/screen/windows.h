@@ -83,6 +83,8 @@ inline constexpr int TitleBottomRight = 6;
 void InitWindows();
 void OpenWindow(const WindowPlace& place, int attr, const WindowStyle& style = {});
 void CloseWindow();
+// Makes an open window the current one: the one WriteInWindow and EditField use.
+void SelectWindow(int window);
 void ClearWindow();
 void RedrawWindowBox(int sides, int attr, int border, int clearInside);
 

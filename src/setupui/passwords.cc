@@ -36,13 +36,13 @@ const PasswordEntry Entries[PasswordEntryCount + 1] = {
 
 void PasswordsMenu() {
   for (int n = 1; n <= PasswordEntryCount; ++n) {
-    screen::MenuBar[n] = Entries[n].name;
-    screen::MenuBar[PasswordEntryCount + n] = Entries[n].description;
+    screen::SetMenuBarItem(n, Entries[n].name);
+    screen::SetMenuBarItem(PasswordEntryCount + n, Entries[n].description);
   }
   // A personal setup file never applies the creator password: the bar says so
   // before anyone types one that would never take effect.
   if (PersonalSetup)
-    screen::MenuBar[PasswordEntryCount + CreatorEntry] = PersonalSetupRefusal(CreatorName);
+    screen::SetMenuBarItem(PasswordEntryCount + CreatorEntry, PersonalSetupRefusal(CreatorName));
   screen::ChoiceMenuBegin("Passwords", PasswordEntryCount, 7, 5, 1);
   for (;;) {
     int choice = 0;

@@ -89,7 +89,7 @@ void DirectoriesList() {
 
 // Entries 3 and 6 show their state: redraw the highlighted entry with its new text.
 void RedrawEntry(int n) {
-  screen::MenuBar[n] = SetupEntryText(n);
+  screen::SetMenuBarItem(n, SetupEntryText(n));
   screen::ChoiceListShow(n, screen::MenuBar, 1);
 }
 
@@ -110,8 +110,8 @@ std::string SetupEntryDescription(int n) {
 
 void BeginSetupBar(int item) {
   for (int n = 1; n <= SetupEntryCount; ++n) {
-    screen::MenuBar[n] = SetupEntryText(n);
-    screen::MenuBar[SetupEntryCount + n] = SetupEntryDescription(n);
+    screen::SetMenuBarItem(n, SetupEntryText(n));
+    screen::SetMenuBarItem(SetupEntryCount + n, SetupEntryDescription(n));
   }
   screen::ChoiceMenuBegin("Setup", SetupEntryCount, 11, 1, item);
 }
