@@ -66,8 +66,8 @@ enum FieldNumber {
   DescriptionField = 1,
   PasswordField,
   SubMenuField,
-  PromptField,
-  InputField,
+  InputPromptField,
+  InitialInputField,
   ModeField,
   CommandsField
 };
