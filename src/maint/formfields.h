@@ -25,7 +25,7 @@ bool EndsForm(int key);
 
 // One field of a form, written once: its label, where its value stands in the form's
 // window and how it is typed. A field of length 0 takes no typing (a choice, the
-// commands' area): the form runs it itself, in the place its table gives.
+// commands' area): the form runs it itself.
 struct FormField {
   std::string label;
   int row = 0;          // the label stands at column 2 of this row
