@@ -1,8 +1,8 @@
 // The command line: any words, as the host passes them, joined into the DOS tail
 // and classified. The result must be what the words say, read one by one: /I,
-// /K keys, /M caller, the restart marker, a menu name; "?" or another "/" word
-// prints the help and ends with status 0. And keys written into the re-invoking
-// line in the /K notation come back as the same keys.
+// /K keys, /M caller, the restart marker, a menu name (--login is no name); "?"
+// or another "/" word prints the help and ends with status 0. And keys written
+// into the re-invoking line in the /K notation come back as the same keys.
 //
 // Input: the words, separated by NUL bytes. The last word is also taken as keys
 // (CP437) for the /K round trip.
@@ -70,7 +70,9 @@ Outcome Expected(const std::string& tail) {
   for (const auto& word : fuzzsupport::Split(tail, ' ')) {
     if (word.empty()) continue;
     std::string upper = common::UCase(word);
-    if (upper == "/I") {
+    if (word == "--login") {
+      continue;  // the login switch, read before the DOS parameters
+    } else if (upper == "/I") {
       want.init = true;
     } else if (word.size() == 1 && word[0] == common::RestartMark) {
       want.restart = true;

@@ -92,11 +92,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   }
   const std::string fileName = keys ? menus::KeysFileName : "FUZZ.MNU";
 
-  FUZZ_REQUIRE(maint::WriteMenuFile(fileName, password, title, idType, count, left.data(),
-                                    right.data()) == maint::WriteOk);
+  menus::Menu menu;
+  menu.password = password;
+  menu.title = title;
+  menu.idType = idType;
+  menu.count = count;
+  std::copy(left.begin(), left.end(), menu.descriptions);
+  std::copy(right.begin(), right.end(), menu.commands);
+  FUZZ_REQUIRE(maint::WriteMenuFile(fileName, menu) == maint::WriteOk);
   const std::string written = ReadMenuFile(fileName);
-  FUZZ_REQUIRE(written == maint::MenuFileBytes(fileName, password, title, idType, count,
-                                               left.data(), right.data()));
+  FUZZ_REQUIRE(written == maint::MenuFileBytes(fileName, menu));
 
   std::string candidate = password;
   int result = -9;
@@ -106,27 +111,24 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     int width = 0;
     for (int k = 1; k <= 26; ++k) {
       const std::string label = right[k].empty() ? DefaultLabel(k) : left[k];
-      FUZZ_REQUIRE(menus::KeyLabels[k] == label);
-      FUZZ_REQUIRE(menus::KeyActions[k] == right[k]);
+      FUZZ_REQUIRE(menus::Path.keys.descriptions[k] == label);
+      FUZZ_REQUIRE(menus::Path.keys.commands[k] == right[k]);
       width = std::max(width, common::Len(label));
     }
-    FUZZ_REQUIRE(menus::KeyLabelWidth == width);
+    FUZZ_REQUIRE(menus::Path.keys.width == width);
   } else {
-    FUZZ_REQUIRE(menus::SelectionCount == count);
-    FUZZ_REQUIRE(menus::MenuTitle == title);
-    FUZZ_REQUIRE(menus::IdType == idType);
-    FUZZ_REQUIRE(menus::MenuPassword == password);
+    FUZZ_REQUIRE(menus::Path.menu.count == count);
+    FUZZ_REQUIRE(menus::Path.menu.title == title);
+    FUZZ_REQUIRE(menus::Path.menu.idType == idType);
+    FUZZ_REQUIRE(menus::Path.menu.password == password);
     for (int i = 1; i <= count; ++i) {
-      FUZZ_REQUIRE(menus::SelectionDescriptions[i] == left[i]);
-      FUZZ_REQUIRE(menus::SelectionCommands[i] == right[i]);
+      FUZZ_REQUIRE(menus::Path.menu.descriptions[i] == left[i]);
+      FUZZ_REQUIRE(menus::Path.menu.commands[i] == right[i]);
     }
   }
 
   // Saved again from what was read: no conflict, the same bytes.
-  int again = keys ? maint::WriteMenuFile(fileName, "", "", 0, 26, menus::KeyLabels, menus::KeyActions)
-                   : maint::WriteMenuFile(fileName, menus::MenuPassword, menus::MenuTitle,
-                                          menus::IdType, menus::SelectionCount,
-                                          menus::SelectionDescriptions, menus::SelectionCommands);
+  int again = maint::WriteMenuFile(fileName, keys ? menus::Path.keys : menus::Path.menu);
   FUZZ_REQUIRE(again == maint::WriteOk);
   FUZZ_REQUIRE(ReadMenuFile(fileName) == written);
   return 0;

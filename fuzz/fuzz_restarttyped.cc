@@ -47,7 +47,7 @@ void Fresh(bool keysShown) {
   exec::SessionSecret = "FEDCBA9876543210";
   menus::Global = {};
   dialogs::EntryHistory.clear();
-  menus::PushLevel("MAIN", 4, "");
+  menus::Path.Push("MAIN", 4, "");
   menus::SetKeysListState(keysShown, keysShown ? 17 : 1);
   platform::HeadlessProcessCalls().clear();
 }
@@ -115,7 +115,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const bool usable = exec::MenuNameUsable(sub);
   if (usable) {
     FUZZ_REQUIRE(!sub.empty() && sub.find_first_of("\"\r\n, ") == std::string::npos);
-    menus::PushLevel(sub, 1, password);
+    menus::Path.Push(sub, 1, password);
   }
   const fuzzsupport::RestartState before = fuzzsupport::TakeRestartState();
   FUZZ_REQUIRE(exec::WriteRestartFile());
@@ -124,7 +124,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   Fresh(!(options & 1));
   FUZZ_REQUIRE(exec::ReadRestartFile());  // still this session's file
   fuzzsupport::RequireSameRestartState(before, fuzzsupport::TakeRestartState());
-  FUZZ_REQUIRE(menus::MenuLevel == (usable ? 2 : 1));
+  FUZZ_REQUIRE(menus::Path.level == (usable ? 2 : 1));
   // Another session never takes it, whatever the values hold.
   FUZZ_REQUIRE(exec::WriteRestartFile());
   exec::SessionSecret = "0000000000000000";
@@ -164,7 +164,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     // Refused: no file, nothing run, the path as it was.
     FUZZ_REQUIRE(platform::FileSize(exec::RestartFilePath()) < 0);
     FUZZ_REQUIRE(platform::HeadlessProcessCalls().empty());
-    FUZZ_REQUIRE(menus::MenuLevel == 1 && menus::MenuNames[1] == "MAIN");
+    FUZZ_REQUIRE(menus::Path.level == 1 && menus::Path.names[1] == "MAIN");
     FUZZ_REQUIRE(refused);
     return 0;
   }

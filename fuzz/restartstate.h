@@ -25,18 +25,18 @@ struct RestartState {
 
 inline RestartState TakeRestartState() {
   RestartState s;
-  s.keysShown = menus::KeysListShown;
-  s.keysSelection = menus::KeysListSelection;
+  s.keysShown = menus::Path.keysShown;
+  s.keysSelection = menus::Path.keysSelection;
   s.history = dialogs::EntryHistory;
   for (int i = 0; i <= 9; ++i) {
     s.variables[i] = exec::Variables[i];
     s.typed[i] = exec::VariableTyped[i];
   }
-  s.level = menus::MenuLevel;
+  s.level = menus::Path.level;
   for (int i = 1; i <= s.level && i <= menus::MaxLevels; ++i) {
-    s.names[i] = menus::MenuNames[i];
-    s.passwords[i] = menus::LevelPassword[i];
-    s.selections[i] = menus::LevelSelection[i];
+    s.names[i] = menus::Path.names[i];
+    s.passwords[i] = menus::Path.passwords[i];
+    s.selections[i] = menus::Path.selections[i];
   }
   return s;
 }

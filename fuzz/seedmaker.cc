@@ -201,20 +201,20 @@ void SetupSeeds() {
 }
 
 void RestartSeeds() {
-  menus::KeysListShown = true;
-  menus::KeysListSelection = 26;
+  menus::Path.keysShown = true;
+  menus::Path.keysSelection = 26;
   dialogs::EntryHistory = "first\xFEsecond\xFE" + std::string(400, 'h');
   for (int i = 0; i <= 9; ++i) exec::Variables[i] = "value " + std::to_string(i);
   exec::Variables[3] = std::string(8192, 'v');
-  menus::MenuLevel = menus::MaxLevels;
+  menus::Path.level = menus::MaxLevels;
   for (int i = 1; i <= menus::MaxLevels; ++i) {
-    menus::MenuNames[i] = "LEVEL" + std::to_string(i);
-    menus::LevelSelection[i] = i * 9;
-    menus::LevelPassword[i] = i % 2 ? "TGR7QX" : "";
+    menus::Path.names[i] = "LEVEL" + std::to_string(i);
+    menus::Path.selections[i] = i * 9;
+    menus::Path.passwords[i] = i % 2 ? "TGR7QX" : "";
   }
   Put("fuzz_restart", "deep", exec::RestartFileText());
-  menus::MenuLevel = 1;
-  menus::KeysListShown = false;
+  menus::Path.level = 1;
+  menus::Path.keysShown = false;
   dialogs::EntryHistory.clear();
   for (auto& v : exec::Variables) v.clear();
   Put("fuzz_restart", "plain", exec::RestartFileText());

@@ -31,7 +31,6 @@
 #include "platform/process.h"
 #include "platform/video.h"
 #include "screen/keyboard.h"
-#include "common/scanner.h"
 #include "screen/windows.h"
 #include "screen/state.h"
 #include "settings/setup.h"
@@ -53,15 +52,6 @@ bool IsDigit(unsigned char c) { return c >= '0' && c <= '9'; }
 bool IsWildcard(char c) { return c == '*' || c == '?' || c == '[' || c == ']'; }
 
 std::string EchoOff() { return settings::DosVersion < "3.30" ? "ECHO OFF" : "@ECHO OFF"; }
-
-// The field of a packed selection (1-based); empty fields count.
-std::string FieldOf(std::string& packed, int index) {
-  std::string item;
-  int none = 0;
-  common::ScanItem(packed, index, common::ScanEmptyWhenNone, std::string(1, common::FieldMark),
-                   item, none);
-  return none ? std::string() : item;
-}
 
 void ClearParameters() {
   ParameterLine.clear();
@@ -735,33 +725,26 @@ std::string BatchBytes(const std::vector<std::string>& lines, Dialect dialect) {
 
 // ---- the selection ----
 
-void UnpackSelection(const std::string& packedSelection, bool& cancelled) {
-  cancelled = false;
-  int level = menus::MenuLevel;
+bool OpenSelection(const std::string& packedSelection, menus::Selection& selection) {
+  int level = menus::Path.level;
   if (level < 0 || level > menus::MaxLevels) level = 0;
   // The level's password, replaced by the selection's own once that is entered.
-  std::string candidate = menus::LevelPassword[level];
+  std::string candidate = menus::Path.passwords[level];
   std::string plain = packedSelection;
   bool aborted = false;
   dialogs::PasswordPrompt("Enter password for selection", plain, candidate, 0, aborted);
   menus::SetPasswordInForce(candidate);
-  if (aborted) {
-    cancelled = true;
-    return;
-  }
-  InitialInput = FieldOf(plain, 1);
-  InputPrompt = FieldOf(plain, 2);
-  std::string mode = FieldOf(plain, 3);
-  ExecutionMode = mode.empty() ? 0 : static_cast<unsigned char>(mode[0]);
-  BatchCommands = Mid(mode, 2);
-  SubMenuName = FieldOf(plain, 4);
+  if (aborted) return false;
+  selection = menus::Unpack(plain);
+  if (dialogs::IsProtected(packedSelection)) selection.password = candidate;
+  return true;
 }
 
-void AskParameters(bool& cancelled) {
+void AskParameters(std::string& inputPrompt, bool& cancelled) {
   cancelled = false;
-  InputPrompt = Substitute(InputPrompt, true);
-  if (!InputPrompt.empty())
-    dialogs::PromptField(ParameterLine, InputPrompt, 0, InputWidth, cancelled);
+  inputPrompt = Substitute(inputPrompt, true);
+  if (!inputPrompt.empty())
+    dialogs::PromptField(ParameterLine, inputPrompt, 0, InputWidth, cancelled);
   if (!cancelled) SplitParameters();
 }
 
@@ -782,19 +765,22 @@ namespace {
 
 // What a run is called in the log: the name its caller gave, else the programmable
 // key whose action it is, else the system menu entry (Run asks for its command).
-std::string RunName(const std::string& packed, const std::string& label) {
+std::string RunName(const std::string& packed, const std::string& label,
+                    const std::string& inputPrompt) {
   if (!label.empty()) return label;
   for (int k = 1; k <= 26; ++k)
-    if (!menus::KeyActions[k].empty() && menus::KeyActions[k] == packed)
-      return common::Trim(menus::KeyLabels[k]);  // "Alt-D" and the label
-  return InputPrompt.empty() ? "system menu Exit" : "system menu Run";
+    if (!menus::Path.keys.commands[k].empty() && menus::Path.keys.commands[k] == packed)
+      return common::Trim(menus::Path.keys.descriptions[k]);  // "Alt-D" and the label
+  return inputPrompt.empty() ? "system menu Exit" : "system menu Run";
 }
 
-void LogRun(const std::string& packed, const std::string& label, int mode) {
-  const std::string menu = menus::KeysListShown ? "(keys list)" : menus::MenuNames[menus::MenuLevel];
+void LogRun(const std::string& packed, const std::string& label, const menus::Selection& run) {
+  const std::string menu =
+      menus::Path.keysShown ? "(keys list)" : menus::Path.names[menus::Path.level];
   platform::LogLine(RunLogLine(platform::LoginUserName(), platform::TerminalName(),
                                common::Cp437ToUtf8(menu),
-                               common::Cp437ToUtf8(RunName(packed, label)), mode & ModeShell));
+                               common::Cp437ToUtf8(RunName(packed, label, run.inputPrompt)),
+                               run.mode & ModeShell));
 }
 
 }  // namespace
@@ -803,19 +789,19 @@ void RunSelection(const std::string& packedSelection) {
   const std::string label = std::exchange(RunLabel, std::string());
   dialogs::SetCancelled(false);
   BatchToRun.clear();
-  bool cancelled = false;
-  UnpackSelection(packedSelection, cancelled);
-  if (cancelled) return Cancel();
+  menus::Selection run;
+  if (!OpenSelection(packedSelection, run)) return Cancel();
   const Dialect dialect = ActiveDialect();
-  ParameterLine = InputValue(InitialInput, dialect);
+  ParameterLine = InputValue(run.initialInput, dialect);
   SplitParameters();
-  AskParameters(cancelled);
+  bool cancelled = false;
+  AskParameters(run.inputPrompt, cancelled);
   if (cancelled) return Cancel();
 
-  const int mode = ExecutionMode;
+  const int mode = run.mode;
   std::vector<std::string> header, lines;
   bool produced = false;
-  std::string commands = BatchCommands;
+  const std::string& commands = run.commands;
   size_t start = 0;
   while (!commands.empty() && start <= commands.size()) {
     size_t end = commands.find(common::LineMark, start);
@@ -829,7 +815,7 @@ void RunSelection(const std::string& packedSelection) {
     start = end + 1;
   }
 
-  const std::string sub = Left(Substitute(SubMenuName, true), menus::SubMenuNameLength);
+  const std::string sub = Left(Substitute(run.subMenu, true), menus::SubMenuNameLength);
   if (!sub.empty() && !MenuNameUsable(sub)) {
     // No menu has that name: nothing runs, and the menu path stays as it is.
     dialogs::ShowMessage(InvalidMenuMessage, "Menu " + sub + " is invalid");
@@ -843,18 +829,18 @@ void RunSelection(const std::string& packedSelection) {
       ReportCannotStart(reason);
       return Cancel();
     }
-    if (LoginMode) LogRun(packedSelection, label, mode);
+    if (LoginMode) LogRun(packedSelection, label, run);
   }
 
   if (produced && !(mode & ModeShell)) {
     // The message comes before the pending keys are written: the key that dismisses
     // it is used up and must not run again after the re-entry.
-    const bool push = !sub.empty() && menus::MenuLevel < menus::MaxLevels;
+    const bool push = !sub.empty() && menus::Path.level < menus::MaxLevels;
     if (!sub.empty() && !push)
       dialogs::ShowMessage(201, "Maximum number of menus reached, ignoring " + sub);
     screen::QueueKeys(platform::TakeBufferedKeys());
     if (!WriteBatch(BatchFileBytes(header, lines, true, dialect))) return Cancel();
-    if (push) menus::PushLevel(sub, 1, menus::PasswordInForce);
+    if (push) menus::Path.Push(sub, 1, menus::Path.passwordInForce);
     BatchToRun = CommandBatchPath();
     ExitProgram("", true, false, !(mode & ModeKeepScreen));
   }
@@ -868,7 +854,7 @@ void RunSelection(const std::string& packedSelection) {
   ClearParameters();
   if (!sub.empty())
     menus::ShowMenu(sub);
-  else if (menus::KeysListShown)
+  else if (menus::Path.keysShown)
     menus::ShowKeysList(0);
   else
     menus::DrawMenu();

@@ -4,6 +4,8 @@
 #include <string>
 #include <vector>
 
+#include "menus/selection.h"
+
 namespace exec {
 
 // DOS: the lines as COMMAND.COM reads them (CP437, CR LF). Sh: a POSIX shell
@@ -53,10 +55,12 @@ void NameNextRun(const std::string& label);
 // typed. Host text, control characters replaced.
 std::string RunLogLine(const std::string& user, const std::string& terminal,
                        const std::string& menu, const std::string& selection, bool shellMode);
-// Checks the selection password and fills InitialInput .. SubMenuName.
-void UnpackSelection(const std::string& packedSelection, bool& cancelled);
-// Lets the user edit ParameterLine under the input prompt.
-void AskParameters(bool& cancelled);
+// Asks the selection's password (the level's password in force opens it silently)
+// and unpacks it; false on Esc. A protected selection's password is the one given.
+bool OpenSelection(const std::string& packedSelection, menus::Selection& selection);
+// Lets the user edit ParameterLine under the input prompt, which is substituted
+// in place first.
+void AskParameters(std::string& inputPrompt, bool& cancelled);
 
 // The text a batch command line produces ("" for assignments and empty results).
 std::string ProcessBatchLine(const std::string& line);

@@ -191,19 +191,20 @@ std::string RestartFilePath() { return settings::BatchDir + SessionBase() + ".RS
 
 std::string RestartFileText() {
   std::vector<std::string> lines;
-  lines.push_back((menus::KeysListShown ? "-1" : "0") + std::string(",") +
-                  std::to_string(menus::KeysListSelection));
+  lines.push_back((menus::Path.keysShown ? "-1" : "0") + std::string(",") +
+                  std::to_string(menus::Path.keysSelection));
   const std::string history = OneLine(dialogs::EntryHistory);
   lines.push_back(Left(history, HistoryLineLength));
   lines.push_back(Mid(history, HistoryLineLength + 1));
   for (int i = 0; i <= 9; ++i) lines.push_back(OneLine(Variables[i]));
-  int levels = std::clamp(menus::MenuLevel, 0, menus::MaxLevels);
+  int levels = menus::Path.Depth();
   for (int i = 1; i <= levels; ++i) {
     // A name no line can carry ends the path there: the levels above it come back.
-    if (!LevelNameFits(menus::MenuNames[i])) break;
-    std::string password = common::HexText(dialogs::Scramble(dialogs::MenuKey, menus::LevelPassword[i]));
-    lines.push_back("\"" + menus::MenuNames[i] + "\"," + std::to_string(menus::LevelSelection[i]) +
-                    ",\"" + password + "\"");
+    if (!LevelNameFits(menus::Path.names[i])) break;
+    std::string password =
+        common::HexText(dialogs::Scramble(dialogs::MenuKey, menus::Path.passwords[i]));
+    lines.push_back("\"" + menus::Path.names[i] + "\"," +
+                    std::to_string(menus::Path.selections[i]) + ",\"" + password + "\"");
   }
   // After the path: the session's secret, which variables hold typed text, and the
   // values the plain lines could not carry.
@@ -270,7 +271,7 @@ void ParseRestartFile(const std::string& text) {
     VariableLiteral[i] = mark == "2";
   }
 
-  menus::ClearPath();
+  menus::Path.Clear();
   for (int n = FirstLevelLine; n <= static_cast<int>(lines.size()); ++n) {
     std::vector<std::string> items = SplitItems(lines[n - 1]);
     std::string name = Left(items[0], RestartNameLimit);
@@ -280,7 +281,7 @@ void ParseRestartFile(const std::string& text) {
     std::string scrambled, password;
     if (items.size() > 2 && Len(items[2]) <= 2 * RestartNameLimit && FromHex(items[2], scrambled))
       password = dialogs::Scramble(dialogs::MenuKey, scrambled);
-    if (!menus::PushLevel(name, selection, password)) break;  // only the first 10 count
+    if (!menus::Path.Push(name, selection, password)) break;  // only the first 10 count
   }
 }
 

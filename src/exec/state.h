@@ -28,11 +28,6 @@ struct Globals {
   bool VariableTyped[11] = {};
   bool VariableLiteral[11] = {};
   std::string ParameterLine;  // %#
-  std::string InitialInput;
-  std::string InputPrompt;
-  std::string BatchCommands;
-  std::string SubMenuName;
-  int ExecutionMode = 0;
   std::string DirCache;
   std::string DriveCache;
   // The menu of a login (a login shell or --login): the system menu only behind a
@@ -51,11 +46,6 @@ inline std::string (&Variables)[11] = Global.Variables;
 inline bool (&VariableTyped)[11] = Global.VariableTyped;
 inline bool (&VariableLiteral)[11] = Global.VariableLiteral;
 inline std::string& ParameterLine = Global.ParameterLine;
-inline std::string& InitialInput = Global.InitialInput;
-inline std::string& InputPrompt = Global.InputPrompt;
-inline std::string& BatchCommands = Global.BatchCommands;
-inline std::string& SubMenuName = Global.SubMenuName;
-inline int& ExecutionMode = Global.ExecutionMode;
 inline std::string& DirCache = Global.DirCache;
 inline std::string& DriveCache = Global.DriveCache;
 inline bool& LoginMode = Global.LoginMode;

@@ -14,7 +14,7 @@ namespace maint {
 void ChooseMenu(std::string& name, int& result) {
   result = 0;
   if (name.empty()) return;
-  if (menus::MenuLevel >= menus::MaxLevels) {
+  if (menus::Path.level >= menus::MaxLevels) {
     dialogs::ShowMessage(201, "Maximum number of menus reached");
     result = -1;
     return;
@@ -40,9 +40,9 @@ void ChooseMenu(std::string& name, int& result) {
     status = 0;
   }
   if (status == 2) {
-    std::string password, title;
-    int idType = 0, formResult = 0;
-    EditMenuProperties(name, password, idType, title, formResult, -1);
+    menus::Menu made;
+    int formResult = 0;
+    EditMenuProperties(name, made.password, made.idType, made.title, formResult, -1);
     if (formResult == -1) {
       result = -1;
       return;
@@ -50,8 +50,8 @@ void ChooseMenu(std::string& name, int& result) {
     // Made while the form was open by someone else: theirs is kept, and the name
     // typed again finds it.
     menus::FileStamp none = menus::StampOf(name + ".MNU", false, "");
-    std::string bytes = MenuFileBytes(name + ".MNU", password, title, idType, 0, nullptr, nullptr);
-    if (SaveMenuBytes(name + ".MNU", bytes, &none) != WriteOk) result = -1;
+    if (SaveMenuBytes(name + ".MNU", MenuFileBytes(name + ".MNU", made), &none) != WriteOk)
+      result = -1;
     return;
   }
   if (status != 0) {

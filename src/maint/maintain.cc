@@ -40,108 +40,62 @@ constexpr int KeyLabelPrefix = 6;  // scan-code character + "Alt-" + letter
 constexpr int HelpAdd = 8, HelpUpdate = 9, HelpDelete = 12, HelpCopy = 13, HelpTransfer = 14,
               HelpMenu = 15;
 
-int Level() { return std::clamp(MenuLevel, 0, MaxLevels); }
-int& Highlight() { return LevelSelection[Level()]; }
-// The highlighted selection as an entry that exists (a highlight of 0 is the first).
-int Position() { return std::clamp(Highlight(), 1, std::max(SelectionCount, 1)); }
-
-// A selection opened for maintenance: its password asked when it has one, its
-// fields split as a run would split them.
-struct Unlocked {
-  std::string password, initialInput, inputPrompt, batchCommands, subMenu;
-  int mode = 0;
-};
-
-bool Unlock(const std::string& packed, Unlocked& fields) {
-  bool cancelled = false;
-  exec::UnpackSelection(packed, cancelled);
-  if (cancelled) return false;
-  fields.password = dialogs::IsProtected(packed) ? PasswordInForce : "";
-  fields.initialInput = exec::InitialInput;
-  fields.inputPrompt = exec::InputPrompt;
-  fields.mode = exec::ExecutionMode;
-  fields.batchCommands = exec::BatchCommands;
-  fields.subMenu = exec::SubMenuName;
-  return true;
+std::string KeyLabelWith(int key, const std::string& description) {
+  return Left(Path.keys.descriptions[key], KeyLabelPrefix) + " " + description;
 }
 
-std::string KeyLabelWith(int key, const std::string& description) {
-  return Left(KeyLabels[key], KeyLabelPrefix) + " " + description;
+// The key without action, its label without description.
+void ClearKey(int key) {
+  Path.keys.commands[key].clear();
+  Path.keys.descriptions[key] = Left(Path.keys.descriptions[key], KeyLabelPrefix);
 }
 
 // What the edit started from, so that a save that failed leaves nothing changed
 // on the screen that is not on the disk.
 struct Snapshot {
-  std::string descriptions[MaxSelections + 1], commands[MaxSelections + 1];
-  int count = 0, idType = 0, descriptionWidth = 0;
-  std::string title, password;
-  int levelSelection[MaxLevels + 1] = {};
-  std::string levelPassword[MaxLevels + 1];
-  std::string keyLabels[KeyCount + 1], keyActions[KeyCount + 1];
-  int keyLabelWidth = 0;
+  MenuPath path;
 
-  void Take() {
-    std::copy(SelectionDescriptions, SelectionDescriptions + MaxSelections + 1, descriptions);
-    std::copy(SelectionCommands, SelectionCommands + MaxSelections + 1, commands);
-    count = SelectionCount;
-    idType = IdType;
-    descriptionWidth = DescriptionWidth;
-    title = MenuTitle;
-    password = MenuPassword;
-    std::copy(LevelSelection, LevelSelection + MaxLevels + 1, levelSelection);
-    std::copy(LevelPassword, LevelPassword + MaxLevels + 1, levelPassword);
-    std::copy(KeyLabels, KeyLabels + KeyCount + 1, keyLabels);
-    std::copy(KeyActions, KeyActions + KeyCount + 1, keyActions);
-    keyLabelWidth = KeyLabelWidth;
-  }
+  void Take() { path = Path; }
+  // The stamps stay: they are what the files on disk hold, not part of the edit.
   void RestoreMenu() const {
-    std::copy(descriptions, descriptions + MaxSelections + 1, SelectionDescriptions);
-    std::copy(commands, commands + MaxSelections + 1, SelectionCommands);
-    SelectionCount = count;
-    IdType = idType;
-    DescriptionWidth = descriptionWidth;
-    MenuTitle = title;
-    MenuPassword = password;
-    std::copy(levelSelection, levelSelection + MaxLevels + 1, LevelSelection);
-    std::copy(levelPassword, levelPassword + MaxLevels + 1, LevelPassword);
+    Restore(path.menu, Path.menu);
+    std::copy(std::begin(path.selections), std::end(path.selections), Path.selections);
+    std::copy(std::begin(path.passwords), std::end(path.passwords), Path.passwords);
   }
-  void RestoreKeys() const {
-    std::copy(keyLabels, keyLabels + KeyCount + 1, KeyLabels);
-    std::copy(keyActions, keyActions + KeyCount + 1, KeyActions);
-    KeyLabelWidth = keyLabelWidth;
+  void RestoreKeys() const { Restore(path.keys, Path.keys); }
+  static void Restore(const Menu& from, Menu& to) {
+    const FileStamp stamp = to.stamp;
+    to = from;
+    to.stamp = stamp;
   }
 };
 
 void MeasureDescriptions() {
-  DescriptionWidth = 0;
-  for (int i = 1; i <= SelectionCount; ++i)
-    DescriptionWidth = std::max(DescriptionWidth, Len(SelectionDescriptions[i]));
+  Path.menu.width = 0;
+  for (int i = 1; i <= Path.menu.count; ++i)
+    Path.menu.width = std::max(Path.menu.width, Len(Path.menu.descriptions[i]));
 }
 
 void MeasureKeyLabels() {
-  KeyLabelWidth = 0;
-  for (int k = 1; k <= KeyCount; ++k) KeyLabelWidth = std::max(KeyLabelWidth, Len(KeyLabels[k]));
+  Path.keys.width = 0;
+  for (int k = 1; k <= KeyCount; ++k)
+    Path.keys.width = std::max(Path.keys.width, Len(Path.keys.descriptions[k]));
 }
 
 void DrawKeys() {
-  screen::ChoiceListInit(KeysListSelection, KeyLabels, KeyCount, KeyLabelWidth, screen::IdKeyLabel,
-                         0);
+  screen::ChoiceListInit(Path.keysSelection, Path.keys.descriptions, KeyCount, Path.keys.width,
+                         screen::IdKeyLabel, 0);
 }
 
-int WriteCurrentMenu() {
-  return WriteMenuFile(MenuNames[Level()] + ".MNU", MenuPassword, MenuTitle, IdType,
-                       SelectionCount, SelectionDescriptions, SelectionCommands);
-}
+int WriteCurrentMenu() { return WriteMenuFile(Path.names[Path.Depth()] + ".MNU", Path.menu); }
 
-int WriteKeys() {
-  return WriteMenuFile(KeysFileName, "", "", 0, KeyCount, KeyLabels, KeyActions);
-}
+int WriteKeys() { return WriteMenuFile(KeysFileName, Path.keys); }
 
 // The current menu as its file has it now (after a save was refused because it
 // changed there).
 void ReloadCurrentMenu() {
   MenuShown = false;
-  ShowMenu(MenuNames[Level()]);
+  ShowMenu(Path.names[Path.Depth()]);
 }
 
 void ReloadKeys() {
@@ -155,7 +109,7 @@ enum class SourceWrite { None, Keys, CurrentMenu, OtherMenu };
 // Saves the target, then the transfer's source. Whatever could not be saved is
 // put back in memory as its file has it, and the user sees that state.
 void SaveChanges(const Snapshot& before, SourceWrite source) {
-  const bool keys = KeysListShown;
+  const bool keys = Path.keysShown;
   const int target = keys ? WriteKeys() : WriteCurrentMenu();
   if (target != WriteOk) {
     before.RestoreMenu();
@@ -181,23 +135,21 @@ void SaveChanges(const Snapshot& before, SourceWrite source) {
       written = WriteCurrentMenu();
       if (written != WriteOk) {
         // The keys are saved; only the menu behind their list goes back.
-        int shownKey = KeysListSelection;
+        int shownKey = Path.keysSelection;
         before.RestoreMenu();
-        KeysListSelection = shownKey;
+        Path.keysSelection = shownKey;
       }
       if (written == WriteConflict) MenuShown = false;
       break;
     case SourceWrite::OtherMenu: {
       const SourceSelection& s = TransferSource;
       const std::string fileName = s.menuName + ".MNU";
-      menus::FileStamp stamp = s.stamp;
-      written = SaveMenuBytes(fileName,
-                              MenuFileBytes(fileName, s.password, s.title, s.idType, s.count,
-                                            s.descriptions, s.commands),
+      menus::FileStamp stamp = s.menu.stamp;
+      written = SaveMenuBytes(fileName, MenuFileBytes(fileName, s.menu),
                               StampNames(stamp, fileName) ? &stamp : nullptr);
       if (written != WriteOk) {
-        for (int l = 1; l <= Level(); ++l)
-          if (l != Level()) LevelSelection[l] = before.levelSelection[l];
+        for (int l = 1; l <= Path.Depth(); ++l)
+          if (l != Path.Depth()) Path.selections[l] = before.path.selections[l];
       }
       break;
     }
@@ -212,78 +164,50 @@ bool IsAltLetter(int key, int& letter) {
   return letter != 0;
 }
 
-bool OnMainMenu() { return MenuNames[Level()] == settings::MainMenu; }
+bool OnMainMenu() { return Path.names[Path.Depth()] == settings::MainMenu; }
 
 void Add(bool& changed, Snapshot& before) {
-  if (!CheckRoom(PlaceAfter, IdType, SelectionCount, "add")) return;
+  if (!CheckRoom(PlaceAfter, Path.menu.idType, Path.menu.count, "add")) return;
   int placement = 0;
   ChoosePlacement("Add", placement, 2);
   if (placement == PlaceAbandoned) return;
-  std::string password, description, initialInput, inputPrompt, commands, subMenu;
-  int mode = 0, result = 0;
-  EditSelection(password, description, initialInput, inputPrompt, mode, commands, subMenu,
-                result, -1);
+  Selection added;
+  int result = 0;
+  EditSelection(added, result, -1);
   if (result == -1) return;
   before.Take();
-  const std::string packed =
-      PackSelection(password, initialInput, inputPrompt, mode, commands, subMenu);
-  InsertSelection(SelectionCount, SelectionDescriptions, SelectionCommands, description, packed,
-                  placement, Highlight());
+  InsertSelection(Path.menu, added.description, Pack(added), placement, Path.Highlight());
   changed = true;
 }
 
-void Update(int& stay, bool& changed, Snapshot& before, Unlocked& fields) {
-  const bool keys = KeysListShown;
-  const int at = keys ? KeysListSelection : Position();
-  std::string description = keys ? Mid(KeyLabels[at], KeyLabelPrefix + 2) : SelectionDescriptions[at];
+void Update(int& stay, bool& changed, Snapshot& before, Selection& fields) {
+  const bool keys = Path.keysShown;
+  const int at = Path.ShownEntry();
+  fields.description =
+      keys ? Mid(Path.keys.descriptions[at], KeyLabelPrefix + 2) : Path.menu.descriptions[at];
   int result = 0;
-  EditSelection(fields.password, description, fields.initialInput, fields.inputPrompt, fields.mode,
-                fields.batchCommands, fields.subMenu, result, 0);
+  EditSelection(fields, result, 0);
   if (result == 0) {
     before.Take();
-    const std::string packed = PackSelection(fields.password, fields.initialInput,
-                                             fields.inputPrompt, fields.mode,
-                                             fields.batchCommands, fields.subMenu);
-    if (keys) {
-      KeyActions[at] = packed;
-      KeyLabels[at] = KeyLabelWith(at, description);
-    } else {
-      SelectionDescriptions[at] = description;
-      SelectionCommands[at] = packed;
-    }
+    ReplaceEntry(Path.Shown(), at, keys ? KeyLabelWith(at, fields.description) : fields.description,
+                 Pack(fields));
     changed = true;
   }
   if (result != -1) stay = 0;
 }
 
-void Delete(bool& changed, Snapshot& before, const Unlocked& fields) {
+void Delete(bool& changed, Snapshot& before, const Selection& fields) {
   int result = 0;
   DeleteSelectionDialog(1, result, fields.subMenu);
   if (result == 0) return;
   before.Take();
-  if (KeysListShown) {
-    KeyActions[KeysListSelection].clear();
-    KeyLabels[KeysListSelection] = Left(KeyLabels[KeysListSelection], KeyLabelPrefix);
+  if (Path.keysShown) {
+    ClearKey(Path.keysSelection);
   } else {
-    const int p = Position();
-    int& n = SelectionCount;
-    if (n > 1 && n > p) {
-      ShiftEntries(SelectionDescriptions, p, n - 1, 1);
-      ShiftEntries(SelectionCommands, p, n - 1, 1);
-    }
-    --n;
-    if (Highlight() > n) Highlight() = n;
+    RemoveEntry(Path.menu, Path.Position());
+    if (Path.Highlight() > Path.menu.count) Path.Highlight() = Path.menu.count;
   }
   changed = true;
-}
-
-// Removes entry at from the arrays 1..count.
-void RemoveEntry(std::string descriptions[], std::string commands[], int& count, int at) {
-  if (count > 1 && count > at) {
-    ShiftEntries(descriptions, at, count - 1, 1);
-    ShiftEntries(commands, at, count - 1, 1);
-  }
-  --count;
 }
 
 void CopyOrTransfer(int command, int& stay, bool& changed, Snapshot& before,
@@ -295,25 +219,18 @@ void CopyOrTransfer(int command, int& stay, bool& changed, Snapshot& before,
   // 1. The source, as stored.
   SourceSelection& source = TransferSource;
   source = {};
-  source.isKey = KeysListShown;
-  source.menuName = MenuNames[Level()];
+  source.isKey = Path.keysShown;
+  source.menuName = Path.names[Path.Depth()];
   if (source.isKey) {
-    source.position = KeysListSelection;
-    source.description = Mid(KeyLabels[source.position], KeyLabelPrefix + 2);
-    source.packed = KeyActions[source.position];
+    source.position = Path.keysSelection;
+    source.description = Mid(Path.keys.descriptions[source.position], KeyLabelPrefix + 2);
+    source.packed = Path.keys.commands[source.position];
   } else {
-    source.position = Position();
-    source.description = SelectionDescriptions[source.position];
-    source.packed = SelectionCommands[source.position];
+    source.position = Path.Position();
+    source.description = Path.menu.descriptions[source.position];
+    source.packed = Path.menu.commands[source.position];
     if (transfer) {
-      source.title = MenuTitle;
-      source.idType = IdType;
-      source.password = MenuPassword;
-      source.count = SelectionCount;
-      std::copy(SelectionDescriptions, SelectionDescriptions + MaxSelections + 1,
-                source.descriptions);
-      std::copy(SelectionCommands, SelectionCommands + MaxSelections + 1, source.commands);
-      source.stamp = MenuStamp;
+      source.menu = Path.menu;
     }
   }
 
@@ -337,24 +254,23 @@ void CopyOrTransfer(int command, int& stay, bool& changed, Snapshot& before,
     // The keys list shown over the source menu counts as that menu. A transfer
     // within one menu needs no room; one onto a key still needs Replace, so that a
     // key is never overwritten without its password being asked.
-    const bool sameMenu = !source.isKey && source.menuName == MenuNames[Level()];
-    if (!(transfer && sameMenu && !KeysListShown) &&
-        !CheckRoom(placement, IdType, SelectionCount, verb))
+    const bool sameMenu = !source.isKey && source.menuName == Path.names[Path.Depth()];
+    if (!(transfer && sameMenu && !Path.keysShown) &&
+        !CheckRoom(placement, Path.menu.idType, Path.menu.count, verb))
       continue;
-    if (source.isKey && KeysListShown && KeysListSelection == source.position) {
+    if (source.isKey && Path.keysShown && Path.keysSelection == source.position) {
       stay = 0;
       return;
     }
-    if (!source.isKey && !KeysListShown && sameMenu && Position() == source.position &&
-        (placement == PlaceReplace || (transfer && SelectionCount < 2))) {
+    if (!source.isKey && !Path.keysShown && sameMenu && Path.Position() == source.position &&
+        (placement == PlaceReplace || (transfer && Path.menu.count < 2))) {
       stay = 0;
       return;
     }
     if (placement == PlaceReplace) {
-      Unlocked target;
-      const std::string& packed =
-          KeysListShown ? KeyActions[KeysListSelection] : SelectionCommands[Position()];
-      if (!Unlock(packed, target)) continue;
+      Selection target;
+      const std::string& packed = Path.Shown().commands[Path.ShownEntry()];
+      if (!exec::OpenSelection(packed, target)) continue;
       int answer = 0;
       DeleteSelectionDialog(2, answer, target.subMenu);
       if (answer == 0) continue;
@@ -366,23 +282,22 @@ void CopyOrTransfer(int command, int& stay, bool& changed, Snapshot& before,
   // 3. A transfer takes the source away; its file is written once the target's is.
   if (transfer) {
     if (source.isKey) {
-      KeyActions[source.position].clear();
-      KeyLabels[source.position] = Left(KeyLabels[source.position], KeyLabelPrefix);
-      if (!KeysListShown) sourceWrite = SourceWrite::Keys;
-    } else if (source.menuName != MenuNames[Level()]) {
-      RemoveEntry(source.descriptions, source.commands, source.count, source.position);
-      for (int l = 1; l <= Level(); ++l)
-        if (MenuNames[l] == source.menuName && LevelSelection[l] >= source.position)
-          LevelSelection[l] = std::max(LevelSelection[l] - 1, 1);
+      ClearKey(source.position);
+      if (!Path.keysShown) sourceWrite = SourceWrite::Keys;
+    } else if (source.menuName != Path.names[Path.Depth()]) {
+      RemoveEntry(source.menu, source.position);
+      for (int l = 1; l <= Path.Depth(); ++l)
+        if (Path.names[l] == source.menuName && Path.selections[l] >= source.position)
+          Path.selections[l] = std::max(Path.selections[l] - 1, 1);
       sourceWrite = SourceWrite::OtherMenu;
     } else {
-      RemoveEntry(SelectionDescriptions, SelectionCommands, SelectionCount, source.position);
-      int& t = Highlight();
+      RemoveEntry(Path.menu, source.position);
+      int& t = Path.Highlight();
       if ((placement == PlaceAfter && t >= source.position) ||
           ((placement == PlaceBefore || placement == PlaceReplace) && t > source.position) ||
-          (KeysListShown && t > 1))
+          (Path.keysShown && t > 1))
         --t;
-      if (KeysListShown) {
+      if (Path.keysShown) {
         MeasureDescriptions();
         sourceWrite = SourceWrite::CurrentMenu;
       }
@@ -390,29 +305,29 @@ void CopyOrTransfer(int command, int& stay, bool& changed, Snapshot& before,
   }
 
   // 4. The target receives it.
-  if (KeysListShown) {
-    KeyActions[KeysListSelection] = source.packed;
-    KeyLabels[KeysListSelection] = KeyLabelWith(KeysListSelection, source.description);
+  if (Path.keysShown) {
+    ReplaceEntry(Path.keys, Path.keysSelection,
+                 KeyLabelWith(Path.keysSelection, source.description), source.packed);
   } else {
-    if (placement != PlaceAfter) Highlight() = Position();
-    InsertSelection(SelectionCount, SelectionDescriptions, SelectionCommands, source.description,
-                    source.packed, placement, Highlight());
+    if (placement != PlaceAfter) Path.Highlight() = Path.Position();
+    InsertSelection(Path.menu, source.description, source.packed, placement, Path.Highlight());
   }
   changed = true;
 }
 
 void MenuProperties(int& stay, bool& changed, Snapshot& before) {
-  if (KeysListShown) {
+  if (Path.keysShown) {
     dialogs::ShowMessage(451, "Can not update programmable keys menu.");
     return;
   }
   before.Take();
   int result = 0;
-  EditMenuProperties(MenuNames[Level()], MenuPassword, IdType, MenuTitle, result, 0);
+  EditMenuProperties(Path.names[Path.Depth()], Path.menu.password, Path.menu.idType,
+                     Path.menu.title, result, 0);
   if (result != -1) stay = 0;
   if (result == 0) {
     changed = true;
-    if (!MenuPassword.empty()) LevelPassword[Level()] = MenuPassword;
+    if (!Path.menu.password.empty()) Path.passwords[Path.Depth()] = Path.menu.password;
   }
 }
 
@@ -432,14 +347,13 @@ void MaintainSelections(int command, int& stay) {
   Snapshot before;
   SourceWrite sourceWrite = SourceWrite::None;
   bool go = true;
-  Unlocked fields;
+  Selection fields;
   if (command >= CommandUpdate && command <= CommandTransfer) {
-    if (!KeysListShown && SelectionCount == 0) {
+    if (!Path.keysShown && Path.menu.count == 0) {
       dialogs::ShowMessage(400, "Menu has no selections - must choose a selection.");
       go = false;
     } else {
-      go = Unlock(KeysListShown ? KeyActions[KeysListSelection] : SelectionCommands[Position()],
-                  fields);
+      go = exec::OpenSelection(Path.Shown().commands[Path.ShownEntry()], fields);
     }
   }
   if (go) {
@@ -456,7 +370,7 @@ void MaintainSelections(int command, int& stay) {
 
   if (stay != -1 || changed) screen::CloseWindow();
   if (changed) {
-    if (KeysListShown) {
+    if (Path.keysShown) {
       MeasureKeyLabels();
       DrawKeys();
     } else {
@@ -471,7 +385,7 @@ void MaintainSelections(int command, int& stay) {
 }
 
 void ChoosePlacement(const std::string& verb, int& placement, int choices) {
-  if (!KeysListShown && SelectionCount == 0) {
+  if (!Path.keysShown && Path.menu.count == 0) {
     placement = PlaceAfter;
     return;
   }
@@ -489,36 +403,27 @@ void ChoosePlacement(const std::string& verb, int& placement, int choices) {
   screen::ChoiceLevelPop();
 }
 
-void InsertSelection(int& count, std::string descriptions[], std::string commands[],
-                     const std::string& description, const std::string& packed, int placement,
-                     int& position) {
-  if (count <= 0) {
+void InsertSelection(Menu& menu, const std::string& description, const std::string& packed,
+                     int placement, int& position) {
+  if (menu.count <= 0) {
+    menu.count = 0;
     position = 1;
-    count = 1;
+    InsertEntry(menu, position, description, packed);
   } else if (placement == PlaceAfter || placement == PlaceBefore) {
     // After a highlight of 0 (the first selection was transferred away) is before
     // the first; Before it is the first.
-    const int p = std::clamp(position, 0, count);
-    const int from = std::max(p, 1);
-    ShiftEntries(descriptions, count + 1, from + 1, -1);
-    ShiftEntries(commands, count + 1, from + 1, -1);
-    position = placement == PlaceAfter ? p + 1 : from;
-    ++count;
+    const int p = std::clamp(position, 0, menu.count);
+    position = placement == PlaceAfter ? p + 1 : std::max(p, 1);
+    InsertEntry(menu, position, description, packed);
   } else {
-    position = std::clamp(position, 1, count);
+    position = std::clamp(position, 1, menu.count);
+    ReplaceEntry(menu, position, description, packed);
   }
-  descriptions[position] = description;
-  commands[position] = packed;
-}
-
-void ShiftEntries(std::string entries[], int first, int last, int step) {
-  if (step == 0) return;
-  for (int i = first; step > 0 ? i <= last : i >= last; i += step) entries[i] = entries[i + step];
 }
 
 bool CheckRoom(int placement, int idType, int count, const std::string& verb) {
   if (placement == PlaceReplace) return true;
-  if (KeysListShown) {
+  if (Path.keysShown) {
     dialogs::ShowMessage(452, "Cannot insert into programmable keys - " + verb + " aborted.");
     return false;
   }
@@ -539,20 +444,20 @@ void LocateTarget(const std::string& verb, int& result) {
   result = 0;
   for (;;) {
     int choice = 0, key = 0;
-    if (KeysListShown) {
-      screen::ChoiceListRun(choice, KeysListSelection, key, KeyLabels, 0);
-    } else if (SelectionCount > 0) {
-      int cur = Highlight();
-      screen::ChoiceListRun(choice, cur, key, SelectionDescriptions, 0);
-      Highlight() = cur;
+    if (Path.keysShown) {
+      screen::ChoiceListRun(choice, Path.keysSelection, key, Path.keys.descriptions, 0);
+    } else if (Path.menu.count > 0) {
+      int cur = Path.Highlight();
+      screen::ChoiceListRun(choice, cur, key, Path.menu.descriptions, 0);
+      Path.Highlight() = cur;
     } else {
       screen::GetKeyCode(key);
     }
     int letter = 0;
     if (key == common::KeyEsc) {
-      if (KeysListShown)
+      if (Path.keysShown)
         DrawMenu();
-      else if (!(Level() == 1 && OnMainMenu()))
+      else if (!(Path.Depth() == 1 && OnMainMenu()))
         ShowMenu("");
     } else if (key == common::KeyF10) {
       result = -1;
@@ -569,8 +474,9 @@ void LocateTarget(const std::string& verb, int& result) {
     } else if (choice == 0) {
       screen::Beep();
     } else {
-      Unlocked chosen;
-      if (!Unlock(KeysListShown ? KeyActions[choice] : SelectionCommands[choice], chosen)) {
+      Selection chosen;
+      if (!exec::OpenSelection(
+              Path.keysShown ? Path.keys.commands[choice] : Path.menu.commands[choice], chosen)) {
         result = -1;
         continue;
       }

@@ -2,6 +2,8 @@
 #pragma once
 #include <string>
 
+#include "menus/menufile.h"
+
 namespace maint {
 
 // Commands of MaintainSelections.
@@ -36,13 +38,10 @@ void DeleteSelectionDialog(int mode, int& result, const std::string& name);
 // After / Before (choices 2) or After / Before / Replace (choices 3) in the current
 // window; placement 0 when given up. An empty menu takes After without a question.
 void ChoosePlacement(const std::string& verb, int& placement, int choices);
-// Puts an entry into the arrays (1..count) at position (the highlighted one, left
-// on the new entry); Replace overwrites it, After and Before move the rest up.
-void InsertSelection(int& count, std::string descriptions[], std::string commands[],
-                     const std::string& description, const std::string& packed, int placement,
-                     int& position);
-// For i from first to last by step (+1 or -1): element i receives element i + step.
-void ShiftEntries(std::string entries[], int first, int last, int step);
+// Puts an entry into the menu (1..count) at position (the highlighted one, left on
+// the new entry); Replace overwrites it, After and Before move the rest up.
+void InsertSelection(menus::Menu& menu, const std::string& description, const std::string& packed,
+                     int placement, int& position);
 // True when a selection may be placed; otherwise message 452, 401 or 402 was shown.
 bool CheckRoom(int placement, int idType, int count, const std::string& verb);
 // The user walks the menus to the target of a copy or transfer and types "/":

@@ -57,19 +57,20 @@ bool RamCopyRefits(int64_t freeBytes, int64_t oldBytes, int64_t length) {
   return freeBytes + (oldBytes > 0 ? oldBytes : 0) >= length;
 }
 
-std::string MenuFileBytes(const std::string& fileName, const std::string& password,
-                          const std::string& title, int idType, int count,
-                          const std::string left[], const std::string right[]) {
+std::string MenuFileBytes(const std::string& fileName, const menus::Menu& menu) {
   const bool keys = fileName == menus::KeysFileName;
+  const std::string& password = menu.password;
+  const std::string* left = menu.descriptions;
+  const std::string* right = menu.commands;
   std::string data;
   if (!keys) {
-    const std::string digits = std::to_string(idType);
-    std::string header = digits.substr(digits.size() - 1) + title;
+    const std::string digits = std::to_string(menu.idType);
+    std::string header = digits.substr(digits.size() - 1) + menu.title;
     if (!password.empty())
       header = dialogs::Protect(dialogs::MenuKey, password, header);
     data += menus::JoinRecord(header);
   }
-  for (int i = 1; i <= count; ++i) {
+  for (int i = 1; i <= menu.count; ++i) {
     if (keys && right[i].empty()) continue;
     std::string record = left[i] + common::FieldMark + right[i];
     if (!password.empty()) record = dialogs::Scramble(dialogs::MenuKey, record);
@@ -117,18 +118,14 @@ int SaveMenuBytes(const std::string& fileName, const std::string& bytes, menus::
   return WriteOk;
 }
 
-int WriteMenuFile(const std::string& fileName, const std::string& password,
-                  const std::string& title, int idType, int count, const std::string left[],
-                  const std::string right[]) {
+int WriteMenuFile(const std::string& fileName, const menus::Menu& menu) {
   menus::FileStamp* stamp = nullptr;
   if (fileName == menus::KeysFileName) {
-    if (menus::StampNames(menus::KeysStamp, fileName)) stamp = &menus::KeysStamp;
-  } else if (menus::StampNames(menus::MenuStamp, fileName)) {
-    stamp = &menus::MenuStamp;
+    if (menus::StampNames(menus::Path.keys.stamp, fileName)) stamp = &menus::Path.keys.stamp;
+  } else if (menus::StampNames(menus::Path.menu.stamp, fileName)) {
+    stamp = &menus::Path.menu.stamp;
   }
-  return SaveMenuBytes(fileName,
-                       MenuFileBytes(fileName, password, title, idType, count, left, right),
-                       stamp);
+  return SaveMenuBytes(fileName, MenuFileBytes(fileName, menu), stamp);
 }
 
 }  // namespace maint

@@ -14,17 +14,14 @@ inline constexpr int WriteFailed = 1;    // the file could not be written
 inline constexpr int WriteConflict = 2;  // the file changed on disk since it was read:
                                          // the caller reads it again
 
-// fileName: a menu name + ".MNU", or exactly "QUADRANT.KYS"; left and right are
-// indexed 1..count. The file is checked against what the last load of it read
-// (menus::MenuStamp or KeysStamp, when that stamp names this file).
-int WriteMenuFile(const std::string& fileName, const std::string& password,
-                  const std::string& title, int idType, int count, const std::string left[],
-                  const std::string right[]);
+// fileName: a menu name + ".MNU", or exactly "QUADRANT.KYS" (its entries are the
+// keys 1..count; a key without action is not stored). The file is checked against
+// what the last load of it read (menus::Path.menu's or Path.keys's stamp, when that
+// stamp names this file).
+int WriteMenuFile(const std::string& fileName, const menus::Menu& menu);
 
 // The records WriteMenuFile writes, in the menu file's layout.
-std::string MenuFileBytes(const std::string& fileName, const std::string& password,
-                          const std::string& title, int idType, int count,
-                          const std::string left[], const std::string right[]);
+std::string MenuFileBytes(const std::string& fileName, const menus::Menu& menu);
 // Puts bytes in place as fileName along UserMenuDirs, and into its RAM copy where one
 // exists. stamp (may be null): what was read of the file; a file on disk that differs
 // from it is not replaced (WriteConflict). After a write it describes the new file.

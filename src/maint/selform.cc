@@ -56,12 +56,6 @@ std::string BatchExitKeys() {
 // Only bit 1 (shell) is shown; the other bits of a mode read from a file stay.
 int ModeEntry(int mode) { return (mode & 1) + 1; }
 
-// The values being edited, apart from the caller's until accepted.
-struct Working {
-  std::string password, description, initialInput, inputPrompt, batchCommands, subMenu;
-  int mode = 0;
-};
-
 enum FieldNumber {
   DescriptionField = 1,
   PasswordField,
@@ -77,20 +71,20 @@ enum class Tidy { None, Trim, UpperRightTrim, BlankIsEmpty };
 
 struct Entry {
   FormField field;
-  std::string Working::*value = nullptr;  // none: the mode choice, the commands
+  std::string menus::Selection::*value = nullptr;  // none: the mode choice, the commands
   Tidy tidy = Tidy::None;
 };
 
 // The form, one entry per field (index = field number).
 const Entry Entries[FieldCount + 1] = {
     {},
-    {{"Description:", 1, 15, 64, 73}, &Working::description, Tidy::Trim},
+    {{"Description:", 1, 15, 64, 73}, &menus::Selection::description, Tidy::Trim},
     {{"Password:", 2, 12, 9, 8, "", screen::EditConcealed},
-     &Working::password,
+     &menus::Selection::password,
      Tidy::UpperRightTrim},
-    {{"Sub-menu:", 3, 12, 9, 8, SubMenuCharacters}, &Working::subMenu},
-    {{"Input prompt:", 4, 16, 63, 74}, &Working::inputPrompt, Tidy::Trim},
-    {{"Initial input:", 5, 17, 62, 76}, &Working::initialInput, Tidy::BlankIsEmpty},
+    {{"Sub-menu:", 3, 12, 9, 8, SubMenuCharacters}, &menus::Selection::subMenu},
+    {{"Input prompt:", 4, 16, 63, 74}, &menus::Selection::inputPrompt, Tidy::Trim},
+    {{"Initial input:", 5, 17, 62, 76}, &menus::Selection::initialInput, Tidy::BlankIsEmpty},
     {{"Execution mode:", 6}},
     {{"Batch commands:", 7}},
 };
@@ -164,26 +158,7 @@ void DropTrailingLineMarks(std::string& commands) {
   while (!commands.empty() && commands.back() == common::LineMark) commands.pop_back();
 }
 
-bool DiffersFrom(const Working& w, const std::string& password, const std::string& description,
-                 const std::string& initialInput, const std::string& inputPrompt, int mode,
-                 const std::string& batchCommands, const std::string& subMenu) {
-  return w.password != password || w.description != description ||
-         w.initialInput != initialInput || w.inputPrompt != inputPrompt || w.mode != mode ||
-         w.batchCommands != batchCommands || w.subMenu != subMenu;
-}
-
 }  // namespace
-
-std::string PackSelection(const std::string& password, const std::string& initialInput,
-                          const std::string& inputPrompt, int mode,
-                          const std::string& batchCommands, const std::string& subMenu) {
-  const std::string mark(1, common::FieldMark);
-  std::string modeChar = batchCommands.empty() ? "" : std::string(1, static_cast<char>(mode));
-  std::string plain =
-      initialInput + mark + inputPrompt + mark + modeChar + batchCommands + mark + subMenu;
-  if (password.empty()) return plain;
-  return dialogs::Protect(dialogs::SelectionKey, password, plain);
-}
 
 bool HasParameterMarker(const std::string& name) {
   int percents = 0;
@@ -196,15 +171,14 @@ bool HasParameterMarker(const std::string& name) {
   return false;
 }
 
-void EditSelection(std::string& password, std::string& description, std::string& initialInput,
-                   std::string& inputPrompt, int& mode, std::string& batchCommands,
-                   std::string& subMenu, int& result, int /*addFlag*/) {
+void EditSelection(menus::Selection& selection, int& result, int /*addFlag*/) {
   using settings::Colours;
   const int colour = Colours[settings::SelectionUpdateWindow];
   const int highlight = Colours[settings::SelectionUpdateTitle];
   dialogs::HelpScope help(FormHelpTopic);
 
-  Working w{password, description, initialInput, inputPrompt, batchCommands, subMenu, mode};
+  // The values being edited, apart from the caller's until accepted.
+  menus::Selection w = selection;
 
   screen::OpenWindow({.row = FormTop, .col = 1, .height = 20, .width = 80}, colour);
   const int formWindow = screen::CurrentWindow;
@@ -223,7 +197,7 @@ void EditSelection(std::string& password, std::string& description, std::string&
                           Colours[settings::SelectionUpdateDescription],
                           Colours[settings::SelectionUpdateBar]);
   screen::ChoiceListInit(ModeEntry(w.mode), ModeTexts, 2, 32, screen::IdFirstLetter, -4);
-  ShowCommands(w.batchCommands, colour);
+  ShowCommands(w.commands, colour);
 
   const std::string exitKeys = FormExitKeys();
   int flags = screen::EditKeepOnFirstKey | screen::EditCursorHome | settings::EntryMode;
@@ -231,9 +205,8 @@ void EditSelection(std::string& password, std::string& description, std::string&
   bool changed = false;
   // The leave check: on Esc, unchanged or not to be saved means abandon (F10).
   auto leaveCheck = [&] {
-    DropTrailingLineMarks(w.batchCommands);
-    changed = DiffersFrom(w, password, description, initialInput, inputPrompt, mode,
-                          batchCommands, subMenu);
+    DropTrailingLineMarks(w.commands);
+    changed = w != selection;
     if (key != KeyEsc) return;
     if (!changed || dialogs::AskConfirm("Save selection") != "Y") key = KeyF10;
   };
@@ -254,7 +227,7 @@ void EditSelection(std::string& password, std::string& description, std::string&
       if (picked) w.mode = (w.mode & ~1) | (position - 1);
     } else {
       dialogs::HelpScope choiceHelp(ChoiceHelpTopic);
-      EditCommands(w.batchCommands, colour, key);
+      EditCommands(w.commands, colour, key);
     }
     screen::SelectWindow(formWindow);
     DrawFieldLabel(entry.field, colour);
@@ -276,9 +249,10 @@ void EditSelection(std::string& password, std::string& description, std::string&
       const FormField& subMenuField = Entries[SubMenuField].field;
       screen::WriteInWindow(subMenuField.row, subMenuField.col,
                             w.subMenu + common::Spaces(subMenuField.length), colour);
-      if (common::UCase(w.subMenu) != common::UCase(subMenu) && !HasParameterMarker(subMenu)) {
+      if (common::UCase(w.subMenu) != common::UCase(selection.subMenu) &&
+          !HasParameterMarker(selection.subMenu)) {
         int answer = 0;
-        DeleteSelectionDialog(3, answer, subMenu);
+        DeleteSelectionDialog(3, answer, selection.subMenu);
         if (answer == 0) continue;
       }
     }
@@ -296,17 +270,11 @@ void EditSelection(std::string& password, std::string& description, std::string&
       result = 1;
       break;
     }
-    if (w.batchCommands.empty() && w.subMenu.empty()) {
+    if (w.commands.empty() && w.subMenu.empty()) {
       dialogs::ShowMessage(404, "Batch commands and/or Sub-menu must be filled in.");
       continue;
     }
-    password = w.password;
-    description = w.description;
-    initialInput = w.initialInput;
-    inputPrompt = w.inputPrompt;
-    mode = w.mode;
-    batchCommands = w.batchCommands;
-    subMenu = w.subMenu;
+    selection = w;
     result = 0;
     break;
   }

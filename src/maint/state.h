@@ -21,15 +21,9 @@ struct SourceSelection {
   int position = 0;
   std::string menuName;
   bool isKey = false;
-  // A Transfer from a menu: that menu whole, to write it back without the selection
-  // once the user is elsewhere.
-  std::string title;
-  int idType = 0;
-  std::string password;
-  int count = 0;
-  std::string descriptions[menus::MaxSelections + 1];
-  std::string commands[menus::MaxSelections + 1];
-  menus::FileStamp stamp;  // what its load read, so that its save sees a change since
+  // A Transfer from a menu: that menu whole (its stamp what its load read), to write
+  // it back without the selection once the user is elsewhere.
+  menus::Menu menu;
 };
 
 struct Globals {

@@ -43,7 +43,7 @@ int LoadKeys() {
   std::string password;
   int result = 0;
   LoadMenuFile(KeysFileName, password, result);
-  if (result != 0 && KeysStamp.unreadable) {
+  if (result != 0 && Path.keys.stamp.unreadable) {
     // There, but no keys file: said as a damaged menu is, and left as it is.
     std::string dir;
     int status = 0, error = 0;
@@ -57,7 +57,7 @@ int LoadKeys() {
     std::string dir = FirstDirectory(settings::UserMenuDirs);
     if (!dir.empty() && files::FileStatus(dir + KeysFileName) != files::FileExists &&
         platform::ReplaceFile(dir + KeysFileName, "") == 0)
-      KeysStamp = StampOf(KeysFileName, true, "");
+      Path.keys.stamp = StampOf(KeysFileName, true, "");
   }
   KeysLoaded = true;
   return result;
@@ -66,10 +66,11 @@ int LoadKeys() {
 void ShowKeysList(int selection) {
   LoadKeys();
   ShowMenuTitle("Programmable Keys");
-  if (selection != 0) KeysListSelection = selection;
-  if (KeysListSelection < 1 || KeysListSelection > 26) KeysListSelection = 1;
-  screen::ChoiceListInit(KeysListSelection, KeyLabels, 26, KeyLabelWidth, screen::IdKeyLabel, 0);
-  KeysListShown = true;
+  if (selection != 0) Path.keysSelection = selection;
+  if (Path.keysSelection < 1 || Path.keysSelection > 26) Path.keysSelection = 1;
+  screen::ChoiceListInit(Path.keysSelection, Path.keys.descriptions, 26, Path.keys.width,
+                         screen::IdKeyLabel, 0);
+  Path.keysShown = true;
 }
 
 void RunProgrammableKey(const std::string& scanCode) {
@@ -82,17 +83,17 @@ void RunProgrammableKey(const std::string& scanCode) {
     return;
   }
   if (LoadKeys() != 0) return;
-  if (KeyActions[k].empty()) {
-    dialogs::ShowMessage(301,
-                         "No action defined for programmable key: " + common::Mid(KeyLabels[k], 2));
+  if (Path.keys.commands[k].empty()) {
+    dialogs::ShowMessage(301, "No action defined for programmable key: " +
+                                  common::Mid(Path.keys.descriptions[k], 2));
     return;
   }
-  if (common::RunSelectionHook) common::RunSelectionHook(KeyActions[k]);
+  if (common::RunSelectionHook) common::RunSelectionHook(Path.keys.commands[k]);
 }
 
 void SetKeysListState(bool shown, int selection) {
-  KeysListShown = shown;
-  KeysListSelection = selection >= 1 && selection <= 26 ? selection : 1;
+  Path.keysShown = shown;
+  Path.keysSelection = selection >= 1 && selection <= 26 ? selection : 1;
 }
 
 }  // namespace menus

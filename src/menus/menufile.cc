@@ -43,12 +43,13 @@ int SlotOfScanCode(unsigned char code) {
 }
 
 void ResetKeyTable() {
-  for (int k = 1; k <= 26; ++k) {
-    KeyActions[k].clear();
-    KeyLabels[k] = std::string(1, static_cast<char>(common::LetterScanCodes[k - 1])) + "Alt-" +
-                   static_cast<char>('A' + k - 1);
-  }
-  KeyLabelWidth = common::Len(KeyLabels[1]);
+  const FileStamp stamp = Path.keys.stamp;
+  Path.keys = EmptyKeyTable();
+  Path.keys.stamp = stamp;
+  for (int k = 1; k <= 26; ++k)
+    Path.keys.descriptions[k] = std::string(1, static_cast<char>(common::LetterScanCodes[k - 1])) +
+                                "Alt-" + static_cast<char>('A' + k - 1);
+  Path.keys.width = common::Len(Path.keys.descriptions[1]);
 }
 
 // Decides whether a RAM copy of a file of this size is made.
@@ -63,6 +64,37 @@ bool WantRamCopy(const std::string& ramDir, int64_t size) {
 }
 
 }  // namespace
+
+Menu EmptyKeyTable() {
+  Menu keys;
+  keys.count = 26;
+  return keys;
+}
+
+void InsertEntry(Menu& menu, int at, const std::string& description, const std::string& packed) {
+  ShiftEntries(menu.descriptions, menu.count + 1, at + 1, -1);
+  ShiftEntries(menu.commands, menu.count + 1, at + 1, -1);
+  ++menu.count;
+  ReplaceEntry(menu, at, description, packed);
+}
+
+void ReplaceEntry(Menu& menu, int at, const std::string& description, const std::string& packed) {
+  menu.descriptions[at] = description;
+  menu.commands[at] = packed;
+}
+
+void RemoveEntry(Menu& menu, int at) {
+  if (menu.count > 1 && menu.count > at) {
+    ShiftEntries(menu.descriptions, at, menu.count - 1, 1);
+    ShiftEntries(menu.commands, at, menu.count - 1, 1);
+  }
+  --menu.count;
+}
+
+void ShiftEntries(std::string entries[], int first, int last, int step) {
+  if (step == 0) return;
+  for (int i = first; step > 0 ? i <= last : i >= last; i += step) entries[i] = entries[i + step];
+}
 
 std::string WithBackslash(const std::string& dir) {
   if (dir.empty() || dir.back() == '\\' || dir.back() == ':') return dir;
@@ -143,7 +175,7 @@ void LoadMenuFile(const std::string& name, std::string& candidatePassword, int& 
   const std::string fileName = keysFile ? name : name + ".MNU";
   if (keysFile) {
     ResetKeyTable();
-    KeysStamp.unreadable = false;
+    Path.keys.stamp.unreadable = false;
   }
 
   const std::string ramDir = WithBackslash(settings::RamMenuDir);
@@ -159,7 +191,7 @@ void LoadMenuFile(const std::string& name, std::string& candidatePassword, int& 
     if (status == 2) {
       result = -1;
       // The caller shows an empty menu of this name; saving it creates the file.
-      (keysFile ? KeysStamp : MenuStamp) = StampOf(fileName, false, "");
+      (keysFile ? Path.keys.stamp : Path.menu.stamp) = StampOf(fileName, false, "");
       return;
     }
     if (status != 0) {
@@ -173,8 +205,8 @@ void LoadMenuFile(const std::string& name, std::string& candidatePassword, int& 
   auto unusable = [&] {
     result = 2;
     if (keysFile) {
-      KeysStamp = StampOf(fileName, true, "");
-      KeysStamp.unreadable = true;
+      Path.keys.stamp = StampOf(fileName, true, "");
+      Path.keys.stamp.unreadable = true;
     }
   };
   int64_t size = platform::FileSize(path);
@@ -230,10 +262,10 @@ void LoadMenuFile(const std::string& name, std::string& candidatePassword, int& 
       SplitAtField(records[i], left, right);
       int k = left.empty() ? 0 : SlotOfScanCode(static_cast<unsigned char>(left[0]));
       if (k == 0) continue;  // not one of the 26 keys
-      KeyLabels[k] = left;
-      KeyActions[k] = right;
+      Path.keys.descriptions[k] = left;
+      Path.keys.commands[k] = right;
       // Raised from the width of the default labels, so that none is cut.
-      if (common::Len(left) > KeyLabelWidth) KeyLabelWidth = common::Len(left);
+      if (common::Len(left) > Path.keys.width) Path.keys.width = common::Len(left);
     }
   } else {
     int n = 0, width = 0;
@@ -242,36 +274,24 @@ void LoadMenuFile(const std::string& name, std::string& candidatePassword, int& 
       std::string record = records[i];
       if (protectedMenu) record = dialogs::Scramble(dialogs::MenuKey, record);
       ++n;
-      SplitAtField(record, SelectionDescriptions[n], SelectionCommands[n]);
-      if (n == 1 || common::Len(SelectionDescriptions[n]) > width)
-        width = common::Len(SelectionDescriptions[n]);
+      SplitAtField(record, Path.menu.descriptions[n], Path.menu.commands[n]);
+      if (n == 1 || common::Len(Path.menu.descriptions[n]) > width)
+        width = common::Len(Path.menu.descriptions[n]);
     }
-    SelectionCount = n;
-    DescriptionWidth = width;
-    MenuPassword = protectedMenu ? password : std::string();
+    Path.menu.count = n;
+    Path.menu.width = width;
+    Path.menu.password = protectedMenu ? password : std::string();
     if (protectedMenu) candidatePassword = password;
     int idType = header.empty() ? 0 : static_cast<int>(common::Val(header.substr(0, 1)));
-    IdType = (idType >= screen::IdAlphaNumeric && idType <= screen::IdNumeric)
-                 ? idType
-                 : screen::IdAlphaNumeric;
-    MenuTitle = header.empty() ? std::string() : header.substr(1);
+    Path.menu.idType = (idType >= screen::IdAlphaNumeric && idType <= screen::IdNumeric)
+                           ? idType
+                           : screen::IdAlphaNumeric;
+    Path.menu.title = header.empty() ? std::string() : header.substr(1);
   }
-  (keysFile ? KeysStamp : MenuStamp) = StampOf(fileName, true, data);
+  (keysFile ? Path.keys.stamp : Path.menu.stamp) = StampOf(fileName, true, data);
   if (copying) platform::ReplaceFileNoFollow(ramDir + fileName, copy);
 }
 
-bool PushLevel(const std::string& name, int selection, const std::string& password) {
-  if (MenuLevel < 0) MenuLevel = 0;
-  if (MenuLevel >= MaxLevels) return false;
-  ++MenuLevel;
-  MenuNames[MenuLevel] = name;
-  LevelSelection[MenuLevel] = selection;
-  LevelPassword[MenuLevel] = password;
-  return true;
-}
-
-void ClearPath() { MenuLevel = 0; }
-
-void SetPasswordInForce(const std::string& password) { PasswordInForce = password; }
+void SetPasswordInForce(const std::string& password) { Path.passwordInForce = password; }
 
 }  // namespace menus

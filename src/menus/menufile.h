@@ -16,10 +16,11 @@ inline constexpr int64_t MaxMenuFileBytes = 16 * 1024 * 1024;
 inline constexpr int MaxLevels = 10;
 inline const std::string KeysFileName = "QUADRANT.KYS";
 
-// The menu table and the menu path are members of menus::Global (menus/state.h).
+// The menu table, the key table and the menu path are members of menus::Global
+// (menus/state.h).
 
 // What a load found of a file, so that a save can tell whether someone else has
-// changed the file since (menus::Global's MenuStamp and KeysStamp).
+// changed the file since.
 struct FileStamp {
   std::string fileName;  // as loaded ("MAIN.MNU", "QUADRANT.KYS"); "" = nothing read
   bool exists = false;
@@ -28,6 +29,30 @@ struct FileStamp {
   // The file is there but could not be read as one: it is never written over.
   bool unreadable = false;
 };
+
+// What a menu file holds: header and entries 1..count, each a description and its
+// packed selection. The keys file is one too: the 26 keys' labels and actions,
+// with no header.
+struct Menu {
+  std::string title;
+  int idType = 0;
+  std::string password;  // "" = not protected
+  int count = 0;
+  std::string descriptions[MaxSelections + 1];
+  std::string commands[MaxSelections + 1];
+  int width = 0;    // of the longest description, as the list shows them
+  FileStamp stamp;  // what the last load of its file read
+};
+// A key table with every key undefined and unlabelled.
+Menu EmptyKeyTable();
+// The entry at (1..count + 1) is the new one; those from at on move one up.
+void InsertEntry(Menu& menu, int at, const std::string& description, const std::string& packed);
+void ReplaceEntry(Menu& menu, int at, const std::string& description, const std::string& packed);
+// Takes entry at out; the entries after it move one down.
+void RemoveEntry(Menu& menu, int at);
+// For i from first to last by step (+1 or -1): element i receives element i + step.
+void ShiftEntries(std::string entries[], int first, int last, int step);
+
 uint64_t Checksum(const std::string& bytes);
 FileStamp StampOf(const std::string& fileName, bool exists, const std::string& bytes);
 // Whether the stamp is the one of that file (names compared as DOS does, in any case).
@@ -35,11 +60,6 @@ bool StampNames(const FileStamp& stamp, const std::string& fileName);
 // Same existence, size and checksum.
 bool SameContent(const FileStamp& a, const FileStamp& b);
 
-// One level deeper on the menu path with its name, highlighted selection and
-// password; false, changing nothing, when the path is at its deepest.
-bool PushLevel(const std::string& name, int selection, const std::string& password);
-// No level open (level 0).
-void ClearPath();
 // The password a selection run brings: the level it opens takes it.
 void SetPasswordInForce(const std::string& password);
 

@@ -62,14 +62,14 @@ int SlotOfScanCode(unsigned char code) {
 }
 
 // The readable parts of a packed selection; false when it does not have them.
-struct Selection {
+struct ReadableSelection {
   std::string password, input, prompt, submenu;
   bool hasMode = false;
   int mode = 0;
   std::vector<std::string> commands;
 };
 
-bool ParsePacked(const std::string& packed, Selection& sel) {
+bool ParsePacked(const std::string& packed, ReadableSelection& sel) {
   std::string plain = packed;
   if (dialogs::IsProtected(plain)) {
     plain = dialogs::Scramble(dialogs::SelectionKey, plain.substr(1));
@@ -93,7 +93,7 @@ bool ParsePacked(const std::string& packed, Selection& sel) {
   return true;
 }
 
-std::string PackSelection(const Selection& sel) {
+std::string PackSelection(const ReadableSelection& sel) {
   std::string third;
   if (sel.hasMode || !sel.commands.empty()) {
     third += static_cast<char>(sel.hasMode ? sel.mode : 0);
@@ -118,7 +118,7 @@ void Line(std::string& text, const std::string& name, const std::string& value) 
   text += '\n';
 }
 
-void SelectionLines(std::string& text, const Selection& sel) {
+void SelectionLines(std::string& text, const ReadableSelection& sel) {
   if (!sel.password.empty()) Line(text, "password", EncodeTextValue(sel.password));
   if (!sel.input.empty()) Line(text, "input", EncodeTextValue(sel.input));
   if (!sel.prompt.empty()) Line(text, "prompt", EncodeTextValue(sel.prompt));
@@ -146,7 +146,7 @@ bool RecordBlock(const std::string& record, bool keysFile, std::string& block) {
   size_t mark = record.find(FieldMark);
   if (mark == std::string::npos) return false;
   std::string left = record.substr(0, mark);
-  Selection sel;
+  ReadableSelection sel;
   if (!ParsePacked(record.substr(mark + 1), sel)) return false;
   block.clear();
   if (keysFile) {
@@ -316,7 +316,7 @@ struct Parser {
   // The open block.
   bool inBlock = false, blockIsKey = false;
   std::string left;
-  Selection sel;
+  ReadableSelection sel;
   bool haveInput = false, havePrompt = false, haveSubmenu = false, haveSelPassword = false;
   bool tailDone = false;
   int blockRecord = 0;
@@ -513,7 +513,7 @@ struct Parser {
     blockRecord = records + 1;
     inBlock = true;
     blockIsKey = isKey;
-    sel = Selection();
+    sel = ReadableSelection();
     haveInput = havePrompt = haveSubmenu = haveSelPassword = false;
     return true;
   }

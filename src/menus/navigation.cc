@@ -25,15 +25,15 @@ constexpr int MaxTitleShown = 74;
 enum class Move { Back, Home, New, Same };
 
 void ClampAndDraw() {
-  if (LevelSelection[MenuLevel] > SelectionCount) LevelSelection[MenuLevel] = SelectionCount;
-  if (LevelSelection[MenuLevel] < 1) LevelSelection[MenuLevel] = 1;
+  if (Path.selections[Path.level] > Path.menu.count) Path.selections[Path.level] = Path.menu.count;
+  if (Path.selections[Path.level] < 1) Path.selections[Path.level] = 1;
   DrawMenu();
 }
 
 void SetMainMenuAtLevelOne() {
-  MenuNames[1] = settings::MainMenu;
-  LevelSelection[1] = 1;
-  LevelPassword[1].clear();
+  Path.names[1] = settings::MainMenu;
+  Path.selections[1] = 1;
+  Path.passwords[1].clear();
 }
 
 }  // namespace
@@ -55,64 +55,64 @@ void OpenMenuWindow() {
 }
 
 void DrawMenu() {
-  ShowMenuTitle(MenuTitle);
-  int current = LevelSelection[MenuLevel];
-  if (SelectionCount > 0)
-    screen::ChoiceListInit(current, SelectionDescriptions, SelectionCount, DescriptionWidth,
-                           IdType, 0);
+  ShowMenuTitle(Path.menu.title);
+  int current = Path.selections[Path.level];
+  if (Path.menu.count > 0)
+    screen::ChoiceListInit(current, Path.menu.descriptions, Path.menu.count, Path.menu.width,
+                           Path.menu.idType, 0);
   else
     screen::ClearWindow();
-  KeysListShown = false;
+  Path.keysShown = false;
 }
 
 void ShowMenu(const std::string& name) {
-  if (MenuShown && MenuLevel >= 1 && UCase(name) == UCase(MenuNames[MenuLevel])) {
-    if (KeysListShown) ClampAndDraw();
+  if (MenuShown && Path.level >= 1 && UCase(name) == UCase(Path.names[Path.level])) {
+    if (Path.keysShown) ClampAndDraw();
     return;
   }
 
   Move move;
-  int savedLevel = MenuLevel;
-  std::string savedName = MenuNames[1];
-  int savedSelection = LevelSelection[1];
-  std::string savedPassword = LevelPassword[1];
-  if (name.empty() && MenuLevel > 1) {
+  int savedLevel = Path.level;
+  std::string savedName = Path.names[1];
+  int savedSelection = Path.selections[1];
+  std::string savedPassword = Path.passwords[1];
+  if (name.empty() && Path.level > 1) {
     move = Move::Back;
-    --MenuLevel;
+    Path.Pop();
   } else if (name == settings::MainMenu || name.empty()) {
     move = Move::Home;
-    if (MenuLevel == 0 || MenuNames[1] != settings::MainMenu) SetMainMenuAtLevelOne();
-    MenuLevel = 1;
-  } else if (MenuLevel == 0 || name != MenuNames[MenuLevel]) {
-    if (MenuLevel >= MaxLevels) {
+    if (Path.level == 0 || Path.names[1] != settings::MainMenu) SetMainMenuAtLevelOne();
+    Path.level = 1;
+  } else if (Path.level == 0 || name != Path.names[Path.level]) {
+    if (Path.level >= MaxLevels) {
       dialogs::ShowMessage(201, "Maximum number of menus reached, ignoring " + name);
       return;
     }
     move = Move::New;
-    const std::string password = MenuLevel == 0               ? std::string()
-                                 : !PasswordInForce.empty() ? PasswordInForce
-                                                            : LevelPassword[MenuLevel];
-    PushLevel(name, 1, password);
+    const std::string password = Path.level == 0                 ? std::string()
+                                 : !Path.passwordInForce.empty() ? Path.passwordInForce
+                                                                 : Path.passwords[Path.level];
+    Path.Push(name, 1, password);
   } else {
     move = Move::Same;
   }
 
   bool fellBack = false;
   for (;;) {
-    const std::string loading = MenuNames[MenuLevel];
+    const std::string loading = Path.names[Path.level];
     int result = 0;
-    LoadMenuFile(loading, LevelPassword[MenuLevel], result);
+    LoadMenuFile(loading, Path.passwords[Path.level], result);
     if (result == 1 || result == 2) {
       if (result == 2) dialogs::ShowMessage(407, "Menu " + loading + " is invalid, ignoring it");
       if (MenuShown) {
         switch (move) {
-          case Move::Back: ++MenuLevel; break;
-          case Move::New: --MenuLevel; break;
+          case Move::Back: ++Path.level; break;
+          case Move::New: Path.Pop(); break;
           case Move::Home:
-            MenuLevel = savedLevel;
-            MenuNames[1] = savedName;
-            LevelSelection[1] = savedSelection;
-            LevelPassword[1] = savedPassword;
+            Path.level = savedLevel;
+            Path.names[1] = savedName;
+            Path.selections[1] = savedSelection;
+            Path.passwords[1] = savedPassword;
             break;
           case Move::Same: break;
         }
@@ -124,17 +124,17 @@ void ShowMenu(const std::string& name) {
         platform::EndProcess(1);
       }
       fellBack = true;
-      if (MenuLevel > 1)
-        --MenuLevel;
-      else if (MenuNames[1] != settings::MainMenu)
+      if (Path.level > 1)
+        Path.Pop();
+      else if (Path.names[1] != settings::MainMenu)
         SetMainMenuAtLevelOne();
       continue;
     }
     if (result == -1) {
       dialogs::ShowMessage(200, "Menu " + loading + " not in " + settings::UserMenuDirs);
-      MenuTitle = loading;
-      IdType = screen::IdAlphaNumeric;
-      SelectionCount = 0;
+      Path.menu.title = loading;
+      Path.menu.idType = screen::IdAlphaNumeric;
+      Path.menu.count = 0;
     }
     break;
   }

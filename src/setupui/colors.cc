@@ -85,8 +85,8 @@ void RebuildScreen(int kind, const std::string* items, int item) {
   }
   if (kind == KindUserMenus) {
     menus::OpenMenuWindow();
-    if (menus::KeysListShown)
-      menus::ShowKeysList(menus::KeysListSelection);
+    if (menus::Path.keysShown)
+      menus::ShowKeysList(menus::Path.keysSelection);
     else
       menus::DrawMenu();
   }

@@ -187,22 +187,22 @@ void QuitProcedure() {
   using namespace menus;
   for (;;) {
     ChosenItem = 0;
-    if (!KeysListShown && SelectionCount > 0) {
-      int cur = LevelSelection[MenuLevel];
-      screen::ChoiceListRun(ChosenItem, cur, KeyCode, SelectionDescriptions, 0);
-      LevelSelection[MenuLevel] = cur;
-    } else if (!KeysListShown) {
+    if (!Path.keysShown && Path.menu.count > 0) {
+      int cur = Path.selections[Path.level];
+      screen::ChoiceListRun(ChosenItem, cur, KeyCode, Path.menu.descriptions, 0);
+      Path.selections[Path.level] = cur;
+    } else if (!Path.keysShown) {
       screen::GetKeyCode(KeyCode);
     } else {
-      screen::ChoiceListRun(ChosenItem, KeysListSelection, KeyCode, KeyLabels, 0);
+      screen::ChoiceListRun(ChosenItem, Path.keysSelection, KeyCode, Path.keys.descriptions, 0);
     }
 
-    if (KeyCode == KeyEsc && !KeysListShown && MenuLevel == 1 && MenuNames[1] == MainMenu) {
+    if (KeyCode == KeyEsc && !Path.keysShown && Path.level == 1 && Path.names[1] == MainMenu) {
       QuitProcedure();
-    } else if (KeyCode == KeyEsc && !KeysListShown) {
+    } else if (KeyCode == KeyEsc && !Path.keysShown) {
       ShowMenu("");
     } else if (KeyCode == KeyEsc) {
-      ShowMenu(MenuNames[MenuLevel]);
+      ShowMenu(Path.names[Path.level]);
     } else if (KeyCode == '\\') {
       ShowMenu(MainMenu);
     } else if (KeyCode == '/') {
@@ -215,11 +215,11 @@ void QuitProcedure() {
         SystemMenu();
     } else if (ChosenItem == 0 && KeyCode > 255) {
       RunProgrammableKey(std::string(1, static_cast<char>(KeyCode - 255)));
-    } else if (ChosenItem != 0 && KeysListShown) {
+    } else if (ChosenItem != 0 && Path.keysShown) {
       RunProgrammableKey(std::string(1, AltScanCodes[ChosenItem - 1]));
     } else if (ChosenItem != 0) {
-      exec::NameNextRun(SelectionDescriptions[ChosenItem]);
-      exec::RunSelection(SelectionCommands[ChosenItem]);
+      exec::NameNextRun(Path.menu.descriptions[ChosenItem]);
+      exec::RunSelection(Path.menu.commands[ChosenItem]);
     } else {
       screen::Beep();
     }
@@ -356,7 +356,7 @@ void Run() {
   // Only the session whose run wrote the restart file takes it (ReadRestartFile).
   if (RestartRequested && StartMenu.empty() && !InitRequested &&
       files::FileStatus(exec::RestartFilePath()) == files::FileExists && exec::ReadRestartFile()) {
-    if (menus::MenuLevel != 0) StartMenu = menus::MenuNames[menus::MenuLevel];
+    if (menus::Path.level != 0) StartMenu = menus::Path.names[menus::Path.level];
   } else {
     if (!dialogs::CheckPassword("Enter password required when entering Quadrant",
                                 EntryPassword))
@@ -372,10 +372,10 @@ void Run() {
     dialogs::ShowMessage(102, "Setup re-intialized as requested by /I parameter");
 
   // 14.
-  if (!menus::KeysListShown)
+  if (!menus::Path.keysShown)
     menus::ShowMenu(StartMenu);
   else
-    menus::ShowKeysList(menus::KeysListSelection);
+    menus::ShowKeysList(menus::Path.keysSelection);
 
   // 15.
   MainLoop();

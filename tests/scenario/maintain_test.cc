@@ -157,8 +157,8 @@ TEST_F(Maintain, DeleteMovesTheHighlight) {
   EXPECT_EQ(RunProgram(), -1);
   EXPECT_EQ(Order("MAIN.MNU"), "");
   EXPECT_EQ(Text("MAIN.MNU"), "type: numeric\ntitle: Lone\n");
-  EXPECT_EQ(menus::SelectionCount, 0);
-  EXPECT_EQ(menus::LevelSelection[1], 0);
+  EXPECT_EQ(menus::Path.menu.count, 0);
+  EXPECT_EQ(menus::Path.selections[1], 0);
   EXPECT_TRUE(ScreenHas(" Lone "));
 }
 
@@ -285,7 +285,7 @@ submenu: B
   EXPECT_NE(Text("B.MNU").find("command: echo moved\n"), std::string::npos);
   EXPECT_TRUE(ScreenHas(" Menu B "));
   // Back in A, the highlight stands on what is now the first selection.
-  EXPECT_EQ(menus::LevelSelection[1], 1);
+  EXPECT_EQ(menus::Path.selections[1], 1);
 }
 
 TEST_F(Maintain, CopyIntoTheKeysNeedsReplace) {
@@ -300,7 +300,7 @@ TEST_F(Maintain, CopyIntoTheKeysNeedsReplace) {
             KeysBytes("key: Alt-A Apple\nmode: shell\ncommand: apple\n"
                       "key: Alt-B One\ncommand: true\n"));
   EXPECT_EQ(Order("MAIN.MNU"), "One,Two,Three,Four,Five");
-  EXPECT_TRUE(menus::KeysListShown);
+  EXPECT_TRUE(menus::Path.keysShown);
   EXPECT_TRUE(ScreenHas("Alt-B One"));
 }
 
@@ -428,7 +428,7 @@ TEST_F(Maintain, FailedSaveChangesNothingShown) {
   hl::PushKeys("d");
   hl::PushKeys("   ");  // whatever message the failure shows
   EXPECT_EQ(RunProgram(), -1);
-  EXPECT_EQ(menus::SelectionCount, 5);
+  EXPECT_EQ(menus::Path.menu.count, 5);
   EXPECT_TRUE(ScreenHas("A One"));
   EXPECT_TRUE(harness::BarOn("A One"));
 }
@@ -506,7 +506,7 @@ TEST_F(Pieces, CheckRoomRefusesWithItsMessage) {
   };
   for (const auto& c : cases) {
     testsupport::ResetScreen();
-    menus::KeysListShown = c.keys;
+    menus::Path.keysShown = c.keys;
     int shown = 0;
     std::string text;
     hl::PushCall([&] {
@@ -530,8 +530,8 @@ TEST_F(Pieces, CheckRoomRefusesWithItsMessage) {
 }
 
 TEST_F(Pieces, AnEmptyMenuTakesAfterWithoutAQuestion) {
-  menus::SelectionCount = 0;
-  menus::KeysListShown = false;
+  menus::Path.menu.count = 0;
+  menus::Path.keysShown = false;
   int placement = -1;
   maint::ChoosePlacement("Add", placement, 2);
   EXPECT_EQ(placement, maint::PlaceAfter);
@@ -541,7 +541,7 @@ TEST_F(Pieces, AnEmptyMenuTakesAfterWithoutAQuestion) {
   // The keys list is never empty: it asks.
   testsupport::ResetScreen();
   screen::OpenWindow(screen::SystemBarWindow, 7);
-  menus::KeysListShown = true;
+  menus::Path.keysShown = true;
   std::string row;
   hl::PushCall([&] { row = harness::Row(2) + harness::Row(3); });
   hl::PushKeys("b");

@@ -3,7 +3,9 @@
 #include <gtest/gtest.h>
 #include <stdlib.h>
 #include <unistd.h>
+#ifndef _WIN32
 #include <sys/wait.h>
+#endif
 #include <sys/stat.h>
 #include <fcntl.h>
 
@@ -398,6 +400,7 @@ TEST_F(Run, SessionFilesRecordTheirHostAndProcess) {
   EXPECT_FALSE(RestartExists());
 }
 
+#ifndef _WIN32  // a child process and its stamp, as POSIX has them
 // A start takes away the files of sessions that are over: of this host when their
 // process is gone (or its id now belongs to a younger process), of other hosts and
 // without a record once they are a week old; a live session's, its own, and other
@@ -442,6 +445,7 @@ TEST_F(Run, AStartTakesAwayTheFilesOfSessionsThatAreOver) {
   EXPECT_TRUE(BatchExists());  // the session's own files
   EXPECT_TRUE(RestartExists());
 }
+#endif
 
 TEST_F(Run, ProgrammableKeyRunsFromAnyMenu) {
   install.WriteMenu("QUADRANT.KYS", Keys);

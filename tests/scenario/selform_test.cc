@@ -30,11 +30,7 @@ using namespace common;
 constexpr int F3 = KeyF1 + 2;
 const std::string L = "\xFE";  // line mark
 
-struct Sel {
-  std::string password, description, initialInput, inputPrompt;
-  int mode = 0;
-  std::string commands, subMenu;
-};
+using Sel = menus::Selection;
 
 std::string Show(const Sel& s) {
   return "pw[" + s.password + "] desc[" + s.description + "] init[" + s.initialInput +
@@ -98,8 +94,7 @@ class SelectionForm : public testing::Test {
   // Runs the form on s; every scripted key must be used, and no more asked for.
   int Edit(Sel& s, int addFlag = 0) {
     int result = 99;
-    maint::EditSelection(s.password, s.description, s.initialInput, s.inputPrompt, s.mode,
-                         s.commands, s.subMenu, result, addFlag);
+    maint::EditSelection(s, result, addFlag);
     EXPECT_TRUE(hl::ScriptDone());
     EXPECT_EQ(screen::WindowCount, 1);
     EXPECT_EQ(screen::ChoiceLevelCount, 0);
@@ -449,7 +444,7 @@ TEST_F(SelectionForm, SubMenuThatCannotBeChosenIsEditedAgain) {
   } cases[] = {{"deepest level", 10, {' '}, "Maximum number of menus reached|201"},
                {"new menu abandoned", 1, {KeyF10}, ""}};
   for (const Case& c : cases) {
-    menus::MenuLevel = c.level;
+    menus::Path.level = c.level;
     Sel s = Existing;
     std::string message;
     int rowAfter = 0;
@@ -468,7 +463,7 @@ TEST_F(SelectionForm, SubMenuThatCannotBeChosenIsEditedAgain) {
     EXPECT_EQ(rowAfter, 8) << c.what;
     EXPECT_TRUE(testsupport::ReadHost(drive_.Root() + "/newmenu.mnu").empty()) << c.what;
   }
-  menus::MenuLevel = 0;
+  menus::Path.level = 0;
 }
 
 TEST_F(SelectionForm, NewSubMenuIsCreatedThroughItsPropertiesForm) {

@@ -37,16 +37,16 @@ void NewRunOnMainMenu() {
                      {.border = screen::DoubleBorder, .saveUnder = screen::NoSaveUnder});
   exec::Global = {};
   menus::Global = {};
-  menus::PushLevel("MAIN", 1, "");
+  menus::Path.Push("MAIN", 1, "");
   platform::HeadlessProcessCalls().clear();
 }
 
 void ClearMenuPath() {
-  menus::MenuLevel = 0;
+  menus::Path.level = 0;
   for (int i = 0; i <= menus::MaxLevels; ++i) {
-    menus::MenuNames[i].clear();
-    menus::LevelSelection[i] = 0;
-    menus::LevelPassword[i].clear();
+    menus::Path.names[i].clear();
+    menus::Path.selections[i] = 0;
+    menus::Path.passwords[i].clear();
   }
 }
 

@@ -378,7 +378,7 @@ TEST_F(BatchTest, ExitModeProgramInTheRootAndOnThePath) {
 }
 
 TEST_F(BatchTest, ShellModeWithoutHeader) {
-  menus::SelectionCount = 0;
+  menus::Path.menu.count = 0;
   EXPECT_FALSE(Run(Packed({"COPY A B", "%1=x", "DIR %1"}, 3)));
   EXPECT_EQ(Batch(), "COPY A B\r\nDIR x\r\n");
   ASSERT_EQ(platform::HeadlessProcessCalls().size(), 1u);
@@ -563,18 +563,18 @@ TEST_F(BatchTest, SelectionsThatProduceNothingWriteNothing) {
 
 TEST_F(BatchTest, ExitModeSubMenuIsPushedOrRefusedAtFullDepth) {
   EXPECT_TRUE(Run(Packed({"X"}, 0, "DEEPER")));
-  EXPECT_EQ(menus::MenuLevel, 2);
-  EXPECT_EQ(menus::MenuNames[2], "DEEPER");
-  EXPECT_EQ(menus::LevelSelection[2], 1);
+  EXPECT_EQ(menus::Path.level, 2);
+  EXPECT_EQ(menus::Path.names[2], "DEEPER");
+  EXPECT_EQ(menus::Path.selections[2], 1);
   EXPECT_NE(ReadHost(root + "/c/quadranx.rst").find("\"DEEPER\",1,\"\""), std::string::npos);
 
-  menus::MenuLevel = 10;
-  for (int i = 1; i <= 10; ++i) menus::MenuNames[i] = "M" + std::to_string(i);
+  menus::Path.level = 10;
+  for (int i = 1; i <= 10; ++i) menus::Path.names[i] = "M" + std::to_string(i);
   hl::PushKey(common::KeyEnter);  // dismisses message 201
   EXPECT_TRUE(Run(Packed({"X"}, 0, "DEEPER")));
   EXPECT_TRUE(hl::ScriptDone());
-  EXPECT_EQ(menus::MenuLevel, 10);
-  EXPECT_EQ(menus::MenuNames[10], "M10");
+  EXPECT_EQ(menus::Path.level, 10);
+  EXPECT_EQ(menus::Path.names[10], "M10");
 }
 
 // A typed sub-menu name joins the menu path and the restart file only when a menu
@@ -610,7 +610,7 @@ TEST_F(BatchTest, SubMenuNoMenuCanHaveIsRefusedBeforeTheRun) {
         EXPECT_EQ(ended, mode == 0);
         EXPECT_EQ(platform::HeadlessProcessCalls().size(), 1u);
         if (mode == 0) {
-          EXPECT_EQ(menus::MenuNames[2], name);
+          EXPECT_EQ(menus::Path.names[2], name);
         }
         continue;
       }
@@ -618,7 +618,7 @@ TEST_F(BatchTest, SubMenuNoMenuCanHaveIsRefusedBeforeTheRun) {
       EXPECT_FALSE(ended) << c.typed;
       EXPECT_FALSE(fs::exists(BatchFile())) << c.typed;
       EXPECT_TRUE(platform::HeadlessProcessCalls().empty()) << c.typed;
-      EXPECT_EQ(menus::MenuLevel, 1) << c.typed;
+      EXPECT_EQ(menus::Path.level, 1) << c.typed;
       EXPECT_EQ(exec::ParameterLine, "") << c.typed;
     }
   }
@@ -627,12 +627,12 @@ TEST_F(BatchTest, SubMenuNoMenuCanHaveIsRefusedBeforeTheRun) {
 // The key that dismisses message 201 is used up; it must not run again after the
 // re-entry.
 TEST_F(BatchTest, KeyThatDismissesMessage201DoesNotTravelAgain) {
-  menus::MenuLevel = 10;
-  for (int i = 1; i <= 10; ++i) menus::MenuNames[i] = "M" + std::to_string(i);
+  menus::Path.level = 10;
+  for (int i = 1; i <= 10; ++i) menus::Path.names[i] = "M" + std::to_string(i);
   screen::PendingKeys = "qr";  // "q" dismisses the message
   EXPECT_TRUE(Run(Packed({"X"}, 0, "DEEPER")));
   EXPECT_EQ(Batch(), "@ECHO OFF\r\nX\r\n@ECHO OFF\r\nC:\r\nCD \\MENUS\r\nMENU.BAT /Kr \xFF\r\n");
-  EXPECT_EQ(menus::MenuLevel, 10);
+  EXPECT_EQ(menus::Path.level, 10);
 }
 
 TEST_F(BatchTest, SymbolicLinkAtTheBatchIsNotFollowed) {
@@ -682,9 +682,9 @@ TEST_F(BatchTest, ProtectedSelectionAsksItsPassword) {
   EXPECT_FALSE(Run(stored));
   EXPECT_FALSE(dialogs::Cancelled);
   EXPECT_EQ(Batch(), "@ECHO OFF\r\nX\r\n");
-  EXPECT_EQ(menus::PasswordInForce, "");
+  EXPECT_EQ(menus::Path.passwordInForce, "");
   // A level password that matches opens it without a prompt.
-  menus::LevelPassword[1] = "PW";
+  menus::Path.passwords[1] = "PW";
   EXPECT_FALSE(Run(stored));
   EXPECT_TRUE(hl::ScriptDone());
 }

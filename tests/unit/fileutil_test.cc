@@ -94,8 +94,7 @@ TEST_F(FileUtilTest, MixedCaseNamesFollowChangesOfTheDirectory) {
   WriteHost(root + "/MIX/ReadMe.Txt", "r");
   auto age = [&] {
     // Stamps well in the past: the listing may be kept.
-    struct timespec old[2] = {{1000000000, 0}, {1000000000, 0}};
-    ASSERT_EQ(utimensat(AT_FDCWD, (root + "/MIX").c_str(), old, 0), 0);
+    fs::last_write_time(root + "/MIX", fs::file_time_type::clock::now() - std::chrono::hours(24 * 3650));
   };
   age();
   EXPECT_EQ(files::FileStatus("C:\\MIX\\README.TXT"), 0);

@@ -60,9 +60,9 @@ class MenuFileTest : public ::testing::Test {
     settings::RamCopy = 0;
     settings::BatchDir = "C:\\";
     settings::CreatorPassword = "";
-    menus::MenuTitle = "previous";
-    menus::SelectionCount = 5;
-    menus::IdType = 1;
+    menus::Path.menu.title = "previous";
+    menus::Path.menu.count = 5;
+    menus::Path.menu.idType = 1;
   }
   void Put(const std::string& name, const std::string& bytes) {
     WriteHost(root + "/c/menus/" + name, bytes);
@@ -74,9 +74,9 @@ class MenuFileTest : public ::testing::Test {
     return result;
   }
   void ExpectTableUnchanged() {
-    EXPECT_EQ(menus::MenuTitle, "previous");
-    EXPECT_EQ(menus::SelectionCount, 5);
-    EXPECT_EQ(menus::IdType, 1);
+    EXPECT_EQ(menus::Path.menu.title, "previous");
+    EXPECT_EQ(menus::Path.menu.count, 5);
+    EXPECT_EQ(menus::Path.menu.idType, 1);
   }
   testsupport::TempDrive drive{"menufile_test"};
   const std::string root = drive.Root();
@@ -86,15 +86,17 @@ class MenuFileTest : public ::testing::Test {
 TEST_F(MenuFileTest, LoadsHeaderAndSelections) {
   Put("TOOLS.MNU", Mnu(ToolsText));
   ASSERT_EQ(Load("TOOLS"), 0);
-  EXPECT_EQ(menus::IdType, 2);
-  EXPECT_EQ(menus::MenuTitle, "Tools &DATE&");
-  EXPECT_EQ(menus::MenuPassword, "");
-  ASSERT_EQ(menus::SelectionCount, 2);
-  EXPECT_EQ(menus::SelectionDescriptions[1], "List");
-  EXPECT_EQ(menus::SelectionCommands[1], "\xF9" "Directory\xF9\x01ls %0\xF9");
-  EXPECT_EQ(menus::SelectionDescriptions[2], "A longer description");
-  EXPECT_EQ(menus::SelectionCommands[2], "\xF9\xF9\xF9SUB");
-  EXPECT_EQ(menus::DescriptionWidth, 20);
+  EXPECT_EQ(menus::Path.menu.idType, 2);
+  EXPECT_EQ(menus::Path.menu.title, "Tools &DATE&");
+  EXPECT_EQ(menus::Path.menu.password, "");
+  ASSERT_EQ(menus::Path.menu.count, 2);
+  EXPECT_EQ(menus::Path.menu.descriptions[1], "List");
+  EXPECT_EQ(menus::Path.menu.commands[1],
+            "\xF9"
+            "Directory\xF9\x01ls %0\xF9");
+  EXPECT_EQ(menus::Path.menu.descriptions[2], "A longer description");
+  EXPECT_EQ(menus::Path.menu.commands[2], "\xF9\xF9\xF9SUB");
+  EXPECT_EQ(menus::Path.menu.width, 20);
 }
 
 TEST_F(MenuFileTest, FindsTheFirstDirectoryOfTheListThatHasTheFile) {
@@ -103,7 +105,7 @@ TEST_F(MenuFileTest, FindsTheFirstDirectoryOfTheListThatHasTheFile) {
   WriteHost(root + "/c/b/TOOLS.MNU", Mnu(ToolsText));
   settings::UserMenuDirs = "C:\\A\\;C:\\B";
   EXPECT_EQ(Load("TOOLS"), 0);
-  EXPECT_EQ(menus::SelectionCount, 2);
+  EXPECT_EQ(menus::Path.menu.count, 2);
   // Host names match without regard to case.
   EXPECT_EQ(Load("tools"), 0);
 }
@@ -134,10 +136,10 @@ TEST_F(MenuFileTest, ReadsAtMost99Selections) {
     Put("MANY.MNU", Mnu(ManySelections(n)));
     ASSERT_EQ(Load("MANY"), 0) << n;
     int expected = n > 99 ? 99 : n;
-    EXPECT_EQ(menus::SelectionCount, expected) << n;
+    EXPECT_EQ(menus::Path.menu.count, expected) << n;
     if (expected > 0) {
-      EXPECT_EQ(menus::SelectionDescriptions[expected], "Item " + std::to_string(expected));
-      EXPECT_EQ(menus::SelectionCommands[expected],
+      EXPECT_EQ(menus::Path.menu.descriptions[expected], "Item " + std::to_string(expected));
+      EXPECT_EQ(menus::Path.menu.commands[expected],
                 "\xF9\xF9" + std::string(1, '\0') + "echo " + std::to_string(expected) + "\xF9");
     }
   }
@@ -158,13 +160,15 @@ TEST_F(MenuFileTest, ProtectedMenuOpensWithItsPassword) {
   Put("SECRET.MNU", bytes);
 
   ASSERT_EQ(Load("SECRET", "OPEN"), 0);
-  EXPECT_EQ(menus::MenuTitle, "Secret things");
-  EXPECT_EQ(menus::IdType, 1);
-  EXPECT_EQ(menus::MenuPassword, "OPEN");
+  EXPECT_EQ(menus::Path.menu.title, "Secret things");
+  EXPECT_EQ(menus::Path.menu.idType, 1);
+  EXPECT_EQ(menus::Path.menu.password, "OPEN");
   EXPECT_EQ(lastPassword, "OPEN");
-  ASSERT_EQ(menus::SelectionCount, 1);
-  EXPECT_EQ(menus::SelectionDescriptions[1], "Hidden");
-  EXPECT_EQ(menus::SelectionCommands[1], "\xF9\xF9\x01" "echo hidden\xF9");
+  ASSERT_EQ(menus::Path.menu.count, 1);
+  EXPECT_EQ(menus::Path.menu.descriptions[1], "Hidden");
+  EXPECT_EQ(menus::Path.menu.commands[1],
+            "\xF9\xF9\x01"
+            "echo hidden\xF9");
 }
 
 TEST_F(MenuFileTest, ProtectedMenuWithoutTheRightPasswordCountsAsAbandoned) {
@@ -183,12 +187,12 @@ TEST_F(MenuFileTest, CreatorPasswordOpensAndHandsBackTheMenusOwn) {
   settings::CreatorPassword = "\xAF" + dialogs::Scramble(dialogs::SelectionKey, "BOSS\xAE");
   ASSERT_EQ(Load("SECRET", "BOSS"), 0);
   EXPECT_EQ(lastPassword, "OPEN");
-  EXPECT_EQ(menus::MenuPassword, "OPEN");
-  EXPECT_EQ(menus::MenuTitle, "Secret things");
+  EXPECT_EQ(menus::Path.menu.password, "OPEN");
+  EXPECT_EQ(menus::Path.menu.title, "Secret things");
 }
 
 TEST_F(MenuFileTest, KeysFileFillsOnlyItsSlots) {
-  menus::KeyActions[2] = "stale";
+  menus::Path.keys.commands[2] = "stale";
   Put("QUADRANT.KYS", Mnu("key: Alt-C Calendar\nmode: shell\ncommand: cal\n"
                           "key: Alt-Q\nmode: exit\ncommand: exit\n",
                           true));
@@ -197,17 +201,19 @@ TEST_F(MenuFileTest, KeysFileFillsOnlyItsSlots) {
     std::string bare = std::string(1, static_cast<char>(common::LetterScanCodes[k - 1])) + "Alt-" +
                        static_cast<char>('A' + k - 1);
     if (k == 3) {
-      EXPECT_EQ(menus::KeyLabels[k], bare + " Calendar");
-      EXPECT_EQ(menus::KeyActions[k], "\xF9\xF9\x01" "cal\xF9");
+      EXPECT_EQ(menus::Path.keys.descriptions[k], bare + " Calendar");
+      EXPECT_EQ(menus::Path.keys.commands[k],
+                "\xF9\xF9\x01"
+                "cal\xF9");
     } else if (k == 17) {
-      EXPECT_EQ(menus::KeyLabels[k], bare);
-      EXPECT_EQ(menus::KeyActions[k], "\xF9\xF9" + std::string(1, '\0') + "exit\xF9");
+      EXPECT_EQ(menus::Path.keys.descriptions[k], bare);
+      EXPECT_EQ(menus::Path.keys.commands[k], "\xF9\xF9" + std::string(1, '\0') + "exit\xF9");
     } else {
-      EXPECT_EQ(menus::KeyLabels[k], bare) << k;
-      EXPECT_EQ(menus::KeyActions[k], "") << k;
+      EXPECT_EQ(menus::Path.keys.descriptions[k], bare) << k;
+      EXPECT_EQ(menus::Path.keys.commands[k], "") << k;
     }
   }
-  EXPECT_EQ(menus::KeyLabelWidth, 15);
+  EXPECT_EQ(menus::Path.keys.width, 15);
   // The keys file is not a menu: the menu table stays.
   ExpectTableUnchanged();
 }
@@ -219,13 +225,13 @@ TEST_F(MenuFileTest, KeysFileDamage) {
   Put("QUADRANT.KYS", Record("\x01" "Alt-?\xF9x") + Record(c + "\xF9" "first") +
                           Record(c + "\xF9" "second") + Record("") + Record("\x2E"));
   ASSERT_EQ(Load(menus::KeysFileName), 0);
-  EXPECT_EQ(menus::KeyLabels[3], c);
-  EXPECT_EQ(menus::KeyActions[3], "");  // the last record for C has no field mark
-  EXPECT_EQ(menus::KeyLabelWidth, 6);
+  EXPECT_EQ(menus::Path.keys.descriptions[3], c);
+  EXPECT_EQ(menus::Path.keys.commands[3], "");  // the last record for C has no field mark
+  EXPECT_EQ(menus::Path.keys.width, 6);
   Put("QUADRANT.KYS", "");
   ASSERT_EQ(Load(menus::KeysFileName), 0);
-  EXPECT_EQ(menus::KeyActions[3], "");
-  EXPECT_EQ(menus::KeyLabelWidth, 6);
+  EXPECT_EQ(menus::Path.keys.commands[3], "");
+  EXPECT_EQ(menus::Path.keys.width, 6);
 }
 
 TEST_F(MenuFileTest, DamagedMenuFiles) {
@@ -248,21 +254,21 @@ TEST_F(MenuFileTest, DamagedMenuFiles) {
       {"odd byte at the end", Record("0T") + Record("a\xF9" "b") + "\x01", 0, 1},
   };
   for (const auto& c : cases) {
-    menus::MenuTitle = "previous";
-    menus::SelectionCount = 5;
-    menus::IdType = 1;
+    menus::Path.menu.title = "previous";
+    menus::Path.menu.count = 5;
+    menus::Path.menu.idType = 1;
     Put("BAD.MNU", c.bytes);
     EXPECT_EQ(Load("BAD"), c.result) << c.what;
     if (c.result == 0) {
-      EXPECT_EQ(menus::SelectionCount, c.count) << c.what;
+      EXPECT_EQ(menus::Path.menu.count, c.count) << c.what;
     } else {
       ExpectTableUnchanged();
     }
   }
   Put("BAD.MNU", Record("0T") + Record("just text"));
   ASSERT_EQ(Load("BAD"), 0);
-  EXPECT_EQ(menus::SelectionDescriptions[1], "just text");
-  EXPECT_EQ(menus::SelectionCommands[1], "");
+  EXPECT_EQ(menus::Path.menu.descriptions[1], "just text");
+  EXPECT_EQ(menus::Path.menu.commands[1], "");
 }
 
 TEST_F(MenuFileTest, IdTypeOutsideTheThreeReadsAsAlphaNumeric) {
@@ -271,8 +277,8 @@ TEST_F(MenuFileTest, IdTypeOutsideTheThreeReadsAsAlphaNumeric) {
   for (const auto& [header, type] : headers) {
     Put("ID.MNU", Record(header));
     ASSERT_EQ(Load("ID"), 0) << header;
-    EXPECT_EQ(menus::IdType, type) << header;
-    EXPECT_EQ(menus::MenuTitle, header.empty() ? "" : header.substr(1));
+    EXPECT_EQ(menus::Path.menu.idType, type) << header;
+    EXPECT_EQ(menus::Path.menu.title, header.empty() ? "" : header.substr(1));
   }
 }
 
@@ -303,16 +309,16 @@ TEST_F(MenuFileTest, RandomBytesNeverBreakTheReader) {
     int result = Load("RND");
     EXPECT_TRUE(result == 0 || result == 1 || result == 2);
     if (result == 0) {
-      EXPECT_LE(menus::SelectionCount, 99);
-      EXPECT_GE(menus::IdType, 0);
-      EXPECT_LE(menus::IdType, 2);
+      EXPECT_LE(menus::Path.menu.count, 99);
+      EXPECT_GE(menus::Path.menu.idType, 0);
+      EXPECT_LE(menus::Path.menu.idType, 2);
     }
     // Keys from what is sound; without one sound record it is no keys file.
     Put("QUADRANT.KYS", bytes);
     result = Load(menus::KeysFileName);
     EXPECT_TRUE(result == 0 || result == 2);
     if (result == 2) {
-      for (int k = 1; k <= 26; ++k) EXPECT_TRUE(menus::KeyActions[k].empty());
+      for (int k = 1; k <= 26; ++k) EXPECT_TRUE(menus::Path.keys.commands[k].empty());
     }
   }
 }
@@ -333,7 +339,7 @@ TEST_F(MenuFileTest, RamCopyIsByteIdenticalAndUsedAfterwards) {
   WriteHost(root + "/d/copy.mnu", other);
   fs::remove(root + "/c/menus/COPY.MNU");
   ASSERT_EQ(Load("COPY"), 0);
-  EXPECT_EQ(menus::MenuTitle, "From RAM");
+  EXPECT_EQ(menus::Path.menu.title, "From RAM");
   EXPECT_EQ(ReadHost(root + "/d/copy.mnu"), other);
 }
 
@@ -366,7 +372,7 @@ TEST_F(MenuFileTest, MissingRamDirectoryIsReportedAndIgnored) {
   int beeps = platform::headless::BeepCount();
   platform::headless::PushKeys(" ");
   ASSERT_EQ(Load("TOOLS"), 0);
-  EXPECT_EQ(menus::SelectionCount, 2);
+  EXPECT_EQ(menus::Path.menu.count, 2);
   EXPECT_TRUE(platform::headless::ScriptDone());  // the message waited for its key
   EXPECT_EQ(platform::headless::BeepCount(), beeps + 1);
   EXPECT_FALSE(fs::exists(root + "/d/nope"));

@@ -51,7 +51,26 @@ struct Menu {
   int idType = 0;
   std::vector<std::string> left{""}, right{""};  // entry 0 unused
   int Count() const { return static_cast<int>(left.size()) - 1; }
+  // As the writer takes it.
+  menus::Menu Table() const {
+    menus::Menu menu;
+    menu.password = password;
+    menu.title = title;
+    menu.idType = idType;
+    menu.count = Count();
+    std::copy(left.begin(), left.end(), menu.descriptions);
+    std::copy(right.begin(), right.end(), menu.commands);
+    return menu;
+  }
 };
+
+// A menu file's header alone.
+menus::Menu HeaderOnly(const std::string& title, int idType) {
+  menus::Menu menu;
+  menu.title = title;
+  menu.idType = idType;
+  return menu;
+}
 
 class MenuWriteTest : public ::testing::Test {
  protected:
@@ -75,8 +94,7 @@ class MenuWriteTest : public ::testing::Test {
     return s;
   }
   int Write(const std::string& fileName, const Menu& m) {
-    return maint::WriteMenuFile(fileName, m.password, m.title, m.idType, m.Count(), m.left.data(),
-                                m.right.data());
+    return maint::WriteMenuFile(fileName, m.Table());
   }
   int Load(const std::string& name, std::string password = "") {
     int result = 99;
@@ -138,10 +156,7 @@ TEST_F(MenuWriteTest, BytesOfMenusAndKeysFile) {
   };
   for (const auto& c : cases) {
     const Menu& m = c.menu;
-    EXPECT_EQ(maint::MenuFileBytes(c.fileName, m.password, m.title, m.idType, m.Count(),
-                                   m.left.data(), m.right.data()),
-              c.bytes)
-        << c.what;
+    EXPECT_EQ(maint::MenuFileBytes(c.fileName, m.Table()), c.bytes) << c.what;
     ASSERT_EQ(Write(c.fileName, m), maint::WriteOk) << c.what;
     EXPECT_EQ(ReadHost(MenuPath(c.fileName)), c.bytes) << c.what;
   }
@@ -155,13 +170,13 @@ TEST_F(MenuWriteTest, WhatIsWrittenLoadsBackEqual) {
     Menu m = Tools(password);
     ASSERT_EQ(Write("TOOLS.MNU", m), maint::WriteOk) << password;
     ASSERT_EQ(Load("TOOLS", password), 0) << password;
-    EXPECT_EQ(menus::MenuTitle, m.title);
-    EXPECT_EQ(menus::IdType, m.idType);
-    EXPECT_EQ(menus::MenuPassword, password);
-    ASSERT_EQ(menus::SelectionCount, m.Count());
+    EXPECT_EQ(menus::Path.menu.title, m.title);
+    EXPECT_EQ(menus::Path.menu.idType, m.idType);
+    EXPECT_EQ(menus::Path.menu.password, password);
+    ASSERT_EQ(menus::Path.menu.count, m.Count());
     for (int i = 1; i <= m.Count(); ++i) {
-      EXPECT_EQ(menus::SelectionDescriptions[i], m.left[i]);
-      EXPECT_EQ(menus::SelectionCommands[i], m.right[i]);
+      EXPECT_EQ(menus::Path.menu.descriptions[i], m.left[i]);
+      EXPECT_EQ(menus::Path.menu.commands[i], m.right[i]);
     }
     // The text tool, which builds files its own way, agrees byte for byte.
     std::string text, again, error;
@@ -212,7 +227,7 @@ TEST_F(MenuWriteTest, RamCopyThatCannotBeWrittenAgainIsTakenAway) {
   EXPECT_FALSE(fs::exists(fs::symlink_status(root + "/r/tools.mnu")));
   EXPECT_EQ(ReadHost(root + "/elsewhere/victim"), "not a menu");
   ASSERT_EQ(Load("TOOLS"), 0);
-  EXPECT_EQ(menus::MenuTitle, "Tools &DATE&");
+  EXPECT_EQ(menus::Path.menu.title, "Tools &DATE&");
 }
 
 TEST_F(MenuWriteTest, FailureShowsTheFileAndKeepsTheOldOne) {
@@ -293,7 +308,7 @@ TEST_F(MenuWriteTest, FailureShowsTheFileAndKeepsTheOldOne) {
         << c.what;
     c.mend();
     EXPECT_EQ(ReadHost(MenuPath("TOOLS.MNU")), old) << c.what;
-    EXPECT_EQ(menus::SelectionCount, 2) << c.what;
+    EXPECT_EQ(menus::Path.menu.count, 2) << c.what;
     for (const auto& entry : fs::directory_iterator(root + "/c/menus"))
       EXPECT_EQ(entry.path().filename(), "tools.mnu") << c.what;  // no temporary file left
   }
@@ -415,8 +430,8 @@ TEST_F(MenuWriteTest, FileChangedSinceItWasReadIsNotOverwritten) {
         EXPECT_EQ(ReadHost(MenuPath("TOOLS.MNU")), before) << c.what;
       }
     } else {
-      EXPECT_EQ(ReadHost(MenuPath("TOOLS.MNU")), maint::MenuFileBytes("TOOLS.MNU", "",
-                Tools("").title, 2, 2, Tools("").left.data(), Tools("").right.data()))
+      EXPECT_EQ(ReadHost(MenuPath("TOOLS.MNU")),
+                maint::MenuFileBytes("TOOLS.MNU", Tools("").Table()))
           << c.what;
       // The stamp is the new file's: the next save of this session goes through.
       EXPECT_EQ(Write("TOOLS.MNU", Tools("PW")), maint::WriteOk) << c.what;
@@ -449,7 +464,7 @@ TEST_F(MenuWriteTest, ConflictBringsTheRamCopyUpToDateForTheReload) {
   AnswerMessage();
   EXPECT_EQ(Write("TOOLS.MNU", Tools("")), maint::WriteConflict);
   ASSERT_EQ(Load("TOOLS"), 0);
-  EXPECT_EQ(menus::MenuTitle, "Theirs");
+  EXPECT_EQ(menus::Path.menu.title, "Theirs");
   EXPECT_EQ(Write("TOOLS.MNU", Tools("")), maint::WriteOk);
   EXPECT_EQ(ReadHost(root + "/r/tools.mnu"), ReadHost(MenuPath("TOOLS.MNU")));
 }
@@ -479,7 +494,7 @@ class ChooseMenuTest : public MenuWriteTest {
     common::FilePicker = nullptr;
     WriteHost(MenuPath("TOOLS.MNU"), JoinRecord("0Tools"));
     WriteHost(MenuPath("TEXT.MNU"), JoinRecord("0Text"));
-    menus::PushLevel("MAIN", 1, "");
+    menus::Path.Push("MAIN", 1, "");
   }
   void TearDown() override { common::FilePicker = nullptr; }
   int Choose(std::string& name) {
@@ -508,8 +523,8 @@ TEST_F(ChooseMenuTest, NamesThatAreTakenOrRefused) {
       {"new menu, form left", "NEWMENU", 1, -1, 0, ""},
   };
   for (const auto& c : cases) {
-    while (menus::MenuLevel < c.level) menus::PushLevel("SUB", 1, "");
-    menus::MenuLevel = c.level;
+    while (menus::Path.level < c.level) menus::Path.Push("SUB", 1, "");
+    menus::Path.level = c.level;
     messages.Clear();
     if (c.message) AnswerMessage();
     if (c.name == "NEWMENU") {  // Esc leaves the form, N declines to save the new menu
@@ -544,7 +559,7 @@ TEST_F(ChooseMenuTest, NewMenuIsNotWrittenOverOneMadeMeanwhile) {
   // What ChooseMenu writes for a new menu: the header alone, refused when the file
   // has appeared since the name was looked up.
   menus::FileStamp none = menus::StampOf("NEWMENU.MNU", false, "");
-  const std::string header = maint::MenuFileBytes("NEWMENU.MNU", "", "New", 1, 0, nullptr, nullptr);
+  const std::string header = maint::MenuFileBytes("NEWMENU.MNU", HeaderOnly("New", 1));
   EXPECT_EQ(header, JoinRecord("1New"));
   EXPECT_EQ(maint::SaveMenuBytes("NEWMENU.MNU", header, &none), maint::WriteOk);
   EXPECT_EQ(ReadHost(MenuPath("NEWMENU.MNU")), header);

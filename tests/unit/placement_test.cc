@@ -10,6 +10,7 @@
 namespace {
 
 using namespace maint;
+using menus::ShiftEntries;
 
 // The arrays from "abc" (entry i is letter i), and back.
 void Fill(const std::string& letters, std::string entries[]) {
@@ -64,11 +65,15 @@ TEST(InsertSelection, PlacesTheEntryAndLeavesTheHighlightOnIt) {
       {"abc", PlaceAfter, 7, "abcX", 4},
   };
   for (const auto& c : cases) {
-    std::string descriptions[menus::MaxSelections + 1], commands[menus::MaxSelections + 1];
+    menus::Menu menu;
+    std::string (&descriptions)[menus::MaxSelections + 1] = menu.descriptions;
+    std::string (&commands)[menus::MaxSelections + 1] = menu.commands;
     Fill(c.before, descriptions);
     Fill(c.before, commands);
-    int count = static_cast<int>(c.before.size()), position = c.position;
-    InsertSelection(count, descriptions, commands, "X", "X", c.placement, position);
+    int& count = menu.count;
+    count = static_cast<int>(c.before.size());
+    int position = c.position;
+    InsertSelection(menu, "X", "X", c.placement, position);
     const std::string what = c.before + " placement " + std::to_string(c.placement) + " at " +
                              std::to_string(c.position);
     EXPECT_EQ(Letters(descriptions, count), c.after) << what;
@@ -78,14 +83,14 @@ TEST(InsertSelection, PlacesTheEntryAndLeavesTheHighlightOnIt) {
 }
 
 TEST(InsertSelection, FillsAMenuToItsLastEntry) {
-  std::string descriptions[menus::MaxSelections + 1], commands[menus::MaxSelections + 1];
-  int count = 0, position = 0;
+  menus::Menu menu;
+  int position = 0;
   for (int i = 1; i <= menus::MaxSelections; ++i)
-    InsertSelection(count, descriptions, commands, std::to_string(i), "", PlaceAfter, position);
-  EXPECT_EQ(count, menus::MaxSelections);
+    InsertSelection(menu, std::to_string(i), "", PlaceAfter, position);
+  EXPECT_EQ(menu.count, menus::MaxSelections);
   EXPECT_EQ(position, menus::MaxSelections);
-  EXPECT_EQ(descriptions[1], "1");
-  EXPECT_EQ(descriptions[menus::MaxSelections], "99");
+  EXPECT_EQ(menu.descriptions[1], "1");
+  EXPECT_EQ(menu.descriptions[menus::MaxSelections], "99");
 }
 
 }  // namespace

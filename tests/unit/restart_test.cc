@@ -51,8 +51,8 @@ std::string Hex(const std::string& bytes) {
 }
 
 void ClearState() {
-  menus::KeysListShown = false;
-  menus::KeysListSelection = 1;
+  menus::Path.keysShown = false;
+  menus::Path.keysSelection = 1;
   dialogs::EntryHistory.clear();
   for (auto& v : exec::Variables) v.clear();
   testsupport::ClearMenuPath();
@@ -91,19 +91,19 @@ class RestartTest : public ::testing::Test {
 };
 
 TEST_F(RestartTest, LayoutLineByLine) {
-  menus::KeysListShown = true;
-  menus::KeysListSelection = 5;
+  menus::Path.keysShown = true;
+  menus::Path.keysSelection = 5;
   dialogs::EntryHistory = std::string(250, 'h') +
                           "\xFE"
                           "tail";
   exec::Variables[0] = "zero, \"quoted\"";
   exec::Variables[9] = "nine";
-  menus::MenuLevel = 2;
-  menus::MenuNames[1] = "Main";
-  menus::LevelSelection[1] = 3;
-  menus::MenuNames[2] = "SUB";
-  menus::LevelSelection[2] = 12;
-  menus::LevelPassword[2] = "SECRET";
+  menus::Path.level = 2;
+  menus::Path.names[1] = "Main";
+  menus::Path.selections[1] = 3;
+  menus::Path.names[2] = "SUB";
+  menus::Path.selections[2] = 12;
+  menus::Path.passwords[2] = "SECRET";
   // Variables 1..8 are empty lines.
   std::string want =
       "-1,5\r\n" + std::string(250, 'h') + "\r\n\xFEtail\r\n" + "zero, \"quoted\"\r\n";
@@ -120,27 +120,27 @@ TEST_F(RestartTest, HistoryOfExactly250LeavesLineThreeEmpty) {
 }
 
 TEST_F(RestartTest, RoundTrip) {
-  menus::KeysListShown = true;
-  menus::KeysListSelection = 26;
+  menus::Path.keysShown = true;
+  menus::Path.keysSelection = 26;
   dialogs::EntryHistory = std::string(300, 'a') +
                           "\xFE"
                           "b,\"c\"";
   for (int i = 0; i <= 9; ++i) exec::Variables[i] = "v" + std::to_string(i) + ",\" \xAF";
-  menus::MenuLevel = 10;
+  menus::Path.level = 10;
   for (int i = 1; i <= 10; ++i) {
-    menus::MenuNames[i] = "M" + std::to_string(i);
-    menus::LevelSelection[i] = i * 9;
+    menus::Path.names[i] = "M" + std::to_string(i);
+    menus::Path.selections[i] = i * 9;
     // Passwords whose scrambled form holds quotes, commas and line ends.
-    menus::LevelPassword[i] = std::string("P\r\n\",") + static_cast<char>('A' + i);
+    menus::Path.passwords[i] = std::string("P\r\n\",") + static_cast<char>('A' + i);
   }
   const std::string text = exec::RestartFileText();
-  const auto shown = menus::KeysListShown;
+  const auto shown = menus::Path.keysShown;
   std::string names[11], passwords[11];
   int selections[11];
   for (int i = 1; i <= 10; ++i) {
-    names[i] = menus::MenuNames[i];
-    passwords[i] = menus::LevelPassword[i];
-    selections[i] = menus::LevelSelection[i];
+    names[i] = menus::Path.names[i];
+    passwords[i] = menus::Path.passwords[i];
+    selections[i] = menus::Path.selections[i];
   }
   const std::string history = dialogs::EntryHistory;
   std::string variables[10];
@@ -148,24 +148,24 @@ TEST_F(RestartTest, RoundTrip) {
 
   ClearState();
   exec::ParseRestartFile(text);
-  EXPECT_EQ(menus::KeysListShown, shown);
-  EXPECT_EQ(menus::KeysListSelection, 26);
+  EXPECT_EQ(menus::Path.keysShown, shown);
+  EXPECT_EQ(menus::Path.keysSelection, 26);
   EXPECT_EQ(dialogs::EntryHistory, history);
   for (int i = 0; i <= 9; ++i) EXPECT_EQ(exec::Variables[i], variables[i]) << i;
-  ASSERT_EQ(menus::MenuLevel, 10);
+  ASSERT_EQ(menus::Path.level, 10);
   for (int i = 1; i <= 10; ++i) {
-    EXPECT_EQ(menus::MenuNames[i], names[i]) << i;
-    EXPECT_EQ(menus::LevelSelection[i], selections[i]) << i;
-    EXPECT_EQ(menus::LevelPassword[i], passwords[i]) << i;
+    EXPECT_EQ(menus::Path.names[i], names[i]) << i;
+    EXPECT_EQ(menus::Path.selections[i], selections[i]) << i;
+    EXPECT_EQ(menus::Path.passwords[i], passwords[i]) << i;
   }
 }
 
 TEST_F(RestartTest, LineBreaksInsideValuesDoNotShiftTheLines) {
   exec::Variables[3] = "two\r\nlines";
   dialogs::EntryHistory = "a\nb";
-  menus::MenuLevel = 1;
-  menus::MenuNames[1] = "MAIN";
-  menus::LevelSelection[1] = 4;
+  menus::Path.level = 1;
+  menus::Path.names[1] = "MAIN";
+  menus::Path.selections[1] = 4;
   const std::string text = exec::RestartFileText();
   // The plain lines keep their places (blanks stand for the breaks); the exact
   // values follow the path.
@@ -179,9 +179,9 @@ TEST_F(RestartTest, LineBreaksInsideValuesDoNotShiftTheLines) {
   EXPECT_EQ(exec::Variables[3], "two\r\nlines");
   EXPECT_EQ(exec::Variables[4], "");
   EXPECT_EQ(dialogs::EntryHistory, "a\nb");
-  ASSERT_EQ(menus::MenuLevel, 1);
-  EXPECT_EQ(menus::MenuNames[1], "MAIN");
-  EXPECT_EQ(menus::LevelSelection[1], 4);
+  ASSERT_EQ(menus::Path.level, 1);
+  EXPECT_EQ(menus::Path.names[1], "MAIN");
+  EXPECT_EQ(menus::Path.selections[1], 4);
 }
 
 struct Damaged {
@@ -236,15 +236,15 @@ TEST_F(RestartTest, DamagedFilesAreReadSafely) {
   };
   for (const auto& c : cases) {
     ClearState();
-    menus::LevelPassword[1] = "stale";
+    menus::Path.passwords[1] = "stale";
     exec::ParseRestartFile(c.text);
-    EXPECT_EQ(menus::KeysListShown, c.keysShown) << c.what;
-    EXPECT_EQ(menus::KeysListSelection, c.keysSelection) << c.what;
-    EXPECT_EQ(menus::MenuLevel, c.level) << c.what;
+    EXPECT_EQ(menus::Path.keysShown, c.keysShown) << c.what;
+    EXPECT_EQ(menus::Path.keysSelection, c.keysSelection) << c.what;
+    EXPECT_EQ(menus::Path.level, c.level) << c.what;
     if (c.level >= 1) {
-      EXPECT_EQ(menus::MenuNames[1], c.name1) << c.what;
-      EXPECT_EQ(menus::LevelSelection[1], c.selection1) << c.what;
-      EXPECT_EQ(menus::LevelPassword[1], c.password1) << c.what;
+      EXPECT_EQ(menus::Path.names[1], c.name1) << c.what;
+      EXPECT_EQ(menus::Path.selections[1], c.selection1) << c.what;
+      EXPECT_EQ(menus::Path.passwords[1], c.password1) << c.what;
     }
   }
   // Lower-case hex digits read as well.
@@ -252,7 +252,7 @@ TEST_F(RestartTest, DamagedFilesAreReadSafely) {
   for (char& ch : lower) ch = static_cast<char>(std::tolower(static_cast<unsigned char>(ch)));
   ClearState();
   exec::ParseRestartFile(Head() + "\"MAIN\",2,\"" + lower + "\"");
-  EXPECT_EQ(menus::LevelPassword[1], "PW");
+  EXPECT_EQ(menus::Path.passwords[1], "PW");
 }
 
 // Text typed at an input prompt reaches the file through the variables and the
@@ -272,12 +272,12 @@ TEST_F(RestartTest, TypedTextNeverChangesTheLayout) {
       exec::VariableTyped[i] = i % 3 == 0;
     }
     dialogs::EntryHistory = common::Left(t + "\xFE" + t, dialogs::EntryHistoryLimit);
-    menus::MenuLevel = 2;
-    menus::MenuNames[1] = "MAIN";
-    menus::LevelSelection[1] = 3;
-    menus::MenuNames[2] = "SUB";
-    menus::LevelSelection[2] = 7;
-    menus::LevelPassword[2] = common::Left(t, dialogs::PasswordLength);
+    menus::Path.level = 2;
+    menus::Path.names[1] = "MAIN";
+    menus::Path.selections[1] = 3;
+    menus::Path.names[2] = "SUB";
+    menus::Path.selections[2] = 7;
+    menus::Path.passwords[2] = common::Left(t, dialogs::PasswordLength);
     const std::string history = dialogs::EntryHistory;
     const std::string text = exec::RestartFileText();
     std::ofstream(RestartFile(), std::ios::binary) << text;
@@ -289,12 +289,12 @@ TEST_F(RestartTest, TypedTextNeverChangesTheLayout) {
       EXPECT_EQ(exec::VariableTyped[i], i % 3 == 0) << i;
     }
     EXPECT_EQ(dialogs::EntryHistory, history);
-    ASSERT_EQ(menus::MenuLevel, 2) << testing::PrintToString(t);
-    EXPECT_EQ(menus::MenuNames[1], "MAIN");
-    EXPECT_EQ(menus::LevelSelection[1], 3);
-    EXPECT_EQ(menus::MenuNames[2], "SUB");
-    EXPECT_EQ(menus::LevelSelection[2], 7);
-    EXPECT_EQ(menus::LevelPassword[2], common::Left(t, dialogs::PasswordLength));
+    ASSERT_EQ(menus::Path.level, 2) << testing::PrintToString(t);
+    EXPECT_EQ(menus::Path.names[1], "MAIN");
+    EXPECT_EQ(menus::Path.selections[1], 3);
+    EXPECT_EQ(menus::Path.names[2], "SUB");
+    EXPECT_EQ(menus::Path.selections[2], 7);
+    EXPECT_EQ(menus::Path.passwords[2], common::Left(t, dialogs::PasswordLength));
   }
   exec::SessionSecret.clear();
 }
@@ -302,15 +302,15 @@ TEST_F(RestartTest, TypedTextNeverChangesTheLayout) {
 TEST_F(RestartTest, ANameNoLineCanCarryEndsThePathAboveIt) {
   for (const std::string& name :
        {std::string("A\",9,\""), std::string("X\r\nY"), std::string(exec::RestartNameLimit + 1, 'N')}) {
-    menus::MenuLevel = 3;
-    menus::MenuNames[1] = "MAIN";
-    menus::MenuNames[2] = name;
-    menus::MenuNames[3] = "DEEP";
+    menus::Path.level = 3;
+    menus::Path.names[1] = "MAIN";
+    menus::Path.names[2] = name;
+    menus::Path.names[3] = "DEEP";
     const std::string text = exec::RestartFileText();
     ClearState();
     exec::ParseRestartFile(text);
-    ASSERT_EQ(menus::MenuLevel, 1) << name;
-    EXPECT_EQ(menus::MenuNames[1], "MAIN");
+    ASSERT_EQ(menus::Path.level, 1) << name;
+    EXPECT_EQ(menus::Path.names[1], "MAIN");
   }
 }
 
@@ -341,26 +341,26 @@ TEST_F(RestartTest, HugeValuesAreCut) {
 }
 
 TEST_F(RestartTest, ReadingDeletesTheFileAndAMissingFileChangesNothing) {
-  menus::MenuLevel = 2;
-  menus::MenuNames[2] = "KEEP";
+  menus::Path.level = 2;
+  menus::Path.names[2] = "KEEP";
   exec::ReadRestartFile();
-  EXPECT_EQ(menus::MenuLevel, 2);
-  EXPECT_EQ(menus::MenuNames[2], "KEEP");
+  EXPECT_EQ(menus::Path.level, 2);
+  EXPECT_EQ(menus::Path.names[2], "KEEP");
 
   std::ofstream(RestartFile(), std::ios::binary)
       << Head() << "\"MAIN\",3,\"\"\r\n\"SUB\",7,\"\"\r\n";
   exec::ReadRestartFile();
-  EXPECT_EQ(menus::MenuLevel, 2);
-  EXPECT_EQ(menus::MenuNames[2], "SUB");
-  EXPECT_EQ(menus::LevelSelection[2], 7);
+  EXPECT_EQ(menus::Path.level, 2);
+  EXPECT_EQ(menus::Path.names[2], "SUB");
+  EXPECT_EQ(menus::Path.selections[2], 7);
   EXPECT_FALSE(fs::exists(RestartFile()));
 }
 
 TEST_F(RestartTest, WrittenFileIsPrivateAndReadsBack) {
   umask(022);
-  menus::MenuLevel = 1;
-  menus::MenuNames[1] = "MAIN";
-  menus::LevelSelection[1] = 2;
+  menus::Path.level = 1;
+  menus::Path.names[1] = "MAIN";
+  menus::Path.selections[1] = 2;
   ASSERT_TRUE(exec::WriteRestartFile());
   struct stat st {};
   ASSERT_EQ(stat(RestartFile().c_str(), &st), 0);
@@ -415,8 +415,8 @@ TEST_F(RestartTest, ExitModeHandsOverToTheProcessor) {
   testsupport::EnvVar comspec("COMSPEC", "/bin/sh");
   std::ofstream(BatchFile()) << "true\n";
   exec::BatchToRun = "C:\\QUADRANX.BAT";
-  menus::MenuLevel = 1;
-  menus::MenuNames[1] = "MAIN";
+  menus::Path.level = 1;
+  menus::Path.names[1] = "MAIN";
   EXPECT_EQ(Exit("", true, false), 0);
   ASSERT_EQ(platform::HeadlessProcessCalls().size(), 1u);
   EXPECT_TRUE(platform::HeadlessProcessCalls()[0].replacing);

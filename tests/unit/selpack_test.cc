@@ -6,6 +6,7 @@
 #include "dialogs/password.h"
 #include "dialogs/state.h"
 #include "maint/selform.h"
+#include "menus/selection.h"
 
 namespace {
 
@@ -19,6 +20,19 @@ struct PackCase {
   std::string commands, subMenu, expected;
 };
 
+std::string Pack(const std::string& password, const std::string& initialInput,
+                 const std::string& inputPrompt, int mode, const std::string& commands,
+                 const std::string& subMenu) {
+  menus::Selection selection;
+  selection.password = password;
+  selection.initialInput = initialInput;
+  selection.inputPrompt = inputPrompt;
+  selection.mode = mode;
+  selection.commands = commands;
+  selection.subMenu = subMenu;
+  return menus::Pack(selection);
+}
+
 TEST(PackSelectionTest, PlainRecords) {
   const PackCase cases[] = {
       {"commands in exit mode", "", "", 0, "DIR", "", F + F + std::string(1, '\0') + "DIR" + F},
@@ -30,9 +44,7 @@ TEST(PackSelectionTest, PlainRecords) {
       {"nothing at all", "", "", 0, "", "", F + F + F},
   };
   for (const PackCase& c : cases)
-    EXPECT_EQ(maint::PackSelection("", c.initialInput, c.inputPrompt, c.mode, c.commands,
-                                   c.subMenu),
-              c.expected)
+    EXPECT_EQ(Pack("", c.initialInput, c.inputPrompt, c.mode, c.commands, c.subMenu), c.expected)
         << c.what;
 }
 
@@ -42,8 +54,8 @@ TEST(PackSelectionTest, ProtectedRecordsUnscrambleWithTheSelectionKey) {
     std::string password, commands, subMenu;
   } cases[] = {{"SECRET", "DIR", ""}, {"A", "", "SUB"}, {"12345678", "X" + L + "Y", "M"}};
   for (const Case& c : cases) {
-    std::string packed = maint::PackSelection(c.password, "in", "ask", 1, c.commands, c.subMenu);
-    std::string plain = maint::PackSelection("", "in", "ask", 1, c.commands, c.subMenu);
+    std::string packed = Pack(c.password, "in", "ask", 1, c.commands, c.subMenu);
+    std::string plain = Pack("", "in", "ask", 1, c.commands, c.subMenu);
     ASSERT_FALSE(packed.empty());
     EXPECT_EQ(packed[0], '\xAF') << c.password;
     EXPECT_EQ(packed.find(c.password), std::string::npos) << "password in clear";
@@ -52,7 +64,7 @@ TEST(PackSelectionTest, ProtectedRecordsUnscrambleWithTheSelectionKey) {
   }
   // A key set at start-up is the one used.
   dialogs::SelectionKey = "Zz9Yy8Xx7";
-  std::string packed = maint::PackSelection("PW", "", "", 0, "DIR", "");
+  std::string packed = Pack("PW", "", "", 0, "DIR", "");
   EXPECT_EQ(dialogs::Scramble("Zz9Yy8Xx7", packed.substr(1)),
             "PW\xAE" + F + F + std::string(1, '\0') + "DIR" + F);
   dialogs::SelectionKey = dialogs::DefaultSelectionKey;
