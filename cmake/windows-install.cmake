@@ -9,36 +9,11 @@ quadrant_install_starter(.)
 install(PROGRAMS $<TARGET_FILE:mnutool> DESTINATION . RENAME quadrant-mnu.exe)
 install(PROGRAMS $<TARGET_FILE:setuptrailer> DESTINATION .)
 install(CODE "set(QUADRANT_STRIP \"${CMAKE_STRIP}\")
+set(QUADRANT_STRIP_ALSO quadrant-mnu.exe setuptrailer.exe)
 set(QUADRANT_RUNNER \"${CMAKE_CROSSCOMPILING_EMULATOR}\")
-set(QUADRANT_SETUPTRAILER \"$<TARGET_FILE:setuptrailer>\")")
-install(CODE [[
-  set(program "$ENV{DESTDIR}${CMAKE_INSTALL_PREFIX}/quadrant.exe")
-  # Stripping drops the build's trailer; the block is appended after it.
-  if(QUADRANT_STRIP)
-    execute_process(COMMAND "${QUADRANT_STRIP}" "${program}" RESULT_VARIABLE status)
-    if(NOT status EQUAL 0)
-      message(FATAL_ERROR "Stripping ${program} failed")
-    endif()
-  endif()
-  # The tools carry no debugging information either.
-  if(QUADRANT_STRIP)
-    foreach(tool quadrant-mnu.exe setuptrailer.exe)
-      execute_process(COMMAND "${QUADRANT_STRIP}" "$ENV{DESTDIR}${CMAKE_INSTALL_PREFIX}/${tool}")
-    endforeach()
-  endif()
-  execute_process(COMMAND ${QUADRANT_RUNNER} "${QUADRANT_SETUPTRAILER}" "${program}"
-                  RESULT_VARIABLE status)
-  if(status EQUAL 0)
-    execute_process(COMMAND ${QUADRANT_RUNNER} "${QUADRANT_SETUPTRAILER}" set "${program}"
-      SystemDir= RamMenuDir= UserMenuDirs= CommandsDir= "BatchDir=U:\\"
-      SystemPassword= QuitPassword= EntryPassword= CreatorPassword= TempFileName=U:QX
-      RESULT_VARIABLE status)
-  endif()
-  if(NOT status EQUAL 0)
-    message(FATAL_ERROR "Writing the setup block of ${program} failed")
-  endif()
-  message(STATUS "Setup block: ${program}")
-]])
+set(QUADRANT_SETUPTRAILER \"$<TARGET_FILE:setuptrailer>\")
+set(QUADRANT_PROGRAM quadrant.exe)")
+install(SCRIPT ${CMAKE_SOURCE_DIR}/cmake/install-setup-block.cmake)
 
 set(CPACK_PACKAGE_NAME Quadrant)
 set(CPACK_PACKAGE_VENDOR "Quadrant developers")

@@ -28,8 +28,17 @@ bool HasBadChar(const std::string& name) {
 }
 
 bool FitsDos(const std::string& hostName, std::string& dosName) {
+  // Printable ASCII is the same in CP437: most names need no conversion.
+  bool plain = true;
+  for (unsigned char c : hostName)
+    if (c <= 0x20 || c >= 0x7F) {
+      plain = false;
+      break;
+    }
   bool lossless = true;
-  std::string cp = common::Utf8ToCp437(hostName, &lossless);
+  std::string converted;
+  if (!plain) converted = common::Utf8ToCp437(hostName, &lossless);
+  const std::string& cp = plain ? hostName : converted;
   if (!lossless || cp.empty() || cp[0] == '.') return false;
   size_t dot = cp.find('.');
   std::string base = cp.substr(0, dot);

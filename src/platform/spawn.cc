@@ -21,6 +21,7 @@
 #include "platform/console.h"
 #include "platform/dos.h"
 #include "platform/headless.h"
+#include "platform/hostprocess.h"
 #include "platform/process.h"
 #include "platform/tty.h"
 
@@ -247,36 +248,21 @@ std::string ProgramHostFile() {
   return exe;
 }
 
-std::string RandomHex(int digits) {
-  static const char hex[] = "0123456789ABCDEF";
-  std::string out;
-  unsigned char bytes[64];
-  while (static_cast<int>(out.size()) < digits) {
-    ssize_t n = getrandom(bytes, sizeof bytes, 0);
-    if (n <= 0) {
-      // No random source: time and process id still part two sessions.
-      unsigned long long mix = static_cast<unsigned long long>(getpid()) * 0x9E3779B97F4A7C15ull ^
-                               static_cast<unsigned long long>(tty::NowMs());
-      for (size_t i = 0; i < sizeof bytes; ++i) {
-        mix = mix * 6364136223846793005ull + 1442695040888963407ull;
-        bytes[i] = static_cast<unsigned char>(mix >> 33);
-      }
-      n = sizeof bytes;
-    }
-    for (ssize_t i = 0; i < n && static_cast<int>(out.size()) < digits; ++i)
-      out += hex[bytes[i] & 15];
+bool SystemRandom(unsigned char* bytes, size_t count) {
+  size_t got = 0;
+  while (got < count) {
+    ssize_t n = getrandom(bytes + got, count - got, 0);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) return false;
+    got += static_cast<size_t>(n);
   }
-  return out;
+  return true;
 }
 
 void UnsetEnv(const std::string& name) { unsetenv(common::Cp437ToUtf8(name).c_str()); }
 
-std::string TakeBufferedKeys() {
-  if (headless::Enabled()) return {};
-  std::string keys, key;
-  while (tty::TakeKey(tty::Keys, key)) keys += key;
-  return keys;
-}
+// COMMAND.COM (under dosbox, say) reads CP437, the program's own text.
+std::string DosBatchText(const std::string& cp437) { return cp437; }
 
 bool CanRunCommandProcessor(std::string& reason) {
   if (headless::Enabled() && !headless::CheckCommandProcessor) return true;

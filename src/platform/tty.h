@@ -35,6 +35,12 @@ inline KeyDecoder Keys;
 inline bool LastPasted = false;  // the key PollKey gave last came from a paste
 inline MouseEvent LastMouse;     // the event of the last mouse key PollKey gave
 
+// The terminal is too small to show the screen.
+bool ScreenHidden();
+// The next key the decoder holds for the program, as PollKey gives it; while the
+// screen is hidden keys act on nothing (but Esc, then Y: leaving).
+bool TakeShownKey(std::string& key);
+
 // Writes all of bytes to the terminal (gives up when the terminal is gone).
 void WriteOut(const std::string& bytes);
 int64_t NowMs();

@@ -11,22 +11,6 @@ namespace platform::tty {
 namespace {
 
 constexpr int In = 0;
-bool EscWhileHidden = false;  // Esc was pressed while the screen was hidden
-
-bool ScreenHidden() { return TermRows < MinTermRows || TermCols < ScreenCols; }
-
-// While the terminal is too small to show the screen no key acts on it, except
-// Esc, then Y: leaving, as at the quit question (when quitting asks no password).
-void KeyWhileHidden(const std::string& key, bool pasted) {
-  if (!pasted && key == "\x1b") {
-    EscWhileHidden = true;
-    return;
-  }
-  bool yes = !pasted && (key == "y" || key == "Y");
-  if (yes && EscWhileHidden && LeaveOffered()) EndInOrder();
-  EscWhileHidden = false;
-}
-
 // Reads what is waiting on standard input into the decoder; false once input has ended.
 bool ReadInput() {
   char buffer[256];
@@ -79,24 +63,7 @@ bool PollKey(std::string& key) {
     ExpireDecoder(Keys, NowMs());
     HandleSignals();
   }
-  if (Keys.rejected > 0) {
-    Keys.rejected = 0;
-    PlayChirp();
-  }
-  bool pasted = false;
-  for (;;) {
-    MouseEvent mouse = Keys.keys.empty() ? MouseEvent{} : Keys.keys.front().mouse;
-    if (!TakeKey(Keys, key, pasted)) break;
-    if (mouse.action != MouseAction::None) LastMouse = mouse;
-    if (!ScreenHidden()) {
-      EscWhileHidden = false;
-      LastPasted = pasted;
-      return true;
-    }
-    KeyWhileHidden(key, pasted);
-  }
-  key.clear();
-  return false;
+  return TakeShownKey(key);
 }
 
 bool KeyWaiting() {

@@ -400,7 +400,8 @@ TEST_F(Run, SessionFilesRecordTheirHostAndProcess) {
   EXPECT_FALSE(RestartExists());
 }
 
-#ifndef _WIN32  // a child process and its stamp, as POSIX has them
+// The gone session is a child made with fork: a POSIX test.
+#ifndef _WIN32
 // A start takes away the files of sessions that are over: of this host when their
 // process is gone (or its id now belongs to a younger process), of other hosts and
 // without a record once they are a week old; a live session's, its own, and other

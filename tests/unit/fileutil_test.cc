@@ -91,10 +91,16 @@ TEST_F(FileUtilTest, AWildcardNameIsAPatternEvenWhereAFileHasThatName) {
 // Names in mixed case are found from the directory's listing, which is read again
 // once the directory has changed.
 TEST_F(FileUtilTest, MixedCaseNamesFollowChangesOfTheDirectory) {
+#ifdef _WIN32
+  GTEST_SKIP() << "Windows itself finds names without regard to case: no listing is kept";
+#endif
   WriteHost(root + "/MIX/ReadMe.Txt", "r");
   auto age = [&] {
     // Stamps well in the past: the listing may be kept.
-    fs::last_write_time(root + "/MIX", fs::file_time_type::clock::now() - std::chrono::hours(24 * 3650));
+    std::error_code error;
+    fs::last_write_time(root + "/MIX",
+                        fs::file_time_type::clock::now() - std::chrono::hours(24 * 365 * 10), error);
+    ASSERT_FALSE(error);
   };
   age();
   EXPECT_EQ(files::FileStatus("C:\\MIX\\README.TXT"), 0);

@@ -20,6 +20,9 @@ using Names = std::vector<std::string>;
 class ReadDirectoryTest : public ::testing::Test {
  protected:
   void SetUp() override {
+#ifdef _WIN32
+    GTEST_SKIP() << "symbolic links need a privilege on Windows";
+#endif
     testsupport::ResetScreen();
     // "é1.txt" is 82h "1.TXT" in code page 437: above every ASCII letter.
     for (const char* name : {"b.txt", "10.txt", "2.txt", "Zeta.txt", "alpha.txt", "_x.txt",

@@ -73,6 +73,9 @@ const std::vector<Shell>& Shells() {
 class ShellQuoteTest : public ::testing::Test {
  protected:
   void SetUp() override {
+#ifdef _WIN32
+    GTEST_SKIP() << "the sh dialect's batch runs in POSIX shells: none on Windows";
+#endif
     platform::headless::Enable();
     testsupport::NewRunOnMainMenu();
     for (auto& v : exec::Variables) v.clear();

@@ -29,7 +29,6 @@ bool Suspended = false;
 bool FullRepaint = true;
 bool Resized = false;
 volatile LONG EndRequested = 0;
-bool EscWhileHidden = false;
 bool LeftWasDown = false;
 wchar_t HighSurrogate = 0;
 uint32_t ControlState = 0;
@@ -37,8 +36,6 @@ bool ControlStateKnown = false;
 // The cursor as last set on the console.
 int ShownCursorRow = -1, ShownCursorCol = -1, ShownCursorSize = -1;
 int ShownCursorVisible = -1;
-
-bool ScreenHidden() { return TermRows < MinTermRows || TermCols < ScreenCols; }
 
 [[noreturn]] void EndCleanly() {
   static bool ending = false;
@@ -120,16 +117,6 @@ void LeaveModes() {
 }
 
 void StopAtExit() { Stop(); }
-
-void KeyWhileHidden(const std::string& key) {
-  if (key == "\x1b") {
-    EscWhileHidden = true;
-    return;
-  }
-  bool yes = key == "y" || key == "Y";
-  if (yes && EscWhileHidden && LeaveOffered()) EndCleanly();
-  EscWhileHidden = false;
-}
 
 void Push(const std::string& key, const MouseEvent& mouse = {}) {
   if (Keys.keys.size() >= 256) return;  // a held key does not fill the memory
@@ -401,24 +388,7 @@ bool PollKey(std::string& key) {
     ReadAvailable();
     HandleEvents();
   }
-  if (Keys.rejected > 0) {
-    Keys.rejected = 0;
-    PlayChirp();
-  }
-  bool pasted = false;
-  for (;;) {
-    MouseEvent mouse = Keys.keys.empty() ? MouseEvent{} : Keys.keys.front().mouse;
-    if (!TakeKey(Keys, key, pasted)) break;
-    if (mouse.action != MouseAction::None) LastMouse = mouse;
-    if (!ScreenHidden()) {
-      EscWhileHidden = false;
-      LastPasted = false;
-      return true;
-    }
-    KeyWhileHidden(key);
-  }
-  key.clear();
-  return false;
+  return TakeShownKey(key);
 }
 
 bool KeyWaiting() {

@@ -5,6 +5,7 @@
 // has one. Host paths are UTF-8 with "\".
 #include "platform/win/system.h"
 
+#include <aclapi.h>
 #include <sddl.h>
 
 #include <algorithm>
@@ -15,51 +16,23 @@
 #include "common/text.h"
 #include "platform/dos.h"
 #include "platform/dosnames.h"
+#include "platform/dosstatus.h"
+#include "platform/drivetable.h"
 #include "platform/headless.h"
 #include "platform/process.h"
 #include "platform/win/wintext.h"
 
 namespace platform {
 
-namespace {
+// What the drive table leaves to the host, and the file services' own helpers.
+namespace drivetable {
 
 using namespace dosnames;
-using Names = std::vector<std::string>;
 
-constexpr int Ok = 0;
-constexpr int FileNotFound = 2;
-constexpr int PathNotFound = 3;
-constexpr int TooManyOpenFiles = 4;
-constexpr int AccessDenied = 5;
-constexpr int NotEnoughMemory = 8;
-constexpr int InvalidDrive = 15;
-constexpr int NoMoreFiles = 18;
-constexpr int WriteFault = 29;
+using namespace dosstatus;
 
 constexpr int64_t ReadLimit = 64LL * 1024 * 1024;  // bigger files are refused
 
-std::string StartDir;  // the host working directory at InitDrives
-std::string DriveDirs[27];
-Names DriveCwd[27];
-char Current = 'C';
-bool DrivesReady = false;
-unsigned DriveTableChanges = 0;
-bool UserDrivePending = false;
-std::string UserDriveRefusal;
-
-int DriveIndex(char letter) {
-  char c = common::UCaseChar(letter);
-  return (c >= 'A' && c <= 'Z') ? c - 'A' + 1 : 0;
-}
-
-bool Mapped(char letter) {
-  int i = DriveIndex(letter);
-  return i && !DriveDirs[i].empty();
-}
-
-void EnsureDrives() {
-  if (!DrivesReady) InitDrives();
-}
 
 int ErrorToDos(DWORD e) {
   switch (e) {
@@ -122,10 +95,6 @@ bool IsDirectory(const std::string& host) {
   return a != INVALID_FILE_ATTRIBUTES && (a & FILE_ATTRIBUTE_DIRECTORY);
 }
 
-std::string DosName(const std::string& hostName) {
-  return common::UCase(common::Utf8ToCp437(hostName));
-}
-
 std::string EnvText(const wchar_t* name) {
   const wchar_t* v = _wgetenv(name);
   return v ? win::Utf8(v) : std::string();
@@ -145,14 +114,6 @@ void CheckUserDrive() {
   else
     UserDriveRefusal.clear();
 }
-
-struct Resolved {
-  char letter = 0;
-  std::string root;
-  Names names;
-  bool trailingSeparator = false;
-  std::string lastDos;
-};
 
 int Resolve(const std::string& dosPathIn, Resolved& r) {
   std::string dosPath = dosPathIn.substr(0, dosPathIn.find('\0'));
@@ -247,15 +208,6 @@ bool LocateHost(const std::string& hostPath, char& letter, Names& names) {
   return found;
 }
 
-std::string DosDirText(const Names& names) {
-  std::string out;
-  for (size_t i = 0; i < names.size(); ++i) {
-    if (i) out += '\\';
-    out += DosName(names[i]);
-  }
-  return out;
-}
-
 void FollowCurrentDrive() {
   int i = DriveIndex(Current);
   if (!i || DriveDirs[i].empty()) return;
@@ -335,25 +287,6 @@ struct Search {
 };
 Search Searches[SearchSlots];
 uint32_t NextGeneration = 1;
-
-int OpenSearch(const std::string& patternIn, Resolved& r, std::string& dir, std::string& tmpl) {
-  EnsureDrives();
-  std::string pattern = patternIn.substr(0, patternIn.find('\0'));
-  size_t split = pattern.find_last_of("\\/:");
-  std::string dirPart = split == std::string::npos ? "" : pattern.substr(0, split + 1);
-  std::string name = split == std::string::npos ? pattern : pattern.substr(split + 1);
-  std::string dirDos = dirPart;
-  if (dirDos.empty() || dirDos.back() == ':') dirDos += '.';
-  int status = Resolve(dirDos, r);
-  if (status == InvalidDrive) return status;
-  dir = JoinHost(r.root, r.names);
-  if (status != Ok || !IsDirectory(dir)) return PathNotFound;
-  if (name.empty() || HasBadChar(name)) return PathNotFound;
-  if (name != "." && name != ".." && std::count(name.begin(), name.end(), '.') > 1)
-    return PathNotFound;
-  tmpl = PatternTemplate(name);
-  return Ok;
-}
 
 // "." and ".." of a sub-directory, when the search asks for directories.
 void DotEntries(const Resolved& r, const std::string& dir, const std::string& tmpl,
@@ -572,7 +505,9 @@ int Replace(const std::string& path, const std::string& data, bool ownerOnly, bo
   return status;
 }
 
-}  // namespace
+}  // namespace drivetable
+
+using namespace drivetable;
 
 // ---- drive table ----
 
@@ -619,88 +554,14 @@ void InitDrives() {
     }
     RemoveAsideCopies(SelfExe());
   }
-  char letter = 0;
-  Names names;
-  if (!startDir.empty() && LocateHost(startDir, letter, names)) {
-    Current = letter;
-    DriveCwd[DriveIndex(letter)] = names;
-  } else if (!Mapped('C')) {
-    for (char l = 'A'; l <= 'Z'; ++l)
-      if (Mapped(l)) {
-        Current = l;
-        break;
-      }
-  }
-  FollowCurrentDrive();
+  StartOn(startDir);
 }
-
-std::string StartHostDirectory() {
-  EnsureDrives();
-  return StartDir;
-}
-
-void SetDrive(char letter, const std::string& hostDir) {
-  EnsureDrives();
-  int i = DriveIndex(letter);
-  if (!i) return;
-  DriveDirs[i] = hostDir.empty() ? std::string() : NormalizeHost(hostDir);
-  DriveCwd[i].clear();
-  if (i == DriveIndex('U')) {
-    UserDrivePending = false;
-    UserDriveRefusal.clear();
-  }
-  ++DriveTableChanges;
-  if (common::UCaseChar(letter) == Current) FollowCurrentDrive();
-}
-
-void ClearDrives() {
-  DrivesReady = true;
-  ++DriveTableChanges;
-  UserDrivePending = false;
-  UserDriveRefusal.clear();
-  for (int i = 0; i <= 26; ++i) {
-    DriveDirs[i].clear();
-    DriveCwd[i].clear();
-  }
-  Current = 'C';
-}
-
-unsigned DriveTableVersion() { return DriveTableChanges; }
 
 std::string DriveRefusal(char letter) {
   EnsureDrives();
   if (common::UCaseChar(letter) != 'U') return {};
   if (UserDrivePending) CheckUserDrive();
   return UserDriveRefusal;
-}
-
-std::string DriveHostDir(char letter) {
-  EnsureDrives();
-  int i = DriveIndex(letter);
-  return i ? DriveDirs[i] : std::string();
-}
-
-int HostPath(const std::string& dosPath, std::string& hostPath, bool forCreate) {
-  EnsureDrives();
-  Resolved r;
-  int status = Resolve(dosPath, r);
-  if (status == Ok || status == FileNotFound) hostPath = JoinHost(r.root, r.names);
-  if (status == FileNotFound && forCreate) {
-    if (r.trailingSeparator || HasWildcard(r.lastDos) || HasBadChar(r.lastDos))
-      return PathNotFound;
-    return Ok;
-  }
-  return status;
-}
-
-bool DosPathOf(const std::string& hostPath, std::string& dosPath) {
-  EnsureDrives();
-  if (hostPath.empty()) return false;
-  char letter = 0;
-  Names names;
-  if (!LocateHost(hostPath, letter, names)) return false;
-  dosPath = std::string(1, letter) + ":\\" + DosDirText(names);
-  return true;
 }
 
 int GetAttributes(const std::string& path, int& attributes) {
@@ -791,56 +652,6 @@ int64_t DiskFreeSpace(int drive) {
   return static_cast<int64_t>(available.QuadPart > top ? top : available.QuadPart);
 }
 
-char GetCurrentDrive() {
-  EnsureDrives();
-  return Current;
-}
-
-int SelectDrive(char letter) {
-  EnsureDrives();
-  if (!Mapped(letter)) return InvalidDrive;
-  Current = common::UCaseChar(letter);
-  FollowCurrentDrive();
-  return Ok;
-}
-
-std::string GetCurrentDirectory(int drive) {
-  EnsureDrives();
-  if (drive < 0 || drive > 26) return {};
-  char letter = drive == 0 ? Current : static_cast<char>('A' + drive - 1);
-  if (!Mapped(letter)) return {};
-  return DosDirText(DriveCwd[DriveIndex(letter)]);
-}
-
-int ChangeDir(const std::string& path) {
-  EnsureDrives();
-  Resolved r;
-  int status = Resolve(path, r);
-  if (status == InvalidDrive) return status;
-  if (status != Ok || !IsDirectory(JoinHost(r.root, r.names))) return PathNotFound;
-  DriveCwd[DriveIndex(r.letter)] = r.names;
-  if (r.letter == Current) FollowCurrentDrive();
-  return Ok;
-}
-
-void GetDosVersion(int& major, int& minor) {
-  major = 5;
-  minor = 0;
-}
-
-std::string ProgramFile() {
-  static std::string cachedExe, cachedDos;
-  static unsigned cachedDrives = ~0u;
-  std::string exe = SelfExe();
-  if (exe == cachedExe && cachedDrives == DriveTableVersion()) return cachedDos;
-  std::string dos;
-  if (exe.empty() || !DosPathOf(exe, dos)) dos.clear();
-  cachedExe = exe;
-  cachedDrives = DriveTableVersion();
-  cachedDos = dos;
-  return dos;
-}
-
 std::string ProgramHostDir() {
   std::string exe = SelfExe();
   if (exe.find_last_of("\\/") == std::string::npos) return {};
@@ -876,6 +687,71 @@ int ReadFileTail(const std::string& path, int maxBytes, std::string& data) {
   status = ReadAll(h, data, size - from);
   CloseHandle(h);
   return status;
+}
+
+namespace {
+// The user this process runs as (its token's SID), empty when it cannot be told.
+const std::vector<unsigned char>& OwnUser() {
+  static const std::vector<unsigned char> user = [] {
+    std::vector<unsigned char> buffer;
+    HANDLE token = nullptr;
+    if (!OpenProcessToken(GetCurrentProcess(), TOKEN_QUERY, &token)) return buffer;
+    DWORD size = 0;
+    GetTokenInformation(token, TokenUser, nullptr, 0, &size);
+    buffer.resize(size);
+    if (!size || !GetTokenInformation(token, TokenUser, buffer.data(), size, &size))
+      buffer.clear();
+    CloseHandle(token);
+    return buffer;
+  }();
+  return user;
+}
+
+bool OwnedByUser(const std::string& host) {
+  const std::vector<unsigned char>& user = OwnUser();
+  if (user.empty()) return false;
+  PSID owner = nullptr;
+  PSECURITY_DESCRIPTOR descriptor = nullptr;
+  std::wstring wide = win::Wide(host);
+  if (GetNamedSecurityInfoW(wide.c_str(), SE_FILE_OBJECT, OWNER_SECURITY_INFORMATION, &owner,
+                            nullptr, nullptr, nullptr, &descriptor) != ERROR_SUCCESS)
+    return false;
+  const bool own =
+      owner && EqualSid(owner, reinterpret_cast<const TOKEN_USER*>(user.data())->User.Sid);
+  LocalFree(descriptor);
+  return own;
+}
+}  // namespace
+
+int ListOwnFiles(const std::string& dosDir, const std::string& prefix, std::vector<OwnFile>& files) {
+  files.clear();
+  EnsureDrives();
+  std::string host;
+  int status = HostPath(dosDir, host);
+  if (status != Ok) return status;
+  WIN32_FIND_DATAW fd;
+  HANDLE h = FindFirstFileExW(win::Wide(JoinHost(host, {"*"})).c_str(), FindExInfoStandard, &fd,
+                              FindExSearchNameMatch, nullptr, 0);
+  if (h == INVALID_HANDLE_VALUE) {
+    DWORD e = GetLastError();
+    return e == ERROR_FILE_NOT_FOUND || e == ERROR_NO_MORE_FILES ? Ok : ErrorToDos(e);
+  }
+  const std::string want = common::UCase(common::Cp437ToUtf8(prefix));
+  FILETIME nowFt;
+  GetSystemTimeAsFileTime(&nowFt);
+  const uint64_t now = (uint64_t(nowFt.dwHighDateTime) << 32) | nowFt.dwLowDateTime;
+  do {
+    std::string name = win::Utf8(fd.cFileName);
+    if (name.size() < want.size() || common::UCase(name.substr(0, want.size())) != want) continue;
+    if (fd.dwFileAttributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_REPARSE_POINT)) continue;
+    if (!OwnedByUser(JoinHost(host, {name}))) continue;
+    const uint64_t written =
+        (uint64_t(fd.ftLastWriteTime.dwHighDateTime) << 32) | fd.ftLastWriteTime.dwLowDateTime;
+    files.push_back({common::Utf8ToCp437(name),
+                     now > written ? static_cast<int64_t>((now - written) / 10000000) : 0});
+  } while (FindNextFileW(h, &fd));
+  FindClose(h);
+  return Ok;
 }
 
 int64_t FileSize(const std::string& path) {
@@ -932,24 +808,6 @@ int WritePrivateFile(const std::string& path, const std::string& data) {
   status = RenameOver(temp, host);
   if (status != Ok) DeleteFileW(win::Wide(temp).c_str());
   return status;
-}
-
-std::string StatusReason(int status) {
-  // Fixed texts, the same as on POSIX: the words must not change with the locale.
-  switch (status) {
-    case Ok: return "Success";
-    case FileNotFound:
-    case PathNotFound: return "No such file or directory";
-    case TooManyOpenFiles: return "Too many open files";
-    case AccessDenied: return "Permission denied";
-    case NotEnoughMemory: return "Not enough memory";
-    case InvalidDrive: return "No such drive";
-    case NoMoreFiles: return "No more files";
-    case StatusWriteProtected: return "Read-only file system";
-    case WriteFault: return "Input/output error";
-    case StatusDiskFull: return "No space left on device";
-    default: return "Error " + std::to_string(status);
-  }
 }
 
 int DeleteFile(const std::string& path) {

@@ -14,6 +14,7 @@
 #include "platform/console.h"
 #include "platform/dos.h"
 #include "platform/headless.h"
+#include "platform/hostprocess.h"
 #include "platform/process.h"
 #include "platform/tty.h"
 #include "platform/win/wintext.h"
@@ -21,9 +22,6 @@
 namespace platform {
 
 namespace {
-
-std::vector<std::string> Args;  // UTF-8
-std::string Name;               // argv[0], UTF-8
 
 std::string EnvUtf8(const std::wstring& name, bool& set) {
   const wchar_t* v = _wgetenv(name.c_str());
@@ -107,8 +105,8 @@ std::wstring ProcessorLine(const std::string& processor, const std::string& batc
 }  // namespace
 
 void SetCommandLine(int argc, char** argv) {
-  Args.clear();
-  Name = argc > 0 && argv[0] ? argv[0] : "";
+  std::vector<std::string> args;
+  std::string name = argc > 0 && argv[0] ? argv[0] : "";
   // The program's own arguments come from the wide command line, where no code
   // page can lose a character (argv has them in the ANSI code page); a test's list
   // is UTF-8 already.
@@ -116,61 +114,68 @@ void SetCommandLine(int argc, char** argv) {
     int count = 0;
     wchar_t** wide = CommandLineToArgvW(GetCommandLineW(), &count);
     if (wide) {
-      if (count > 0) Name = win::Utf8(wide[0]);
-      for (int i = 1; i < count; ++i) Args.push_back(win::Utf8(wide[i]));
+      if (count > 0) name = win::Utf8(wide[0]);
+      for (int i = 1; i < count; ++i) args.push_back(win::Utf8(wide[i]));
       LocalFree(wide);
+      SetArguments(std::move(name), std::move(args));
       return;
     }
   }
-  for (int i = 1; i < argc; ++i) Args.emplace_back(argv[i]);
+  for (int i = 1; i < argc; ++i) args.emplace_back(argv[i]);
+  SetArguments(std::move(name), std::move(args));
 }
 
-const std::string& ProgramName() { return Name; }
-
-std::string CommandTail() {
-  std::string tail;
-  for (size_t i = 0; i < Args.size(); ++i) {
-    if (i) tail += ' ';
-    tail += common::Utf8ToCp437(Args[i]);
-  }
-  return tail;
-}
 
 std::string GetEnv(const std::string& name) {
   bool set = false;
   std::string value = EnvUtf8(win::Wide(common::Cp437ToUtf8(name)), set);
   if (name == "COMSPEC") return common::Utf8ToCp437(value.empty() ? "cmd.exe" : value);
   if (!set) return {};
-  if (name == "PATH") {
-    static std::string cachedValue, cachedList;
-    static unsigned cachedDrives = ~0u;
-    if (value == cachedValue && cachedDrives == DriveTableVersion()) return cachedList;
-    std::string list;
-    size_t start = 0;
-    while (start <= value.size()) {
-      size_t end = value.find(';', start);
-      if (end == std::string::npos) end = value.size();
-      std::string entry = value.substr(start, end - start);
-      if (entry.size() >= 2 && entry.front() == '"' && entry.back() == '"')
-        entry = entry.substr(1, entry.size() - 2);
-      std::string dos;
-      if (!entry.empty() && DosPathOf(entry, dos)) {
-        if (!list.empty()) list += ';';
-        list += dos;
-      }
-      start = end + 1;
-    }
-    cachedValue = value;
-    cachedDrives = DriveTableVersion();
-    cachedList = list;
-    return list;
-  }
+  // A DOS list of the directories on mapped drives; cmd allows an entry in quotes.
+  if (name == "PATH") return DosPathList(value, ';', true);
   if (name == "HOME") {
     std::string dos;
     return DosPathOf(value, dos) ? dos : std::string();
   }
   return common::Utf8ToCp437(value);
 }
+
+std::string HostName() {
+  wchar_t name[256];
+  DWORD size = 256;
+  if (!GetComputerNameExW(ComputerNameDnsHostname, name, &size)) return {};
+  std::string text = common::Utf8ToCp437(win::Utf8(std::wstring(name, size)));
+  for (char& c : text)
+    if (static_cast<unsigned char>(c) <= ' ') c = '_';  // one word
+  return text;
+}
+
+int ProcessId() { return static_cast<int>(GetCurrentProcessId()); }
+
+std::string ProcessStamp(int pid) {
+  HANDLE h = OpenProcess(PROCESS_QUERY_LIMITED_INFORMATION, FALSE, static_cast<DWORD>(pid));
+  if (!h) return {};
+  FILETIME created, ended, kernel, user;
+  const bool ok = GetProcessTimes(h, &created, &ended, &kernel, &user);
+  CloseHandle(h);
+  if (!ok) return {};
+  return std::to_string((uint64_t(created.dwHighDateTime) << 32) | created.dwLowDateTime);
+}
+
+bool ProcessAlive(int pid, const std::string& stamp) {
+  if (pid <= 0) return false;
+  HANDLE h = OpenProcess(PROCESS_QUERY_LIMITED_INFORMATION | SYNCHRONIZE, FALSE,
+                         static_cast<DWORD>(pid));
+  // No process has the id; any other refusal (another user's) cannot tell: alive.
+  if (!h) return GetLastError() != ERROR_INVALID_PARAMETER;
+  const bool ended = WaitForSingleObject(h, 0) == WAIT_OBJECT_0;
+  CloseHandle(h);
+  if (ended) return false;
+  return stamp.empty() || stamp == ProcessStamp(pid);
+}
+
+// No watcher on Windows: an exit-mode run ends the program and MENU.BAT runs the batch.
+void EndWatcher() {}
 
 void EndProcess(int status) {
   if (headless::Enabled()) throw headless::ProcessEnded{status};
@@ -216,25 +221,9 @@ std::string ProgramHostFile() {
   }
 }
 
-std::string RandomHex(int digits) {
-  static const char hex[] = "0123456789ABCDEF";
-  std::string out;
-  unsigned char bytes[64];
-  while (static_cast<int>(out.size()) < digits) {
-    if (BCryptGenRandom(nullptr, bytes, sizeof bytes, BCRYPT_USE_SYSTEM_PREFERRED_RNG) != 0) {
-      // No random source: time and process id still part two sessions.
-      unsigned long long mix = static_cast<unsigned long long>(GetCurrentProcessId()) *
-                                   0x9E3779B97F4A7C15ull ^
-                               static_cast<unsigned long long>(tty::NowMs());
-      for (size_t i = 0; i < sizeof bytes; ++i) {
-        mix = mix * 6364136223846793005ull + 1442695040888963407ull;
-        bytes[i] = static_cast<unsigned char>(mix >> 33);
-      }
-    }
-    for (size_t i = 0; i < sizeof bytes && static_cast<int>(out.size()) < digits; ++i)
-      out += hex[bytes[i] & 15];
-  }
-  return out;
+bool SystemRandom(unsigned char* bytes, size_t count) {
+  return BCryptGenRandom(nullptr, bytes, static_cast<ULONG>(count),
+                         BCRYPT_USE_SYSTEM_PREFERRED_RNG) == 0;
 }
 
 void UnsetEnv(const std::string& name) {
@@ -245,13 +234,6 @@ void UnsetEnv(const std::string& name) {
 
 std::string DosBatchText(const std::string& cp437) {
   return ConsoleCodePage(common::Cp437ToUtf8(cp437));
-}
-
-std::string TakeBufferedKeys() {
-  if (headless::Enabled()) return {};
-  std::string keys, key;
-  while (tty::TakeKey(tty::Keys, key)) keys += key;
-  return keys;
 }
 
 bool CanRunCommandProcessor(std::string& reason) {

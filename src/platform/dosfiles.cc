@@ -1,0 +1,323 @@
+// Whole-file reads and replacements on the host file system.
+#include "platform/hostfs.h"
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <limits.h>
+#include <pwd.h>
+#include <stdlib.h>
+#include <sys/stat.h>
+#include <sys/statvfs.h>
+#include <sys/syscall.h>
+#include <time.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+#include <memory>
+#include <unordered_map>
+#include <unordered_set>
+#include <vector>
+
+#include "common/cp437.h"
+#include "common/text.h"
+#include "platform/dosnames.h"
+#include "platform/headless.h"
+
+namespace platform {
+
+using namespace drivetable;
+
+// ---- whole files ----
+
+// Opens an ordinary file for reading: pipes and devices are refused, never waited on.
+static int OpenRegularFile(const std::string& path, int& fd, struct stat& st) {
+  EnsureDrives();
+  std::string host;
+  int status = HostPath(path, host);
+  if (status != Ok) return status;
+  fd = open(host.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+  if (fd < 0) return ErrnoToDos(errno);
+  if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+    close(fd);
+    return AccessDenied;
+  }
+  return Ok;
+}
+
+int ReadWholeFile(const std::string& path, std::string& data) {
+  int fd = -1;
+  struct stat st;
+  int status = OpenRegularFile(path, fd, st);
+  if (status != Ok) return status;
+  if (st.st_size > ReadLimit) {
+    close(fd);
+    return NotEnoughMemory;
+  }
+  std::string buffer;
+  buffer.reserve(static_cast<size_t>(st.st_size));
+  char chunk[65536];
+  for (;;) {
+    ssize_t n = read(fd, chunk, sizeof chunk);
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      int e = errno;
+      close(fd);
+      return ErrnoToDos(e);
+    }
+    if (n == 0) break;
+    buffer.append(chunk, static_cast<size_t>(n));
+    if (static_cast<int64_t>(buffer.size()) > ReadLimit) {  // it grew while we read
+      close(fd);
+      return NotEnoughMemory;
+    }
+  }
+  close(fd);
+  data = std::move(buffer);
+  return Ok;
+}
+
+int ReadFileTail(const std::string& path, int maxBytes, std::string& data) {
+  int fd = -1;
+  struct stat st;
+  int status = OpenRegularFile(path, fd, st);
+  if (status != Ok) return status;
+  off_t from = st.st_size > maxBytes ? st.st_size - maxBytes : 0;
+  std::string buffer(static_cast<size_t>(st.st_size - from), '\0');
+  size_t got = 0;
+  while (got < buffer.size()) {
+    ssize_t n = pread(fd, buffer.data() + got, buffer.size() - got, from + static_cast<off_t>(got));
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) {
+      int e = errno;
+      close(fd);
+      return ErrnoToDos(e);
+    }
+    if (n == 0) break;  // it shrank while we read
+    got += static_cast<size_t>(n);
+  }
+  close(fd);
+  buffer.resize(got);
+  data = std::move(buffer);
+  return Ok;
+}
+
+int ListOwnFiles(const std::string& dosDir, const std::string& prefix, std::vector<OwnFile>& files) {
+  files.clear();
+  std::string host;
+  int status = HostPath(dosDir, host);
+  if (status != Ok) return status;
+  int dfd = open(host.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (dfd < 0) return ErrnoToDos(errno);
+  DIR* d = fdopendir(dfd);
+  if (!d) {
+    close(dfd);
+    return ErrnoToDos(errno);
+  }
+  const std::string want = common::UCase(common::Cp437ToUtf8(prefix));
+  const time_t now = time(nullptr);
+  while (dirent* e = readdir(d)) {
+    std::string name = e->d_name;
+    if (name.size() < want.size() || common::UCase(name.substr(0, want.size())) != want) continue;
+    struct stat st;
+    if (fstatat(dfd, e->d_name, &st, AT_SYMLINK_NOFOLLOW) != 0) continue;
+    if (!S_ISREG(st.st_mode) || st.st_uid != geteuid()) continue;
+    files.push_back({common::Utf8ToCp437(name), now > st.st_mtime ? now - st.st_mtime : 0});
+  }
+  closedir(d);
+  return Ok;
+}
+
+int64_t FileSize(const std::string& path) {
+  EnsureDrives();
+  std::string host;
+  if (HostPath(path, host) != Ok) return -1;
+  struct stat st;
+  if (stat(host.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return -1;
+  return st.st_size;
+}
+
+namespace {
+
+int WriteAll(int fd, const std::string& data) {
+  size_t done = 0;
+  while (done < data.size()) {
+    ssize_t n = write(fd, data.data() + done, data.size() - done);
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      return ErrnoToDos(errno);
+    }
+    done += static_cast<size_t>(n);
+  }
+  return Ok;
+}
+
+// The temporary sibling of a replacement: this prefix, then mkstemp's six letters
+// and digits.
+const char TempPrefix[] = ".quadrant-";
+constexpr size_t TempPrefixLength = sizeof TempPrefix - 1;
+constexpr size_t TempNameLength = TempPrefixLength + 6;
+
+bool IsTempName(const char* name) {
+  if (std::strlen(name) != TempNameLength || std::strncmp(name, TempPrefix, TempPrefixLength) != 0)
+    return false;
+  for (size_t i = TempPrefixLength; i < TempNameLength; ++i) {
+    char c = name[i];
+    if (!((c >= '0' && c <= '9') || (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z')))
+      return false;
+  }
+  return true;
+}
+
+// A save killed before its rename leaves its temporary copy behind (as large as the
+// file it was to replace). Only plain files of this user that no running save can
+// still be writing are taken away.
+void RemoveStaleTemps(const std::string& dir) {
+  int dfd = open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (dfd < 0) return;
+  DIR* d = fdopendir(dfd);
+  if (!d) {
+    close(dfd);
+    return;
+  }
+  const time_t now = time(nullptr);
+  while (dirent* e = readdir(d)) {
+    if (!IsTempName(e->d_name)) continue;
+    struct stat st;
+    if (fstatat(dfd, e->d_name, &st, AT_SYMLINK_NOFOLLOW) != 0) continue;
+    if (!S_ISREG(st.st_mode) || st.st_uid != geteuid()) continue;
+    if (now - st.st_mtime < StaleTempSeconds) continue;  // a future stamp is young too
+    unlinkat(dfd, e->d_name, 0);
+  }
+  closedir(d);
+}
+
+}  // namespace
+
+namespace {
+// A new temporary file in dir (mode 0600) holding data; fd stays open for the
+// caller, -1 when it could not be made.
+int CreateTemporary(const std::string& dir, const std::string& data, std::string& temp, int& fd) {
+  temp = (dir == "/" ? "" : dir) + "/" + TempPrefix + "XXXXXX";
+  std::vector<char> name(temp.begin(), temp.end());
+  name.push_back('\0');
+  fd = mkstemp(name.data());
+  if (fd < 0) return ErrnoToDos(errno);
+  temp = name.data();
+  return WriteAll(fd, data);
+}
+}  // namespace
+
+bool ReplaceForbidden(const std::string& path) {
+  EnsureDrives();
+  std::string target;
+  if (HostPath(path, target) != Ok) return false;
+  struct stat st;
+  if (stat(target.c_str(), &st) == 0 && S_ISREG(st.st_mode) && ReadOnly(st)) return true;
+  size_t slash = target.rfind('/');
+  std::string dir = slash == 0 ? "/" : target.substr(0, slash);
+  return access(dir.c_str(), W_OK | X_OK) != 0 && (errno == EACCES || errno == EPERM);
+}
+
+namespace {
+int Replace(const std::string& path, const std::string& data, bool ownerOnly, bool followLink) {
+  EnsureDrives();
+  std::string target;
+  int status = HostPath(path, target, true);
+  if (status != Ok) return status;
+  char real[PATH_MAX];
+  struct stat st;
+  if (lstat(target.c_str(), &st) == 0 && S_ISLNK(st.st_mode)) {
+    if (!followLink) return AccessDenied;
+    // A linked file stays linked: the file it points to is the one replaced.
+    if (realpath(target.c_str(), real)) target = real;
+  }
+  mode_t mode = 0644;
+  bool existed = false;
+  if (stat(target.c_str(), &st) == 0) {
+    // A read-only file is kept, as DOS keeps it, though its directory would let the
+    // rename replace it.
+    if (!S_ISREG(st.st_mode) || ReadOnly(st)) return AccessDenied;
+    mode = st.st_mode & 07777;
+    existed = true;
+  }
+  if (ownerOnly) mode = 0600;
+  size_t slash = target.rfind('/');
+  std::string dir = slash == 0 ? "/" : target.substr(0, slash);
+  RemoveStaleTemps(dir);
+  std::string temp;
+  int fd = -1;
+  status = CreateTemporary(dir, data, temp, fd);
+  if (fd < 0) return status;
+  // The replacement keeps the old file's owner where we may give it (as root); the
+  // mode goes on after the owner, since changing the owner may clear set-id bits.
+  // Without the right to give the owner, the group (a shared administrators' group)
+  // is still kept where we belong to it.
+  if (status == Ok && existed && (st.st_uid != geteuid() || st.st_gid != getegid()) &&
+      fchown(fd, st.st_uid, st.st_gid) != 0)
+    (void)fchown(fd, static_cast<uid_t>(-1), st.st_gid);
+  if (status == Ok && fchmod(fd, mode) != 0) status = ErrnoToDos(errno);
+  if (status == Ok && fsync(fd) != 0) status = ErrnoToDos(errno);
+  if (close(fd) != 0 && status == Ok) status = ErrnoToDos(errno);
+  if (status == Ok && rename(temp.c_str(), target.c_str()) != 0) status = ErrnoToDos(errno);
+  if (status != Ok) {
+    unlink(temp.c_str());
+    return status;
+  }
+  int dfd = open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (dfd >= 0) {
+    fsync(dfd);
+    close(dfd);
+  }
+  return Ok;
+}
+}  // namespace
+
+int ReplaceFile(const std::string& path, const std::string& data, bool ownerOnly) {
+  return Replace(path, data, ownerOnly, true);
+}
+
+int ReplaceFileNoFollow(const std::string& path, const std::string& data) {
+  return Replace(path, data, false, false);
+}
+
+int WritePrivateFile(const std::string& path, const std::string& data) {
+  EnsureDrives();
+  std::string host;
+  int status = HostPath(path, host, true);
+  if (status != Ok) return status;
+  // Only an ordinary file of our own is replaced: a link planted there is refused.
+  struct stat st;
+  if (lstat(host.c_str(), &st) == 0 && (!S_ISREG(st.st_mode) || st.st_uid != geteuid()))
+    return AccessDenied;
+  // A new file renamed into place: a shell still reading the old one keeps it whole.
+  size_t slash = host.rfind('/');
+  std::string dir = slash == std::string::npos ? "." : slash == 0 ? "/" : host.substr(0, slash);
+  std::string temp;
+  int fd = -1;
+  status = CreateTemporary(dir, data, temp, fd);  // mode 0600: nobody else may read it
+  if (fd < 0) return status;
+  if (close(fd) != 0 && status == Ok) status = ErrnoToDos(errno);
+  if (status == Ok && rename(temp.c_str(), host.c_str()) != 0) status = ErrnoToDos(errno);
+  if (status != Ok) unlink(temp.c_str());
+  return status;
+}
+
+int DeleteFile(const std::string& path) {
+  EnsureDrives();
+  std::string host;
+  int status = HostPath(path, host);
+  if (status != Ok) return status;
+  struct stat st;
+  if (lstat(host.c_str(), &st) != 0) return ErrnoToDos(errno);
+  // DOS deletes no read-only file; the directory's permissions alone would let it go.
+  if (S_ISDIR(st.st_mode) || (S_ISREG(st.st_mode) && ReadOnly(st)))
+    return AccessDenied;
+  if (unlink(host.c_str()) != 0) return ErrnoToDos(errno);
+  return Ok;
+}
+
+}  // namespace platform

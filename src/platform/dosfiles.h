@@ -1,0 +1,55 @@
+// Whole files on the drive table (drives.h): reads, replacements that survive a
+// crash, removal, this user's files of a directory, and why a write failed.
+#pragma once
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace platform {
+
+// Whole-file access. Reads never follow past the end; writes replace.
+int ReadWholeFile(const std::string& path, std::string& data);
+// The last maxBytes bytes of a file (all of a shorter one).
+int ReadFileTail(const std::string& path, int maxBytes, std::string& data);
+int64_t FileSize(const std::string& path);  // -1 when it does not exist
+// Writes a sibling temporary file and renames it over path, keeping the old file's
+// mode (or 0644 for a new file); ownerOnly gives mode 0600 whatever the old file
+// had, for a file that holds secrets. Either the old or the new file survives a
+// crash. The temporary files of earlier saves that were killed before their rename
+// (this user's, older than StaleTempSeconds) are removed from the directory. A
+// read-only file (its owner may not write it) is refused (5), as DOS refuses it.
+int ReplaceFile(const std::string& path, const std::string& data, bool ownerOnly = false);
+// True when the permissions keep this user from replacing the existing file path
+// (its directory may not be written, or the file is read-only): a shared program
+// file that only its administrators may change. A read-only file system is no such
+// case.
+bool ReplaceForbidden(const std::string& path);
+// As ReplaceFile, but a symbolic link standing at path is refused (5), not followed:
+// in a directory others may write, a planted link must not lead the save elsewhere.
+int ReplaceFileNoFollow(const std::string& path, const std::string& data);
+// No save takes this long: a temporary file this old belongs to no running save.
+inline constexpr int StaleTempSeconds = 600;
+// Writes path as a new file renamed into place, readable by its owner only (mode
+// 0600); a link or another user's file standing there is refused (5).
+int WritePrivateFile(const std::string& path, const std::string& data);
+// A read-only file, like a directory, is refused (5).
+int DeleteFile(const std::string& path);
+
+// The statuses above besides the ones DOS gives every file call: the host's
+// reasons a write fails, kept apart so that a message can say which.
+inline constexpr int StatusWriteProtected = 19;  // a read-only file system
+inline constexpr int StatusDiskFull = 39;        // no space left (or no quota)
+// The system's words for a status of the calls above ("Permission denied",
+// "No space left on device", "Read-only file system").
+std::string StatusReason(int status);
+
+// This user's plain files in a directory (a DOS path) whose host names start with
+// prefix, compared without regard to case: each name (CP437, as on the host) and
+// how many seconds ago it was last written (0 for a time in the future).
+struct OwnFile {
+  std::string name;
+  int64_t ageSeconds = 0;
+};
+int ListOwnFiles(const std::string& dosDir, const std::string& prefix, std::vector<OwnFile>& files);
+
+}  // namespace platform
