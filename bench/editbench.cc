@@ -105,8 +105,8 @@ int main(int argc, char** argv) {
     return 1;
   }
   screen::InitWindows();
-  screen::OpenWindow(1, 1, 24, 80, WindowAttr, screen::DoubleBorder, screen::NoShadow,
-                     screen::NoExplode, screen::NoSaveUnder);
+  screen::OpenWindow(screen::MenuWindow, WindowAttr,
+                     {.border = screen::DoubleBorder, .saveUnder = screen::NoSaveUnder});
   screen::WriteTitle(screen::TitleTopCentre, " Batch commands ", WindowAttr);
   screen::WriteAt(AreaRow - 2, AreaCol, "Esc, Tab or F10 ends; Ctrl-S and Ctrl-R come back",
                   WindowAttr);
@@ -126,9 +126,20 @@ int main(int argc, char** argv) {
               screen::EditCursorHome;
   int changed = 0, exitKey = 0;
   for (;;) {
-    screen::EditText(text, AreaRow, AreaCol, AreaHeight, AreaWidth, 254, 99,
-                     std::string(1, common::LineMark), AreaAttr, "", exitKeys, flags, changed,
-                     exitKey, IndicatorRow, IndicatorCol);
+    screen::EditText(text,
+                     {.row = AreaRow,
+                      .col = AreaCol,
+                      .height = AreaHeight,
+                      .width = AreaWidth,
+                      .maxLen = 254,
+                      .maxLines = 99,
+                      .separator = common::LineMark,
+                      .attr = AreaAttr,
+                      .exitKeys = exitKeys,
+                      .flags = flags,
+                      .statusRow = IndicatorRow,
+                      .statusCol = IndicatorCol},
+                     changed, exitKey);
     if (exitKey != common::KeyCtrlS && exitKey != common::KeyCtrlR) break;
     flags |= screen::EditResume;
   }

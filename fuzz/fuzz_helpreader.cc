@@ -82,7 +82,7 @@ void CheckViewer(const std::string& bytes, unsigned char seed) {
   screen::InitWindows();
   settings::SystemDir = "C:\\";
   settings::ScreenSave = 0;
-  dialogs::HelpContext = seed % 25;
+  dialogs::HelpScope topic(static_cast<int>(seed % 25));
   for (int r = 1; r <= 24; ++r) screen::WriteAt(r, 1, std::string(80, 'q'), 0x1E);
   std::string before = Above25();
   static const int Moves[] = {common::KeyDown, common::KeyUp,   common::KeyEnd, common::KeyPgDn,
@@ -92,7 +92,7 @@ void CheckViewer(const std::string& bytes, unsigned char seed) {
   help::HelpViewer();
   if (screen::WindowCount != 0 || screen::ChoiceLevelCount != 0) std::abort();
   if (Above25() != before) std::abort();
-  if (dialogs::HelpContext != seed % 25) std::abort();
+  if (dialogs::HelpTopic() != static_cast<int>(seed % 25)) std::abort();
 }
 
 }  // namespace

@@ -135,8 +135,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (!(options & 4)) return 0;
   hl::Enable();
   screen::InitWindows();
-  screen::OpenWindow(1, 1, 24, 80, 7, screen::DoubleBorder, screen::NoShadow, screen::NoExplode,
-                     screen::NoSaveUnder);
+  screen::OpenWindow(screen::MenuWindow, 7,
+                     {.border = screen::DoubleBorder, .saveUnder = screen::NoSaveUnder});
   Fresh(false);
   dialogs::SetEntryHistory(entry1);
   std::string commands = "echo %0";

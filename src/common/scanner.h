@@ -5,21 +5,29 @@
 
 namespace common {
 
-inline constexpr int ScanSkipEmpty = 1;
-inline constexpr int ScanEmptyWhenNone = 2;
-inline constexpr int ScanRestartFront = 4;
-inline constexpr int ScanRestartBack = 8;
-inline constexpr int ScanStore = 16;
-inline constexpr int ScanGrow = 32;
-inline constexpr int ScanDelete = 64;
-inline constexpr int ScanWrap = 128;
+// ScanItem's options: bits, combined with |.
+enum ScanOption : int {
+  ScanPlain = 0,
+  ScanSkipEmpty = 1,
+  ScanEmptyWhenNone = 2,
+  ScanRestartFront = 4,
+  ScanRestartBack = 8,
+  ScanStore = 16,
+  ScanGrow = 32,
+  ScanDelete = 64,
+  ScanWrap = 128,
+};
 
-inline constexpr int ScanNext = 0;
-inline constexpr int ScanPrevious = -1;
-inline constexpr int ScanLast = -2;
-inline constexpr int ScanCurrent = -3;
-inline constexpr int ScanFirst = -328;
+// ScanItem's index: a positive number is that item; these move the cursor.
+enum ScanIndex : int {
+  ScanNext = 0,
+  ScanPrevious = -1,
+  ScanLast = -2,
+  ScanCurrent = -3,
+  ScanFirst = -328,
+};
 
+// options: ScanOption bits.
 void ScanItem(std::string& text, int index, int options, const std::string& separators,
               std::string& item, int& none);
 

@@ -18,26 +18,24 @@ const std::string EscKey(1, static_cast<char>(common::KeyEsc));
 
 void ShowMessage(int number, const std::string& text) {
   int colour = settings::Colours[settings::WarningWindow];
-  screen::OpenWindow(22, 1, 3, 80, colour, screen::SingleBorder, screen::NoShadow,
-                     screen::NoExplode, screen::SaveUnder);
+  screen::OpenWindow(screen::BottomWindow, colour);
   screen::WriteInWindow(1, 2, common::FitText(text, 76), colour);
   screen::WriteTitle(screen::TitleBottomLeft, " Hit any key to continue ", colour);
   screen::WriteTitle(screen::TitleBottomRight, " Message number " + std::to_string(number) + " ",
                      colour);
   screen::Beep();
-  int savedContext = HelpContext;
-  HelpContext = MessageHelpTopic;
   std::string key;
-  screen::WaitKey(key);
-  HelpContext = savedContext;
+  {
+    HelpScope help(MessageHelpTopic);
+    screen::WaitKey(key);
+  }
   Cancelled = key == EscKey;
   screen::CloseWindow();
 }
 
 std::string AskConfirm(const std::string& question) {
   int colour = settings::Colours[settings::PromptWindow];
-  screen::OpenWindow(22, 1, 3, 80, colour, screen::SingleBorder, screen::NoShadow,
-                     screen::NoExplode, screen::SaveUnder);
+  screen::OpenWindow(screen::BottomWindow, colour);
   // Like a message's text, the question stops one column before the frame, and a
   // path in it is shortened before the file's name is lost; the answers it offers
   // are always shown.

@@ -106,16 +106,22 @@ void PasswordPrompt(const std::string& prompt, std::string& stored, std::string&
     }
   }
   const int colour = settings::Colours[settings::PromptWindow];
-  screen::OpenWindow(22, 1, 3, 80, colour, screen::SingleBorder, screen::NoShadow,
-                     screen::NoExplode, screen::SaveUnder);
+  screen::OpenWindow(screen::BottomWindow, colour);
   screen::WriteTitle(screen::TitleTopLeft, " " + prompt + " ", colour);
   const std::string exitKeys = common::KeyString(common::KeyEsc) +
                                common::KeyString(common::KeyEnter);
   for (;;) {
     std::string typed;
     int changed = 0, exitKey = 0;
-    screen::EditField(PasswordLength, 76, "", 1, 2, colour, exitKeys,
-                      screen::EditConcealed + settings::EntryMode, typed, changed, exitKey);
+    screen::EditField(typed,
+                      {.row = 1,
+                       .col = 2,
+                       .width = 76,
+                       .maxLen = PasswordLength,
+                       .attr = colour,
+                       .exitKeys = exitKeys,
+                       .flags = screen::EditConcealed + settings::EntryMode},
+                      changed, exitKey);
     if (exitKey == common::KeyEsc) {
       aborted = true;
       break;

@@ -123,7 +123,8 @@ void ValidateEntry(std::string& value, int flags, std::string& message, bool& ca
       } else {
         // An unmapped drive is as missing as a missing directory.
         int status = files::FileStatus(e + "BADFILE");
-        if (status == 3 || status == 15) message = NoDirectoryMessage;
+        if (status == files::DirectoryNotFound || status == files::DriveInvalid)
+          message = NoDirectoryMessage;
       }
       return;
     }
@@ -137,13 +138,14 @@ void ValidateEntry(std::string& value, int flags, std::string& message, bool& ca
       int status = files::FileStatus(e + ".MNU");
       // A drive or directory alone names no menu.
       int nameLength = Len(e) - split;
-      if (nameLength == 0 || nameLength > 8 || (status != 0 && status != 2))
+      if (nameLength == 0 || nameLength > 8 ||
+          (status != files::FileExists && status != files::FileNotFound))
         message = InvalidNameMessage;
       return;
     }
     if (flags & (FieldOutputFile | FieldInputFile)) {
       int status = files::FileStatus(e);
-      if (status == -1) {
+      if (status == files::PatternMatches) {
         if (!common::FilePicker) {
           // No list to choose from: a pattern is no file name.
           message = InvalidFileMessage;
@@ -182,8 +184,7 @@ void PromptField(std::string& value, const std::string& question, int flags, int
   const std::string oldValue = value;
   const int colour = settings::Colours[settings::PromptWindow];
   const bool concealed = flags & FieldConcealed;
-  screen::OpenWindow(22, 1, 3, 80, colour, screen::SingleBorder, screen::NoShadow,
-                     screen::NoExplode, screen::SaveUnder);
+  screen::OpenWindow(screen::BottomWindow, colour);
   screen::WriteTitle(screen::TitleTopLeft, " " + question + " ", colour);
 
   using common::KeyString;
@@ -201,11 +202,19 @@ void PromptField(std::string& value, const std::string& question, int flags, int
   for (;;) {
     if (!message.empty())
       screen::WriteTitle(screen::TitleBottomCentre, " " + message + " ", colour + 128);
-    int savedContext = HelpContext;
-    HelpContext = PromptHelpTopic;
     int changed = 0, key = 0;
-    screen::EditField(width, 76, "", 1, 2, colour, exitKeys, mode, value, changed, key);
-    HelpContext = savedContext;
+    {
+      HelpScope help(PromptHelpTopic);
+      screen::EditField(value,
+                        {.row = 1,
+                         .col = 2,
+                         .width = 76,
+                         .maxLen = width,
+                         .attr = colour,
+                         .exitKeys = exitKeys,
+                         .flags = mode},
+                        changed, key);
+    }
     if (!message.empty()) {
       screen::RedrawWindowBox(screen::BottomSide, colour, screen::SingleBorder,
                               screen::LeaveInside);

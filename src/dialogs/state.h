@@ -20,7 +20,7 @@ struct Globals {
   std::string SelectionKey = DefaultSelectionKey;
   // Earlier accepted values, oldest first, separated by "■".
   std::string EntryHistory;
-  // Help topic for F1; -1 = F1 is an ordinary key.
+  // Help topic for F1; -1 = F1 is an ordinary key. Set through HelpScope.
   int HelpContext = -1;
   // Bottom line colour of the last full redraw; 0 forces a full redraw.
   int StatusColourDrawn = 0;
@@ -32,8 +32,27 @@ inline bool& Cancelled = Global.Cancelled;
 inline std::string& MenuKey = Global.MenuKey;
 inline std::string& SelectionKey = Global.SelectionKey;
 inline std::string& EntryHistory = Global.EntryHistory;
-inline int& HelpContext = Global.HelpContext;
 inline int& StatusColourDrawn = Global.StatusColourDrawn;
 inline StatusShown& StatusLineShown = Global.StatusLineShown;
+
+// The topic F1 opens now; NoHelpTopic when F1 is an ordinary key.
+inline constexpr int NoHelpTopic = -1;
+inline int HelpTopic() { return Global.HelpContext; }
+// The topic in force where no screen has set its own (the menus' one, from start-up on);
+// every screen sets its own through HelpScope.
+inline void SetBaseHelpTopic(int topic) { Global.HelpContext = topic; }
+
+// Sets the help topic for as long as a screen (or a part of one) lasts and puts the
+// topic before it back when it ends, whichever way the screen is left.
+class HelpScope {
+ public:
+  explicit HelpScope(int topic) : saved_(Global.HelpContext) { Global.HelpContext = topic; }
+  ~HelpScope() { Global.HelpContext = saved_; }
+  HelpScope(const HelpScope&) = delete;
+  HelpScope& operator=(const HelpScope&) = delete;
+
+ private:
+  int saved_;
+};
 
 }  // namespace dialogs

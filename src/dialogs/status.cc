@@ -102,8 +102,9 @@ void InstallStatusLine() { common::StatusHook = StatusKeyHook; }
 
 void StatusKeyHook(std::string& key) {
   UpdateStatusLine();
-  if (HelpContext != -1 && common::HelpViewer && key == common::ExtendedKey(common::ScanF1)) {
-    common::HelpViewer(HelpContext);
+  if (HelpTopic() != NoHelpTopic && common::HelpViewer &&
+      key == common::ExtendedKey(common::ScanF1)) {
+    common::HelpViewer(HelpTopic());
     key.clear();
   }
 }

@@ -34,8 +34,8 @@ int DriveNumber(const std::string& drive) {
 int FileStatus(const std::string& path) {
   int attributes = 0;
   int status = platform::GetAttributes(path, attributes);
-  if (status == 32) return 0;  // in use by another program: it exists
-  if (status != 3) return status;
+  if (status == 32) return FileExists;  // in use by another program: it exists
+  if (status != DirectoryNotFound) return status;
 
   // Path not found: either the directory is missing or the name is a pattern.
   int split = 0;
@@ -48,14 +48,15 @@ int FileStatus(const std::string& path) {
   // name in it would read the whole directory to learn that the name is missing.
   if (split > 0) {
     int dirStatus = platform::GetAttributes(Left(path, split), attributes);
-    if (dirStatus == 2 || dirStatus == 3 || (dirStatus == 0 && !(attributes & 0x10))) return 3;
+    if (dirStatus == 2 || dirStatus == 3 || (dirStatus == 0 && !(attributes & 0x10)))
+      return DirectoryNotFound;
   }
 
   // Only whether anything matches counts, not which entry comes first.
   status = platform::FindAnyFile(path, 0);
-  if (status == 3) return -2;
-  if (status == 18) return 18;
-  return -1;
+  if (status == 3) return PatternPathNotFound;
+  if (status == 18) return PatternMatchesNone;
+  return PatternMatches;
 }
 
 int64_t FreeSpace(const std::string& path) {
@@ -201,7 +202,7 @@ std::string FailureText(const std::string& path, int status) {
 
 bool OpenForReading(const std::string& path, std::string& content) {
   content.clear();
-  if (FileStatus(path) != 0) return false;
+  if (FileStatus(path) != FileExists) return false;
   // A directory exists but cannot be read as a file.
   if (platform::ReadWholeFile(path, content) != 0) {
     content.clear();

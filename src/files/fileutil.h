@@ -5,8 +5,17 @@
 
 namespace files {
 
-// 0 exists, 2 no such file, 3 no such directory, -1 a wildcard name matches,
-// -2 search reported path not found, 18 no match, other DOS error codes.
+// What FileStatus reports; any other value is the DOS error code of the probe.
+enum FileStatusCode : int {
+  FileExists = 0,
+  FileNotFound = 2,          // no such file in a directory that exists
+  DirectoryNotFound = 3,     // no such directory
+  DriveInvalid = 15,         // the drive is not mapped
+  PatternMatchesNone = 18,   // a wildcard name that matches nothing
+  PatternMatches = -1,       // a wildcard name that matches something
+  PatternPathNotFound = -2,  // the search for a wildcard name found no such path
+};
+// A FileStatusCode, or another DOS error code.
 int FileStatus(const std::string& path);
 int64_t FreeSpace(const std::string& path);
 bool OnPath(const std::string& directory);

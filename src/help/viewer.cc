@@ -35,7 +35,7 @@ bool ArrowWaiting() {
   std::string key;
   if (!platform::PollKey(key)) return false;
   if (platform::LastKeyPasted()) return false;  // a paste chooses no topic
-  screen::PendingKeys = key;
+  screen::SetPendingKeys(key);
   return IsArrowKey(key);
 }
 
@@ -74,7 +74,8 @@ void ShowTopic(int topic) {
 // as missing: the message says where the help should be.
 bool LoadHelpFile(std::string& data) {
   std::string path = settings::SystemDir + HelpFileName;
-  if (files::FileStatus(path) == 0 && platform::ReadWholeFile(path, data) == 0) return true;
+  if (files::FileStatus(path) == files::FileExists && platform::ReadWholeFile(path, data) == 0)
+    return true;
   dialogs::ShowMessage(900, "Could not find help file (" + HelpFileName + ") in " +
                                 settings::SystemDir);
   return false;
@@ -92,11 +93,9 @@ void HelpViewer() {
   std::string data;
   if (HelpLoaded || LoadHelpFile(data)) {
     int normal = Colours[settings::HelpWindow], highlight = Colours[settings::HelpTitle];
-    screen::OpenWindow(1, 1, 24, 24, normal, screen::SingleBorder, screen::NoShadow,
-                       screen::NoExplode, screen::SaveUnder);
+    screen::OpenWindow({.row = 1, .col = 1, .height = 24, .width = 24}, normal);
     int topicWindow = screen::CurrentWindow;
-    screen::OpenWindow(1, 25, 24, 56, normal, screen::SingleBorder, screen::NoShadow,
-                       screen::NoExplode, screen::SaveUnder);
+    screen::OpenWindow({.row = 1, .col = 25, .height = 24, .width = 56}, normal);
     int textWindow = screen::CurrentWindow;
 
     if (!HelpLoaded) {
@@ -104,24 +103,25 @@ void HelpViewer() {
       ParseHelpFile(data, Global.Tables);
     }
 
-    int topic = dialogs::HelpContext;
+    int topic = dialogs::HelpTopic();
     if (topic < 1 || topic > HelpTopicCount) topic = 1;
     if (topic == MenuHelpTopic && menus::Path.keysShown) topic = KeysListHelpTopic;
-    int savedContext = dialogs::HelpContext;
-    dialogs::HelpContext = -1;
+    // F1 inside the help is an ordinary key.
+    dialogs::HelpScope noHelp(dialogs::NoHelpTopic);
 
-    screen::CurrentWindow = topicWindow;
+    screen::SelectWindow(topicWindow);
     screen::ChoiceLevelPush(Colours[settings::HelpId], Colours[settings::HelpDescription],
                             Colours[settings::HelpBar]);
-    screen::ChoiceListInit(topic, HelpTopics, HelpTopicCount, HelpTitleWidth, 1, 1);
+    screen::ChoiceListInit(topic, HelpTopics, HelpTopicCount, HelpTitleWidth, screen::IdFirstLetter,
+                           1);
     HelpLoaded = true;
 
     bool show = true;
     for (;;) {
       if (show) {
-        screen::CurrentWindow = textWindow;
+        screen::SelectWindow(textWindow);
         ShowTopic(topic);
-        screen::CurrentWindow = topicWindow;
+        screen::SelectWindow(topicWindow);
       }
       int choice = 0, cur = topic, key = 0;
       screen::ChoiceListRun(choice, cur, key, HelpTopics, -1);
@@ -139,14 +139,13 @@ void HelpViewer() {
     screen::CloseWindow();  // the text window, then the topic list's
     screen::CloseWindow();
     screen::ChoiceLevelPop();
-    dialogs::HelpContext = savedContext;
   }
 
   screen::PlaceCursor(cursor.row, cursor.col, cursor.visible, cursor.startLine, cursor.endLine);
   HelpShowing = false;
 }
 
-// The status line passes HelpContext, which the viewer reads itself.
+// The status line passes the help topic, which the viewer reads itself.
 void InstallHooks() {
   common::HelpViewer = [](int) { HelpViewer(); };
 }

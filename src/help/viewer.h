@@ -9,7 +9,7 @@ inline constexpr int MenuHelpTopic = 1;
 // The programmable-keys list shows this topic where the menus show theirs.
 inline constexpr int KeysListHelpTopic = 16;
 
-// Returns when the user presses Esc; the topic is the one HelpContext names.
+// Returns when the user presses Esc; the topic is the one dialogs::HelpTopic() names.
 void HelpViewer();
 // Sets the F1 hook of the status line to the viewer.
 void InstallHooks();

@@ -42,7 +42,8 @@ bool DeleteSubMenu(const std::string& dir, const std::string& name) {
                             aborted);
     if (aborted) return false;
   }
-  if (int status = platform::DeleteFile(path); status != 0 && files::FileStatus(path) == 0) {
+  if (int status = platform::DeleteFile(path);
+      status != 0 && files::FileStatus(path) == files::FileExists) {
     dialogs::ShowMessage(MessageCannotDelete, "Cannot delete " + files::FailureText(path, status));
     return false;
   }
@@ -52,9 +53,9 @@ bool DeleteSubMenu(const std::string& dir, const std::string& name) {
     menus::Path.menu.stamp = menus::StampOf(fileName, false, "");
   // A copy left behind would be loaded in the menu's place: the user must know.
   const std::string ramPath = settings::RamMenuDir + fileName;
-  if (!settings::RamMenuDir.empty() && files::FileStatus(ramPath) == 0) {
+  if (!settings::RamMenuDir.empty() && files::FileStatus(ramPath) == files::FileExists) {
     int status = platform::DeleteFile(ramPath);
-    if (status != 0 && files::FileStatus(ramPath) == 0)
+    if (status != 0 && files::FileStatus(ramPath) == files::FileExists)
       dialogs::ShowMessage(MessageCannotDelete,
                            "Cannot delete " + files::FailureText(ramPath, status));
   }
@@ -98,14 +99,14 @@ void DeleteSelectionDialog(int mode, int& result, const std::string& name) {
   }
 
   if (mode == 3)
-    screen::OpenWindow(9, 3, 4, 76, settings::Colours[settings::SystemWindow], screen::SingleBorder,
-                       screen::NoShadow, screen::NoExplode, screen::SaveUnder);
+    screen::OpenWindow({.row = 9, .col = 3, .height = 4, .width = 76},
+                       settings::Colours[settings::SystemWindow]);
   int choice = 0;
   screen::ChoiceMenuBegin("", count, 8, 5, 1);
-  const int savedHelp = dialogs::HelpContext;
-  dialogs::HelpContext = DeleteHelp;
-  screen::ChoiceMenuRun(choice, count, MenuBar);
-  dialogs::HelpContext = savedHelp;
+  {
+    dialogs::HelpScope help(DeleteHelp);
+    screen::ChoiceMenuRun(choice, count, MenuBar);
+  }
   screen::ChoiceLevelPop();
   if (mode == 3) screen::CloseWindow();
 

@@ -1,9 +1,12 @@
 #include "maint/formfields.h"
 
 #include "common/keycodes.h"
+#include "common/text.h"
 #include "screen/choice.h"
+#include "screen/editor.h"
 #include "screen/keyboard.h"
 #include "screen/state.h"
+#include "screen/windows.h"
 
 namespace maint {
 
@@ -35,10 +38,36 @@ void NextFormField(int key, int& field, int fieldCount) {
     field = field >= fieldCount ? 1 : field + 1;
 }
 
+void DrawFieldLabel(const FormField& field, int attr) {
+  screen::WriteInWindow(field.row, 2, field.label, attr);
+}
+
+void DrawFieldValue(const FormField& field, const std::string& value, int attr) {
+  const std::string shown = common::Left(value, field.width);
+  screen::WriteInWindow(
+      field.row, field.col,
+      (field.flags & screen::EditConcealed) ? std::string(shown.size(), '-') : shown, attr);
+}
+
+void EditFormField(const FormField& field, std::string& value, int attr,
+                   const std::string& exitKeys, int flags, int& key) {
+  int changed = 0;
+  screen::EditField(value,
+                    {.row = field.row,
+                     .col = field.col,
+                     .width = field.width,
+                     .maxLen = field.length,
+                     .allowed = field.allowed,
+                     .attr = attr,
+                     .exitKeys = exitKeys,
+                     .flags = flags | field.flags},
+                    changed, key);
+}
+
 bool EndsForm(int key) { return key == KeyEsc || key == KeyF10 || key == AcceptKey; }
 
 void RunFormChoice(int window, const std::string* items, int& position, bool& picked, int& key) {
-  screen::CurrentWindow = window;
+  screen::SelectWindow(window);
   picked = false;
   for (;;) {
     int before = screen::ChoiceLevel[screen::CurrentChoiceLevel].current;

@@ -36,7 +36,6 @@ using namespace menus;
 namespace {
 
 constexpr int KeyCount = 26;
-constexpr int KeysIdType = 3;
 constexpr int KeyLabelPrefix = 6;  // scan-code character + "Alt-" + letter
 constexpr int HelpAdd = 8, HelpUpdate = 9, HelpDelete = 12, HelpCopy = 13, HelpTransfer = 14,
               HelpMenu = 15;
@@ -85,7 +84,7 @@ void MeasureKeyLabels() {
 
 void DrawKeys() {
   screen::ChoiceListInit(Path.keysSelection, Path.keys.descriptions, KeyCount, Path.keys.width,
-                         KeysIdType, 0);
+                         screen::IdKeyLabel, 0);
 }
 
 int WriteCurrentMenu() { return WriteMenuFile(Path.names[Path.Depth()] + ".MNU", Path.menu); }
@@ -339,10 +338,11 @@ void InstallHooks() { common::MaintainSelectionsHook = MaintainSelections; }
 void MaintainSelections(int command, int& stay) {
   stay = -1;
   bool changed = false;
-  const int savedHelp = dialogs::HelpContext;
   static constexpr int Help[] = {0, HelpAdd, HelpUpdate, HelpDelete, HelpCopy, HelpTransfer,
                                  HelpMenu};
-  if (command >= CommandAdd && command <= CommandMenu) dialogs::HelpContext = Help[command];
+  dialogs::HelpScope help(command >= CommandAdd && command <= CommandMenu
+                              ? Help[command]
+                              : dialogs::HelpTopic());
 
   Snapshot before;
   SourceWrite sourceWrite = SourceWrite::None;
@@ -382,7 +382,6 @@ void MaintainSelections(int command, int& stay) {
   }
   // A password given while opening a selection here opens nothing later.
   SetPasswordInForce("");
-  dialogs::HelpContext = savedHelp;
 }
 
 void ChoosePlacement(const std::string& verb, int& placement, int choices) {
@@ -395,8 +394,8 @@ void ChoosePlacement(const std::string& verb, int& placement, int choices) {
   static const char* const Where[] = {" after current selection", " before current selection",
                                       " replacing current selection"};
   for (int i = 1; i <= count; ++i) {
-    screen::MenuBar[i] = Items[i - 1];
-    screen::MenuBar[count + i] = verb + Where[i - 1];
+    screen::SetMenuBarItem(i, Items[i - 1]);
+    screen::SetMenuBarItem(count + i, verb + Where[i - 1]);
   }
   placement = 0;
   screen::ChoiceMenuBegin("", count, 7, 5, 1);
@@ -428,7 +427,7 @@ bool CheckRoom(int placement, int idType, int count, const std::string& verb) {
     dialogs::ShowMessage(452, "Cannot insert into programmable keys - " + verb + " aborted.");
     return false;
   }
-  if (idType == 0 && count >= MaxAlphaSelections && count < MaxSelections) {
+  if (idType == screen::IdAlphaNumeric && count >= MaxAlphaSelections && count < MaxSelections) {
     dialogs::ShowMessage(401, "No room in menu to insert selection. Change "
                               "menu option type to allow more.");
     return false;

@@ -19,12 +19,20 @@ namespace {
 
 constexpr int FieldCount = 3;
 constexpr int PropertiesHelpTopic = 15;
-constexpr int FieldRows[FieldCount + 1] = {0, 1, 3, 5};
-const std::string Labels[FieldCount + 1] = {"", "Title:", "Password:", "ID type:"};
+enum FieldNumber { TitleField = 1, PasswordField, IdTypeField };
+// The form, one entry per field (index = field number); the ID type is a choice.
+const FormField Fields[FieldCount + 1] = {
+    {},
+    {"Title:", 1, 9, 65, 74},
+    {"Password:", 3, 12, 9, 8, "", screen::EditConcealed},
+    {"ID type:", 5},
+};
 const std::string IdTypeTexts[4] = {"", "Alpha-numeric", "First character", "Numeric"};
 
 // A type read from a damaged header is shown as the nearest one, and kept unless chosen.
-int IdTypeEntry(int idType) { return std::clamp(idType, 0, 2) + 1; }
+int IdTypeEntry(int idType) {
+  return std::clamp(idType, +screen::IdAlphaNumeric, +screen::IdNumeric) + 1;
+}
 
 }  // namespace
 
@@ -33,49 +41,45 @@ void EditMenuProperties(const std::string& menuName, std::string& password, int&
   using settings::Colours;
   const int colour = Colours[settings::MenuUpdateWindow];
   const int highlight = Colours[settings::MenuUpdateTitle];
-  const int savedTopic = dialogs::HelpContext;
-  dialogs::HelpContext = PropertiesHelpTopic;
+  dialogs::HelpScope help(PropertiesHelpTopic);
 
   std::string newTitle = title, newPassword = password;
   int newIdType = idType;
 
-  screen::OpenWindow(9, 3, 8, 76, colour, screen::SingleBorder, screen::NoShadow,
-                     screen::NoExplode, screen::SaveUnder);
+  screen::OpenWindow({.row = 9, .col = 3, .height = 8, .width = 76}, colour);
   const int formWindow = screen::CurrentWindow;
   screen::WriteTitle(screen::TitleTopCentre, " " + menuName + " menu ", highlight);
   screen::WriteTitle(screen::TitleBottomCentre, FormFooter, colour);
-  for (int f = 1; f <= FieldCount; ++f)
-    screen::WriteInWindow(FieldRows[f], 2, Labels[f], colour);
-  screen::WriteInWindow(3, 12, std::string(newPassword.size(), '-'), colour);
+  for (int f = 1; f <= FieldCount; ++f) DrawFieldLabel(Fields[f], colour);
+  // The title is drawn by its edit, which comes first.
+  DrawFieldValue(Fields[PasswordField], newPassword, colour);
 
-  screen::OpenWindow(14, 13, 1, 57, colour, screen::NoBorder, screen::NoShadow,
-                     screen::NoExplode, screen::NoSaveUnder);
+  screen::OpenWindow({.row = 14, .col = 13, .height = 1, .width = 57}, colour,
+                     {.border = screen::NoBorder, .saveUnder = screen::NoSaveUnder});
   const int idWindow = screen::CurrentWindow;
   screen::ChoiceLevelPush(Colours[settings::MenuUpdateId], Colours[settings::MenuUpdateDescription],
                           Colours[settings::MenuUpdateBar]);
-  screen::ChoiceListInit(IdTypeEntry(newIdType), IdTypeTexts, 3, 15, 1, -5);
+  screen::ChoiceListInit(IdTypeEntry(newIdType), IdTypeTexts, 3, 15, screen::IdFirstLetter, -5);
 
   const std::string exitKeys = FormExitKeys();
   int flags = screen::EditKeepOnFirstKey | screen::EditCursorHome | settings::EntryMode;
   int field = 1, key = 0;
   do {
-    screen::CurrentWindow = formWindow;
-    screen::WriteInWindow(FieldRows[field], 2, Labels[field], highlight);
-    int edited = 0;
-    if (field == 1) {
-      screen::EditField(74, 65, "", 1, 9, colour, exitKeys, flags, newTitle, edited, key);
+    screen::SelectWindow(formWindow);
+    DrawFieldLabel(Fields[field], highlight);
+    if (field == TitleField) {
+      EditFormField(Fields[field], newTitle, colour, exitKeys, flags, key);
       flags |= screen::EditKeepMode;
-    } else if (field == 2) {
-      screen::EditField(8, 9, "", 3, 12, colour, exitKeys, flags | screen::EditConcealed,
-                        newPassword, edited, key);
+    } else if (field == PasswordField) {
+      EditFormField(Fields[field], newPassword, colour, exitKeys, flags, key);
     } else {
       int position = IdTypeEntry(newIdType);
       bool picked = false;
       RunFormChoice(idWindow, IdTypeTexts, position, picked, key);
       if (picked) newIdType = position - 1;
     }
-    screen::CurrentWindow = formWindow;
-    screen::WriteInWindow(FieldRows[field], 2, Labels[field], colour);
+    screen::SelectWindow(formWindow);
+    DrawFieldLabel(Fields[field], colour);
     key = FoldFormKey(key);
     NextFormField(key, field, FieldCount);
   } while (!EndsForm(key));
@@ -103,7 +107,6 @@ void EditMenuProperties(const std::string& menuName, std::string& password, int&
   screen::CloseWindow();  // the ID-type window
   screen::CloseWindow();
   screen::ChoiceLevelPop();
-  dialogs::HelpContext = savedTopic;
 }
 
 }  // namespace maint

@@ -24,7 +24,7 @@ void FollowWithRamCopy(const std::string& fileName, const std::string* bytes) {
   const std::string ramDir = menus::WithBackslash(settings::RamMenuDir);
   if (ramDir.empty()) return;
   const std::string path = ramDir + fileName;
-  if (files::FileStatus(path) != 0) return;  // no copy is made where none was
+  if (files::FileStatus(path) != files::FileExists) return;  // no copy is made where none was
   std::string old;
   if (bytes && platform::ReadWholeFile(path, old) == 0 && old == *bytes) return;
   int64_t length = bytes ? static_cast<int64_t>(bytes->size()) : 0;
@@ -32,7 +32,7 @@ void FollowWithRamCopy(const std::string& fileName, const std::string* bytes) {
       platform::ReplaceFileNoFollow(path, *bytes) == 0)
     return;
   int status = platform::DeleteFile(path);
-  if (status != 0 && files::FileStatus(path) == 0) ReportCannotWrite(path, status);
+  if (status != 0 && files::FileStatus(path) == files::FileExists) ReportCannotWrite(path, status);
 }
 
 }  // namespace

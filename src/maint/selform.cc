@@ -28,9 +28,6 @@ constexpr int FieldCount = 7;
 constexpr int FormHelpTopic = 9;
 constexpr int ChoiceHelpTopic = 10;  // the execution mode and the batch commands
 
-const std::string Labels[FieldCount + 1] = {
-    "", "Description:", "Password:", "Sub-menu:", "Input prompt:", "Initial input:",
-    "Execution mode:", "Batch commands:"};
 const std::string ModeTexts[3] = {"", "Exiting temporarily (more memory)", "Shelling (faster)"};
 // A menu name: what DOS allows in a file name; lower case is taken too. "*" and
 // "?" make a pattern, which ChooseMenu turns into a pick from the matching menus.
@@ -59,39 +56,99 @@ std::string BatchExitKeys() {
 // Only bit 1 (shell) is shown; the other bits of a mode read from a file stay.
 int ModeEntry(int mode) { return (mode & 1) + 1; }
 
+enum FieldNumber {
+  DescriptionField = 1,
+  PasswordField,
+  SubMenuField,
+  InputPromptField,
+  InitialInputField,
+  ModeField,
+  CommandsField
+};
+
+// What a typed value becomes when its field is left.
+enum class Tidy { None, Trim, UpperRightTrim, BlankIsEmpty };
+
+struct Entry {
+  FormField field;
+  std::string menus::Selection::*value = nullptr;  // none: the mode choice, the commands
+  Tidy tidy = Tidy::None;
+};
+
+// The form, one entry per field (index = field number).
+const Entry Entries[FieldCount + 1] = {
+    {},
+    {{"Description:", 1, 15, 64, 73}, &menus::Selection::description, Tidy::Trim},
+    {{"Password:", 2, 12, 9, 8, "", screen::EditConcealed},
+     &menus::Selection::password,
+     Tidy::UpperRightTrim},
+    {{"Sub-menu:", 3, 12, 9, 8, SubMenuCharacters}, &menus::Selection::subMenu},
+    {{"Input prompt:", 4, 16, 63, 74}, &menus::Selection::inputPrompt, Tidy::Trim},
+    {{"Initial input:", 5, 17, 62, 76}, &menus::Selection::initialInput, Tidy::BlankIsEmpty},
+    {{"Execution mode:", 6}},
+    {{"Batch commands:", 7}},
+};
+
+void TidyValue(Tidy tidy, std::string& value) {
+  switch (tidy) {
+    case Tidy::Trim:
+      value = common::Trim(value);
+      break;
+    case Tidy::UpperRightTrim:
+      value = common::UCase(common::RTrim(value));
+      break;
+    case Tidy::BlankIsEmpty:
+      if (common::Trim(value).empty()) value.clear();
+      break;
+    case Tidy::None:
+      break;
+  }
+}
+
+// The commands' area of the form, in the editor's terms.
+screen::EditOptions CommandsArea(int attr) {
+  return {.row = CommandsRow,
+          .col = CommandsCol,
+          .height = CommandsHeight,
+          .width = CommandsWidth,
+          .maxLen = CommandsLineLength,
+          .maxLines = CommandsLines,
+          .separator = common::LineMark,
+          .attr = attr};
+}
+
 void ShowCommands(std::string& commands, int attr) {
   int changed = 0, key = 0;
-  screen::EditText(commands, CommandsRow, CommandsCol, CommandsHeight, CommandsWidth,
-                   CommandsLineLength, CommandsLines, std::string(1, common::LineMark), attr, "",
-                   "", screen::EditDisplayOnly, changed, key, 0, 0);
+  screen::EditOptions options = CommandsArea(attr);
+  options.flags = screen::EditDisplayOnly;
+  screen::EditText(commands, options, changed, key);
 }
 
 // The batch commands, with sending and receiving in between; on leaving, the
 // indicator is cleared from the label row.
 void EditCommands(std::string& commands, int attr, int& key) {
-  const std::string separator(1, common::LineMark);
-  int flags = CommandsFlags;
+  screen::EditOptions options = CommandsArea(attr);
+  options.exitKeys = BatchExitKeys();
+  options.flags = CommandsFlags;
+  options.statusRow = IndicatorRow;
+  options.statusCol = IndicatorCol;
   for (;;) {
     int changed = 0;
-    screen::EditText(commands, CommandsRow, CommandsCol, CommandsHeight, CommandsWidth,
-                     CommandsLineLength, CommandsLines, separator, attr, "", BatchExitKeys(),
-                     flags, changed, key, IndicatorRow, IndicatorCol);
+    screen::EditText(commands, options, changed, key);
     if (key != common::KeyCtrlS && key != common::KeyCtrlR) break;
     // The file prompt edits a field of its own: the commands go on where they stopped.
-    screen::EditorState kept = screen::Editor;
-    const bool overwrite = screen::OverwriteMode;
+    screen::EditorSnapshot kept = screen::SaveEditor();
     const std::string before = commands;
     SendReceiveCommands(commands, key);
     if (commands != before) {
       // Received commands are shown from their first line: the view where the
       // cursor stood may hold none of them.
-      kept.currentLine = kept.firstLine = 1;
-      kept.cursorCol = kept.firstCol = 1;
+      kept.state.currentLine = kept.state.firstLine = 1;
+      kept.state.cursorCol = kept.state.firstCol = 1;
     }
-    screen::Editor = kept;
-    screen::OverwriteMode = overwrite;
+    screen::RestoreEditor(kept);
     // Resuming shows the area again, received text and all.
-    flags = CommandsFlags | screen::EditResume;
+    options.flags = CommandsFlags | screen::EditResume;
   }
   commands = common::Trim(commands);
   screen::WriteInWindow(7, 59, common::Spaces(19), attr);
@@ -118,29 +175,28 @@ void EditSelection(menus::Selection& selection, int& result, int /*addFlag*/) {
   using settings::Colours;
   const int colour = Colours[settings::SelectionUpdateWindow];
   const int highlight = Colours[settings::SelectionUpdateTitle];
-  const int savedTopic = dialogs::HelpContext;
-  dialogs::HelpContext = FormHelpTopic;
+  dialogs::HelpScope help(FormHelpTopic);
 
   // The values being edited, apart from the caller's until accepted.
   menus::Selection w = selection;
 
-  screen::OpenWindow(FormTop, 1, 20, 80, colour, screen::SingleBorder, screen::NoShadow,
-                     screen::NoExplode, screen::SaveUnder);
+  screen::OpenWindow({.row = FormTop, .col = 1, .height = 20, .width = 80}, colour);
   const int formWindow = screen::CurrentWindow;
   screen::WriteTitle(screen::TitleBottomCentre, FormFooter, colour);
-  for (int f = 1; f <= FieldCount; ++f) screen::WriteInWindow(f, 2, Labels[f], colour);
-  screen::WriteInWindow(2, 12, std::string(w.password.size(), '-'), colour);
-  screen::WriteInWindow(3, 12, w.subMenu, colour);
-  screen::WriteInWindow(4, 16, common::Left(w.inputPrompt, 63), colour);
-  screen::WriteInWindow(5, 17, common::Left(w.initialInput, 62), colour);
+  for (int f = 1; f <= FieldCount; ++f) {
+    const Entry& e = Entries[f];
+    DrawFieldLabel(e.field, colour);
+    // The description is drawn by its edit, which comes first.
+    if (e.value && f != DescriptionField) DrawFieldValue(e.field, w.*e.value, colour);
+  }
 
-  screen::OpenWindow(FormTop + 6, 19, 1, 52, colour, screen::NoBorder, screen::NoShadow,
-                     screen::NoExplode, screen::NoSaveUnder);
+  screen::OpenWindow({.row = FormTop + 6, .col = 19, .height = 1, .width = 52}, colour,
+                     {.border = screen::NoBorder, .saveUnder = screen::NoSaveUnder});
   const int modeWindow = screen::CurrentWindow;
   screen::ChoiceLevelPush(Colours[settings::SelectionUpdateId],
                           Colours[settings::SelectionUpdateDescription],
                           Colours[settings::SelectionUpdateBar]);
-  screen::ChoiceListInit(ModeEntry(w.mode), ModeTexts, 2, 32, 1, -4);
+  screen::ChoiceListInit(ModeEntry(w.mode), ModeTexts, 2, 32, screen::IdFirstLetter, -4);
   ShowCommands(w.commands, colour);
 
   const std::string exitKeys = FormExitKeys();
@@ -156,67 +212,43 @@ void EditSelection(menus::Selection& selection, int& result, int /*addFlag*/) {
   };
 
   for (;;) {
-    screen::CurrentWindow = formWindow;
-    screen::WriteInWindow(field, 2, Labels[field], highlight);
-    int edited = 0;
-    switch (field) {
-      case 1:
-        screen::EditField(73, 64, "", 1, 15, colour, exitKeys, flags, w.description, edited, key);
-        w.description = common::Trim(w.description);
-        flags |= screen::EditKeepMode;  // the mode last chosen carries on
-        break;
-      case 2:
-        screen::EditField(8, 9, "", 2, 12, colour, exitKeys, flags | screen::EditConcealed,
-                          w.password, edited, key);
-        w.password = common::UCase(common::RTrim(w.password));
-        break;
-      case 3:
-        screen::EditField(8, 9, SubMenuCharacters, 3, 12, colour, exitKeys, flags, w.subMenu,
-                          edited, key);
-        break;
-      case 4:
-        screen::EditField(74, 63, "", 4, 16, colour, exitKeys, flags, w.inputPrompt, edited,
-                          key);
-        w.inputPrompt = common::Trim(w.inputPrompt);
-        break;
-      case 5:
-        screen::EditField(76, 62, "", 5, 17, colour, exitKeys, flags, w.initialInput, edited,
-                          key);
-        if (common::Trim(w.initialInput).empty()) w.initialInput.clear();
-        break;
-      case 6: {
-        dialogs::HelpContext = ChoiceHelpTopic;
-        int position = ModeEntry(w.mode);
-        bool picked = false;
-        RunFormChoice(modeWindow, ModeTexts, position, picked, key);
-        if (picked) w.mode = (w.mode & ~1) | (position - 1);
-        dialogs::HelpContext = FormHelpTopic;
-        break;
-      }
-      default:
-        dialogs::HelpContext = ChoiceHelpTopic;
-        EditCommands(w.commands, colour, key);
-        dialogs::HelpContext = FormHelpTopic;
-        break;
+    screen::SelectWindow(formWindow);
+    const Entry& entry = Entries[field];
+    DrawFieldLabel(entry.field, highlight);
+    if (entry.value) {
+      EditFormField(entry.field, w.*entry.value, colour, exitKeys, flags, key);
+      TidyValue(entry.tidy, w.*entry.value);
+      flags |= screen::EditKeepMode;  // the mode last chosen carries on
+    } else if (field == ModeField) {
+      dialogs::HelpScope choiceHelp(ChoiceHelpTopic);
+      int position = ModeEntry(w.mode);
+      bool picked = false;
+      RunFormChoice(modeWindow, ModeTexts, position, picked, key);
+      if (picked) w.mode = (w.mode & ~1) | (position - 1);
+    } else {
+      dialogs::HelpScope choiceHelp(ChoiceHelpTopic);
+      EditCommands(w.commands, colour, key);
     }
-    screen::CurrentWindow = formWindow;
-    screen::WriteInWindow(field, 2, Labels[field], colour);
+    screen::SelectWindow(formWindow);
+    DrawFieldLabel(entry.field, colour);
 
-    if (field == 1 && key != KeyF10 && w.description.empty()) {
+    if (field == DescriptionField && key != KeyF10 && w.description.empty()) {
       leaveCheck();
       if (key != KeyF10) {
         dialogs::ShowMessage(403, "Description is a required field - please fill in.");
         continue;
       }
     }
-    if (field == 3 && key != KeyF10 && key != KeyEsc) {
+    if (field == SubMenuField && key != KeyF10 && key != KeyEsc) {
       if (!HasParameterMarker(w.subMenu)) {
         int chosen = 0;
         ChooseMenu(w.subMenu, chosen);
         if (chosen != 0) continue;
       }
-      screen::CurrentWindow = formWindow;
-      screen::WriteInWindow(3, 12, w.subMenu + common::Spaces(8), colour);
+      screen::SelectWindow(formWindow);
+      const FormField& subMenuField = Entries[SubMenuField].field;
+      screen::WriteInWindow(subMenuField.row, subMenuField.col,
+                            w.subMenu + common::Spaces(subMenuField.length), colour);
       if (common::UCase(w.subMenu) != common::UCase(selection.subMenu) &&
           !HasParameterMarker(selection.subMenu)) {
         int answer = 0;
@@ -250,7 +282,6 @@ void EditSelection(menus::Selection& selection, int& result, int /*addFlag*/) {
   screen::CloseWindow();  // the mode window
   screen::CloseWindow();
   screen::ChoiceLevelPop();
-  dialogs::HelpContext = savedTopic;
 }
 
 }  // namespace maint

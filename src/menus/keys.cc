@@ -20,8 +20,6 @@ namespace menus {
 
 namespace {
 
-constexpr int KeysIdType = 3;
-
 // The first entry of a ";"-separated directory list, with its trailing "\".
 std::string FirstDirectory(const std::string& list) {
   size_t start = 0;
@@ -57,7 +55,7 @@ int LoadKeys() {
     // Only a missing file is created: one that is there but could not be read
     // (too large, not readable) is never wiped.
     std::string dir = FirstDirectory(settings::UserMenuDirs);
-    if (!dir.empty() && files::FileStatus(dir + KeysFileName) != 0 &&
+    if (!dir.empty() && files::FileStatus(dir + KeysFileName) != files::FileExists &&
         platform::ReplaceFile(dir + KeysFileName, "") == 0)
       Path.keys.stamp = StampOf(KeysFileName, true, "");
   }
@@ -71,7 +69,7 @@ void ShowKeysList(int selection) {
   if (selection != 0) Path.keysSelection = selection;
   if (Path.keysSelection < 1 || Path.keysSelection > 26) Path.keysSelection = 1;
   screen::ChoiceListInit(Path.keysSelection, Path.keys.descriptions, 26, Path.keys.width,
-                         KeysIdType, 0);
+                         screen::IdKeyLabel, 0);
   Path.keysShown = true;
 }
 

@@ -13,6 +13,7 @@
 #include "menus/keys.h"
 #include "menus/state.h"
 #include "platform/dos.h"
+#include "screen/choice.h"
 #include "settings/setup.h"
 
 namespace menus {
@@ -54,7 +55,7 @@ void ResetKeyTable() {
 // Decides whether a RAM copy of a file of this size is made.
 bool WantRamCopy(const std::string& ramDir, int64_t size) {
   if (settings::RamCopy == 0 || ramDir.empty()) return false;
-  if (files::FileStatus(ramDir + "BadFile") == 3) {
+  if (files::FileStatus(ramDir + "BadFile") == files::DirectoryNotFound) {
     dialogs::ShowMessage(202, "RAM menu directory does not exist, "
                               "ignoring RamCopy - change Setup.");
     return false;
@@ -180,7 +181,7 @@ void LoadMenuFile(const std::string& name, std::string& candidatePassword, int& 
   const std::string ramDir = WithBackslash(settings::RamMenuDir);
   std::string path;
   bool fromRamDir = false;
-  if (!ramDir.empty() && files::FileStatus(ramDir + fileName) == 0) {
+  if (!ramDir.empty() && files::FileStatus(ramDir + fileName) == files::FileExists) {
     path = ramDir + fileName;
     fromRamDir = true;
   } else {
@@ -282,7 +283,9 @@ void LoadMenuFile(const std::string& name, std::string& candidatePassword, int& 
     Path.menu.password = protectedMenu ? password : std::string();
     if (protectedMenu) candidatePassword = password;
     int idType = header.empty() ? 0 : static_cast<int>(common::Val(header.substr(0, 1)));
-    Path.menu.idType = (idType >= 0 && idType <= 2) ? idType : 0;
+    Path.menu.idType = (idType >= screen::IdAlphaNumeric && idType <= screen::IdNumeric)
+                           ? idType
+                           : screen::IdAlphaNumeric;
     Path.menu.title = header.empty() ? std::string() : header.substr(1);
   }
   (keysFile ? Path.keys.stamp : Path.menu.stamp) = StampOf(fileName, true, data);

@@ -49,8 +49,8 @@ void ShowMenuTitle(const std::string& title) {
 
 void OpenMenuWindow() {
   using namespace settings;
-  screen::OpenWindow(1, 1, 24, 80, Colours[UserWindow], screen::DoubleBorder, screen::NoShadow,
-                     screen::NoExplode, screen::NoSaveUnder);
+  screen::OpenWindow(screen::MenuWindow, Colours[UserWindow],
+                     {.border = screen::DoubleBorder, .saveUnder = screen::NoSaveUnder});
   screen::ChoiceLevelPush(Colours[UserId], Colours[UserDescription], Colours[UserBar]);
 }
 
@@ -133,7 +133,7 @@ void ShowMenu(const std::string& name) {
     if (result == -1) {
       dialogs::ShowMessage(200, "Menu " + loading + " not in " + settings::UserMenuDirs);
       Path.menu.title = loading;
-      Path.menu.idType = 0;
+      Path.menu.idType = screen::IdAlphaNumeric;
       Path.menu.count = 0;
     }
     break;

@@ -42,8 +42,8 @@ const char* const Descriptions[CommandCount] = {
 
 void BeginBar(int item) {
   for (int i = 1; i <= CommandCount; ++i) {
-    screen::MenuBar[i] = Items[i - 1];
-    screen::MenuBar[CommandCount + i] = Descriptions[i - 1];
+    screen::SetMenuBarItem(i, Items[i - 1]);
+    screen::SetMenuBarItem(CommandCount + i, Descriptions[i - 1]);
   }
   screen::ChoiceMenuBegin("", CommandCount, ItemWidth, ItemGap, item);
 }
@@ -104,7 +104,6 @@ Next RunSetup() {
 }  // namespace
 
 void SystemMenu() {
-  const int savedHelp = dialogs::HelpContext;
   int choice = 1;
   Next next = Next::Open;
   for (;;) {
@@ -113,9 +112,10 @@ void SystemMenu() {
       choice = 1;
     }
     if (next != Next::Run) BeginBar(choice);
-    dialogs::HelpContext = SystemMenuHelp;
-    screen::ChoiceMenuRun(choice, CommandCount, screen::MenuBar);
-    dialogs::HelpContext = savedHelp;
+    {
+      dialogs::HelpScope help(SystemMenuHelp);
+      screen::ChoiceMenuRun(choice, CommandCount, screen::MenuBar);
+    }
     next = Next::Leave;
     switch (choice) {
       case 0:
@@ -165,8 +165,7 @@ void SystemMenu() {
 }
 
 void OpenSystemWindow() {
-  screen::OpenWindow(1, 1, 4, 80, settings::Colours[settings::SystemWindow], screen::SingleBorder,
-                     screen::NoShadow, screen::NoExplode, screen::SaveUnder);
+  screen::OpenWindow(screen::SystemBarWindow, settings::Colours[settings::SystemWindow]);
 }
 
 }  // namespace menus

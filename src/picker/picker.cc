@@ -42,7 +42,7 @@ std::string NormalisePattern(const std::string& pattern) {
     p = Left(p, 2) + files::CurrentDirectory(Left(p, 1)) + "\\" + Mid(p, 3);
   } else if (p.back() != '\\') {
     int status = files::FileStatus(p + "\\BADFILE");
-    if (status == 0 || status == 2) p += "\\";
+    if (status == files::FileExists || status == files::FileNotFound) p += "\\";
   }
   return p;
 }
@@ -76,7 +76,8 @@ struct PickerList {
 
 void ShowList(PickerList& list, int columns, const std::string& emptyText) {
   if (list.status == 0) {
-    screen::ChoiceListInit(list.current, list.names.data(), list.count, list.width, 4, columns);
+    screen::ChoiceListInit(list.current, list.names.data(), list.count, list.width, screen::IdGrid,
+                           columns);
   } else {
     screen::ClearWindow();
     screen::WriteInWindow(1, 3, emptyText, Colour(settings::SystemWindow));
@@ -149,11 +150,10 @@ void PickFile(std::string& result, const std::string& pattern, bool menuMode, in
   std::string directory, patternName;
   SplitPattern(NormalisePattern(pattern), directory, patternName);
   // Opened from a prompt or a form: F1 here is about the list, not the field.
-  const int savedTopic = dialogs::HelpContext;
-  dialogs::HelpContext = PickerHelpTopic;
+  dialogs::HelpScope help(PickerHelpTopic);
 
-  screen::OpenWindow(9, 10, 10, 60, Colour(settings::SystemWindow), screen::SingleBorder,
-                     screen::NoShadow, screen::NoExplode, screen::SaveUnder);
+  screen::OpenWindow({.row = 9, .col = 10, .height = 10, .width = 60},
+                     Colour(settings::SystemWindow));
   WriteHeading(title.empty() ? directory + patternName : title);
   screen::ChoiceLevelPush(Colour(settings::SystemId), Colour(settings::SystemDescription),
                           Colour(settings::SystemBar));
@@ -214,7 +214,6 @@ void PickFile(std::string& result, const std::string& pattern, bool menuMode, in
   screen::CloseWindow();
   std::vector<std::string>().swap(PickerFiles);
   std::vector<std::string>().swap(PickerDirectories);
-  dialogs::HelpContext = savedTopic;
 }
 
 }  // namespace picker

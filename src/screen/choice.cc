@@ -32,11 +32,11 @@ int CeilDiv(int a, int b) { return a > 0 ? (a + b - 1) / b : -(-a / b); }
 
 int Overhead(int idType) {
   switch (idType) {
-    case 0:
+    case IdAlphaNumeric:
       return 2;
-    case 2:
+    case IdNumeric:
       return 3;
-    case 3:
+    case IdKeyLabel:
       return -1;
     default:
       return 0;
@@ -52,7 +52,7 @@ int Fit(int r, int w) {
   int c = lv.columns == 0 ? CeilDiv(l.n, r) : (lv.columns > 0 ? lv.columns : l.n);
   if (c < 1) c = 1;
   int rows = CeilDiv(l.n, c);
-  if (lv.idType == 4 && rows > r) rows = r;
+  if (lv.idType == IdGrid && rows > r) rows = r;
   l.columns = c;
   l.rows = rows;
   l.columnWidth = 1 + (w - c) / c;
@@ -66,8 +66,8 @@ void Layout() {
   l.level = CurrentChoiceLevel;
   l.redraw = ChoiceRedraw::None;
   int n = std::max(lv.count, 0);
-  if (lv.idType == 0) n = std::min(n, 36);
-  if (lv.idType == 4) n = std::min(n, MaxGridItems);
+  if (lv.idType == IdAlphaNumeric) n = std::min(n, 36);
+  if (lv.idType == IdGrid) n = std::min(n, MaxGridItems);
   l.n = n;
   int h = Window().height, w = Window().width, d = lv.displayWidth;
   if (h < 3) {
@@ -78,14 +78,14 @@ void Layout() {
     int f = 0;
     // Some fit must be computed: an item width of 0 or less would otherwise keep the
     // columns and rows of whatever list was laid out before (none: zero rows).
-    bool fitted = h > 4 && lv.idType != 4;
+    bool fitted = h > 4 && lv.idType != IdGrid;
     if (fitted) f = Fit(h - 4, w - 3);
     if (fitted && d <= f) {
       f = d;
     } else {
       int f0 = f;
       f = Fit(h - 2, w - 3);
-      if (d <= f || lv.idType == 4)
+      if (d <= f || lv.idType == IdGrid)
         f = d;
       else if (f == f0)
         f = Fit(h - 4, w - 3);
@@ -94,7 +94,7 @@ void Layout() {
     l.topOffset = 1 + (h - 2 - l.rows) / 2;
   }
   if (n == l.columns && n > 1) l.leftOffset = h <= 2 ? 1 : 2;
-  if (lv.idType == 4) {
+  if (lv.idType == IdGrid) {
     l.leftOffset = 2;
     l.topOffset = 1;
   }
@@ -124,19 +124,19 @@ bool PlaceItem(int i, const std::string* items, int& wrow, int& wcol, std::strin
   id.clear();
   shown.clear();
   switch (lv.idType) {
-    case 0:
+    case IdAlphaNumeric:
       id = std::string(1, static_cast<char>(i <= 26 ? 'A' + i - 1 : '0' + i - 27));
       shown = id + " " + text;
       break;
-    case 1:
+    case IdFirstLetter:
       id = common::Left(text, 1);
       shown = text;
       break;
-    case 2:
+    case IdNumeric:
       id = (i > 9 || l.n < 10) ? std::to_string(i) : "0" + std::to_string(i);
       shown = id + " " + text;
       break;
-    case 3: {
+    case IdKeyLabel: {
       shown = common::Mid(text, 2);
       int blank = common::InStr(shown, " ");
       id = blank > 0 ? common::Left(shown, blank - 1) : shown;
@@ -148,7 +148,7 @@ bool PlaceItem(int i, const std::string* items, int& wrow, int& wcol, std::strin
   }
 
   int column, row;
-  if (lv.idType == 4) {
+  if (lv.idType == IdGrid) {
     row = CeilDiv(rel, l.columns);
     column = rel - l.columns * (row - 1);
   } else {
@@ -299,7 +299,7 @@ void ListKey(int key, int& cur, int& choice, bool& leave, int moveExit,
       break;
     default:
       leave = true;
-      if (lv.idType == 3) {
+      if (lv.idType == IdKeyLabel) {
         for (int i = 1; i <= n; ++i)
           if (common::CharAt(items[i], 1) == key - 255) {
             choice = i;
@@ -506,7 +506,7 @@ void ChoiceListRun(int& choice, int& cur, int& key, const std::string* items, in
     } else if (n < 1) {
       leave = true;  // nothing to move over or to choose
     } else if (key >= 255) {
-      if (lv.idType == 4) {
+      if (lv.idType == IdGrid) {
         key += 255;
         GridKey(key, cur, leave, items);
       } else {
@@ -518,18 +518,18 @@ void ChoiceListRun(int& choice, int& cur, int& key, const std::string* items, in
       bool digit = k >= '0' && k <= '9';
       if (key == common::KeyEnter) {
         choice = cur;
-      } else if (lv.idType == 0) {
+      } else if (lv.idType == IdAlphaNumeric) {
         char upper = common::UCaseChar(static_cast<char>(k));
         if (upper >= 'A' && upper <= 'Z') choice = upper - 'A' + 1;
         if (digit) choice = 27 + (k - '0');
-      } else if (lv.idType == 1) {
+      } else if (lv.idType == IdFirstLetter) {
         for (int i = 1; i <= n; ++i)
           if (!items[i].empty() &&
               common::UCaseChar(items[i][0]) == common::UCaseChar(static_cast<char>(k))) {
             choice = i;
             break;
           }
-      } else if (lv.idType == 2 && digit) {
+      } else if (lv.idType == IdNumeric && digit) {
         if (n <= 9) {
           choice = k - '0';
         } else {
@@ -561,13 +561,15 @@ void ChoiceListRun(int& choice, int& cur, int& key, const std::string* items, in
   }
 }
 
+void SetMenuBarItem(int index, const std::string& text) { MenuBar[index] = text; }
+
 void ChoiceMenuBegin(const std::string& title, int count, int itemWidth, int gap, int item) {
   using namespace settings;
   RedrawWindowBox(TopSide, Colours[SystemWindow], SingleBorder, LeaveInside);
   if (!title.empty()) WriteTitle(TitleTopCentre, " " + title + " ", Colours[SystemTitle]);
   ChoiceLevelPush(Colours[SystemId], Colours[SystemDescription], Colours[SystemBar]);
   count = std::clamp(count, 0, 12);
-  ChoiceListInit(item, MenuBar, count, itemWidth, 1, -gap);
+  ChoiceListInit(item, MenuBar, count, itemWidth, IdFirstLetter, -gap);
   int shown = Level().current;
   if (shown >= 1) WriteDescription(MenuBar[shown + count]);
 }

@@ -12,12 +12,22 @@ inline constexpr int MaxGridItems = 1000;
 
 // Item arrays are indexed from 1; entry 0 is unused.
 
+// How a list's items are identified; the first three are a menu's types, stored in
+// its file as the digit.
+enum IdType : int {
+  IdAlphaNumeric = 0,  // A..Z then 0..9
+  IdFirstLetter = 1,   // the item's first character
+  IdNumeric = 2,       // 1, 2, 3 ...
+  IdKeyLabel = 3,      // the item's first byte is its key's code (the keys list)
+  IdGrid = 4,          // no identifiers, items in a grid (the file list)
+};
+
 struct ChoiceLevelEntry {
   int idAttr = 0, itemAttr = 0, barAttr = 0;
   int current = 1;       // highlighted item
   int count = 0;         // items given by the caller
   int displayWidth = 0;  // item width plus the identifier overhead
-  int idType = 0;        // 0 letters/digits, 1 first letter, 2 numbers, 3 key code, 4 grid
+  int idType = IdAlphaNumeric;  // an IdType
   int columns = 0;       // 0 from the height, >0 that many, <0 one row with that gap
   int firstShown = 1;
   int previousLevel = 0;
@@ -36,12 +46,15 @@ struct ChoiceLayoutState {
 
 void ChoiceLevelPush(int idAttr, int itemAttr, int barAttr);
 void ChoiceLevelPop();
+// idType: an IdType.
 void ChoiceListInit(int item, const std::string* items, int count, int itemWidth, int idType,
                     int columns);
 void ChoiceListRun(int& choice, int& cur, int& key, const std::string* items, int moveExit);
 void ChoiceListSetCurrent(int item, const std::string* items);
 void ChoiceListShow(int item, const std::string* items, int highlight);
 
+// One entry of the shared menu-bar array (items 1..count, descriptions behind them).
+void SetMenuBarItem(int index, const std::string& text);
 void ChoiceMenuBegin(const std::string& title, int count, int itemWidth, int gap, int item);
 void ChoiceMenuRun(int& choice, int descOffset, const std::string* items);
 

@@ -473,13 +473,12 @@ bool Dispatch(EditCall& c, int key) {
 
 }  // namespace
 
-void EditText(std::string& text, int row, int col, int height, int width, int maxLen,
-              int maxLines, const std::string& separator, int attr, const std::string& allowed,
-              const std::string& exitKeys, int flags, int& changed, int& exitKey, int statusRow,
-              int statusCol) {
-  EditCall c(text, row, col, height, width, maxLen, maxLines,
-             separator.empty() ? '\0' : separator[0], attr, allowed, flags, statusRow,
-             statusCol);
+void EditText(std::string& text, const EditOptions& options, int& changed, int& exitKey) {
+  const int height = options.height, width = options.width, maxLen = options.maxLen;
+  const int maxLines = options.maxLines, flags = options.flags;
+  const std::string& exitKeys = options.exitKeys;
+  EditCall c(text, options.row, options.col, height, width, maxLen, maxLines, options.separator,
+             options.attr, options.allowed, flags, options.statusRow, options.statusCol);
   if (c.height < 1) c.height = 1;
   screen::EditorActive = true;
   exitKey = 0;
@@ -566,23 +565,29 @@ void EditText(std::string& text, int row, int col, int height, int width, int ma
   screen::EditorActive = false;
 }
 
-void EditFieldAt(int maxLen, int width, const std::string& allowed, int row, int col, int attr,
-                 const std::string& exitKeys, int flags, std::string& text, int& changed,
-                 int& exitKey) {
-  EditText(text, row, col, 1, width, maxLen, 1, std::string(1, '\0'), attr, allowed, exitKeys,
-           flags, changed, exitKey, 0, 0);
+EditorSnapshot SaveEditor() { return {Editor, OverwriteMode}; }
+
+void RestoreEditor(const EditorSnapshot& snapshot) {
+  Editor = snapshot.state;
+  OverwriteMode = snapshot.overwrite;
 }
 
-void EditField(int maxLen, int width, const std::string& allowed, int row, int col, int attr,
-               const std::string& exitKeys, int flags, std::string& text, int& changed,
-               int& exitKey) {
-  int top = 0, left = 0;
+void EditFieldAt(std::string& text, const EditOptions& options, int& changed, int& exitKey) {
+  EditOptions field = options;
+  field.height = 1;
+  field.maxLines = 1;
+  field.separator = '\0';
+  field.statusRow = field.statusCol = 0;
+  EditText(text, field, changed, exitKey);
+}
+
+void EditField(std::string& text, const EditOptions& options, int& changed, int& exitKey) {
+  EditOptions field = options;
   if (CurrentWindow >= 1 && CurrentWindow <= MaxWindows) {
-    top = WindowStack[CurrentWindow].topRow;
-    left = WindowStack[CurrentWindow].leftCol;
+    field.row += WindowStack[CurrentWindow].topRow;
+    field.col += WindowStack[CurrentWindow].leftCol;
   }
-  EditFieldAt(maxLen, width, allowed, top + row, left + col, attr, exitKeys, flags, text,
-              changed, exitKey);
+  EditFieldAt(text, field, changed, exitKey);
 }
 
 }  // namespace screen

@@ -25,20 +25,39 @@ struct EditorState {
   bool drawn = false;  // the area of a multi-line text has been drawn
 };
 
-// Edits text in place at an absolute position until one of exitKeys (characters, or
-// character 0 + scan code for extended keys) is pressed. changed: -1 when text differs
-// from its value before the first call of this edit, else 0. exitKey: the key code.
-void EditText(std::string& text, int row, int col, int height, int width, int maxLen,
-              int maxLines, const std::string& separator, int attr, const std::string& allowed,
-              const std::string& exitKeys, int flags, int& changed, int& exitKey, int statusRow,
-              int statusCol);
+// An edit's state and the insert/overwrite mode, kept while another field is edited
+// in between, to resume the edit afterwards.
+struct EditorSnapshot {
+  EditorState state;
+  bool overwrite = false;
+};
+EditorSnapshot SaveEditor();
+void RestoreEditor(const EditorSnapshot& snapshot);
+
+// Where and how a text is edited. The place is absolute for EditText and EditFieldAt,
+// relative to the current window for EditField. The one-line fields (EditField,
+// EditFieldAt) ignore height, maxLines, separator and the status place.
+struct EditOptions {
+  int row = 1, col = 1;
+  int height = 1;         // lines shown
+  int width = 1;          // columns shown
+  int maxLen = 1;         // characters a line may hold
+  int maxLines = 1;       // lines the text may hold
+  char separator = '\0';  // between the lines in the text
+  std::string allowed = {};  // the characters that may be typed; "" any
+  int attr = 0;
+  std::string exitKeys = {};  // characters, or character 0 + scan code for extended keys
+  int flags = 0;                     // Edit... bits, or EditDisplayOnly
+  int statusRow = 0, statusCol = 0;  // where line and column are shown; 0 nowhere
+};
+
+// Edits text in place until one of the exit keys is pressed. changed: -1 when text
+// differs from its value before the first call of this edit, else 0. exitKey: the
+// key code.
+void EditText(std::string& text, const EditOptions& options, int& changed, int& exitKey);
 // A one-line field at a position relative to the current window.
-void EditField(int maxLen, int width, const std::string& allowed, int row, int col, int attr,
-               const std::string& exitKeys, int flags, std::string& text, int& changed,
-               int& exitKey);
+void EditField(std::string& text, const EditOptions& options, int& changed, int& exitKey);
 // A one-line field at an absolute position.
-void EditFieldAt(int maxLen, int width, const std::string& allowed, int row, int col, int attr,
-                 const std::string& exitKeys, int flags, std::string& text, int& changed,
-                 int& exitKey);
+void EditFieldAt(std::string& text, const EditOptions& options, int& changed, int& exitKey);
 
 }  // namespace screen

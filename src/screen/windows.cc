@@ -59,8 +59,10 @@ void InitWindows() {
   RetraceWait = VideoSegment == 0xB800;
 }
 
-void OpenWindow(int row, int col, int height, int width, int attr, int border, int shadow,
-                int explode, int saveUnder) {
+void OpenWindow(const WindowPlace& place, int attr, const WindowStyle& style) {
+  const int row = place.row, col = place.col, height = place.height, width = place.width;
+  const int border = style.border, shadow = style.shadow, explode = style.explode;
+  const int saveUnder = style.saveUnder;
   if (WindowCount >= MaxWindows)
     StopWithError("Too many windows - increase number of dimensioned windows to: " +
                   std::to_string(WindowCount + 1));
@@ -102,6 +104,8 @@ void OpenWindow(int row, int col, int height, int width, int attr, int border, i
     FillBlock(row + height, col + 2, 1, width, " ", 0);
   }
 }
+
+void SelectWindow(int window) { CurrentWindow = window; }
 
 void CloseWindow() {
   if (WindowCount <= 0) StopWithError("NO WINDOW TO REMOVE");

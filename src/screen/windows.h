@@ -43,6 +43,23 @@ inline constexpr int Explode = 1;      // the frame grows from the window's cent
 inline constexpr int NoSaveUnder = 0;  // closing leaves the window on the screen
 inline constexpr int SaveUnder = 1;    // closing puts back what the window covered
 
+// Where a window stands: the top-left corner of its frame and its size, frame included.
+struct WindowPlace {
+  int row = 1, col = 1;
+  int height = 1, width = 1;
+};
+// How a window looks and what closing it does.
+struct WindowStyle {
+  int border = SingleBorder;
+  int shadow = NoShadow;
+  int explode = NoExplode;
+  int saveUnder = SaveUnder;
+};
+// The places every screen shares.
+inline constexpr WindowPlace MenuWindow{1, 1, 24, 80};      // a menu, above the status line
+inline constexpr WindowPlace SystemBarWindow{1, 1, 4, 80};  // the system menu's bar
+inline constexpr WindowPlace BottomWindow{22, 1, 3, 80};    // prompts and messages
+
 // The sides of DrawBox and RedrawWindowBox (bits), and their clearInside.
 inline constexpr int TopSide = 1;
 inline constexpr int BottomSide = 2;
@@ -64,9 +81,10 @@ inline constexpr int TitleBottomRight = 6;
 [[noreturn]] void StopWithError(const std::string& line);
 
 void InitWindows();
-void OpenWindow(int row, int col, int height, int width, int attr, int border, int shadow,
-                int explode, int saveUnder);
+void OpenWindow(const WindowPlace& place, int attr, const WindowStyle& style = {});
 void CloseWindow();
+// Makes an open window the current one: the one WriteInWindow and EditField use.
+void SelectWindow(int window);
 void ClearWindow();
 void RedrawWindowBox(int sides, int attr, int border, int clearInside);
 

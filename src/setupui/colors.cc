@@ -65,10 +65,9 @@ const std::string* CategoryItems() {
 }
 
 void OpenCategoryList(int item) {
-  screen::OpenWindow(4, 2, 6, 51, Colours[SystemWindow], screen::SingleBorder, screen::NoShadow,
-                     screen::NoExplode, screen::SaveUnder);
+  screen::OpenWindow({.row = 4, .col = 2, .height = 6, .width = 51}, Colours[SystemWindow]);
   screen::ChoiceLevelPush(Colours[SystemId], Colours[SystemDescription], Colours[SystemBar]);
-  screen::ChoiceListInit(item, CategoryItems(), CategoryCount, 23, 1, 0);
+  screen::ChoiceListInit(item, CategoryItems(), CategoryCount, 23, screen::IdFirstLetter, 0);
 }
 
 void OpenColorList(const std::string* items, int item) {
@@ -135,8 +134,7 @@ const std::string& ChartAttributes() {
 
 void ColorChart(int& colour, const std::string& name, bool& changed) {
   const std::string& attributes = ChartAttributes();
-  screen::OpenWindow(12, 8, 10, 66, ChartColour, screen::SingleBorder, screen::NoShadow,
-                     screen::NoExplode, screen::SaveUnder);
+  screen::OpenWindow({.row = 12, .col = 8, .height = 10, .width = 66}, ChartColour);
   screen::WriteTitle(screen::TitleTopCentre, " Color Chart ", ChartColour);
   screen::PutBlock(13, 9, ChartRows, ChartColumns, ChartCharacters(), attributes);
   const int old = colour;
@@ -165,8 +163,7 @@ void ColorCategory(int kind, int& c1, int& c2, int& c3, int& c4, int& c5) {
 }
 
 void ColorCategoryList() {
-  const int savedTopic = dialogs::HelpContext;
-  dialogs::HelpContext = ColorsHelpTopic;
+  dialogs::HelpScope help(ColorsHelpTopic);
   const std::string* items = CategoryItems();
   OpenCategoryList(1);
   for (;;) {
@@ -186,7 +183,6 @@ void ColorCategoryList() {
   }
   screen::ChoiceLevelPop();
   screen::CloseWindow();
-  dialogs::HelpContext = savedTopic;
 }
 
 }  // namespace setupui

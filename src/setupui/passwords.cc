@@ -18,35 +18,31 @@ namespace {
 
 constexpr int CreatorEntry = 1;
 const std::string CreatorName = "Creator password";
-const char* const Entries[PasswordEntryCount + 1] = {"", "Creator", "Entry", "Quitting", "System"};
-const char* const Descriptions[PasswordEntryCount + 1] = {
-    "",
-    "Creator password will always satisfy a prompt for any password",
-    "Entry password - protects entry to Quadrant",
-    "Quitting password - protects quitting Quadrant",
-    "System password - protects system windows/menu access"};
-
-std::string* Value(int n) {
-  switch (n) {
-    case 1: return &CreatorPassword;
-    case 2: return &EntryPassword;
-    case 3: return &QuitPassword;
-    case 4: return &SystemPassword;
-    default: return nullptr;
-  }
-}
+// The passwords bar, one entry per password (index = entry number).
+struct PasswordEntry {
+  const char* name;
+  const char* description;
+  std::string* value;  // the setting
+};
+const PasswordEntry Entries[PasswordEntryCount + 1] = {
+    {"", "", nullptr},
+    {"Creator", "Creator password will always satisfy a prompt for any password", &CreatorPassword},
+    {"Entry", "Entry password - protects entry to Quadrant", &EntryPassword},
+    {"Quitting", "Quitting password - protects quitting Quadrant", &QuitPassword},
+    {"System", "System password - protects system windows/menu access", &SystemPassword},
+};
 
 }  // namespace
 
 void PasswordsMenu() {
   for (int n = 1; n <= PasswordEntryCount; ++n) {
-    screen::MenuBar[n] = Entries[n];
-    screen::MenuBar[PasswordEntryCount + n] = Descriptions[n];
+    screen::SetMenuBarItem(n, Entries[n].name);
+    screen::SetMenuBarItem(PasswordEntryCount + n, Entries[n].description);
   }
   // A personal setup file never applies the creator password: the bar says so
   // before anyone types one that would never take effect.
   if (PersonalSetup)
-    screen::MenuBar[PasswordEntryCount + CreatorEntry] = PersonalSetupRefusal(CreatorName);
+    screen::SetMenuBarItem(PasswordEntryCount + CreatorEntry, PersonalSetupRefusal(CreatorName));
   screen::ChoiceMenuBegin("Passwords", PasswordEntryCount, 7, 5, 1);
   for (;;) {
     int choice = 0;
@@ -55,7 +51,7 @@ void PasswordsMenu() {
     if (choice == CreatorEntry && PersonalSetup)
       RefuseToPersonalSetup(CreatorName);
     else
-      ChangePassword(*Value(choice), Entries[choice]);
+      ChangePassword(*Entries[choice].value, Entries[choice].name);
   }
   screen::ChoiceLevelPop();
 }

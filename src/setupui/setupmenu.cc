@@ -25,20 +25,45 @@ constexpr int SetupHelpTopic = 17;
 constexpr int DirectoriesHelpTopic = 18;
 constexpr int PasswordsHelpTopic = 11;
 
-const char* const Descriptions[SetupEntryCount + 1] = {
-    "",
-    "Change Batch, User menus, RAM menus, System and Commands directories",
-    "Change colors of menus and windows",
-    "Copy menus and programable keys to RAM Directory: ON/OFF",
-    "Change Main Menu name",
-    "Specify number of seconds to wait for input before screen cleared",
-    "Entry mode is insert (INS) or overlay (OVR)",
-    "Passwords for creator, entry, quiting and system windows/menus",
-    "Change temporary batch, restart and setup file names"};
+// The setup bar, one entry per choice (index = entry number). The two switches show
+// their state in place of a fixed text.
+struct SetupEntry {
+  const char* text;
+  const char* description;
+};
+const SetupEntry SetupEntries[SetupEntryCount + 1] = {
+    {"", ""},
+    {"Directories", "Change Batch, User menus, RAM menus, System and Commands directories"},
+    {"Colors", "Change colors of menus and windows"},
+    {nullptr, "Copy menus and programable keys to RAM Directory: ON/OFF"},
+    {"MainMenu", "Change Main Menu name"},
+    {"ScreenSave", "Specify number of seconds to wait for input before screen cleared"},
+    {nullptr, "Entry mode is insert (INS) or overlay (OVR)"},
+    {"Passwords", "Passwords for creator, entry, quiting and system windows/menus"},
+    {"Files", "Change temporary batch, restart and setup file names"},
+};
 
-const char* const DirectoryEntries[DirectoryCount + 1] = {
-    "", "Batch and restart files", "User menus and keys", "RAM menus and keys", "System files",
-    "Commands - send/receive"};
+// The directories list, one entry per directory (index = entry number): its name,
+// the setting and how the prompt for it checks what is typed.
+struct DirectoryEntry {
+  const char* name;
+  std::string* value;
+  int flags;        // dialogs::Field... bits besides a directory's own
+  bool list;        // a ";"-separated list: the prompt asks for "Directories"
+  bool movesBatch;  // the command batch lives there
+  bool systemOnly;  // a personal setup may not change it
+};
+constexpr int DirectoryFlags = dialogs::FieldDirectory | dialogs::FieldDrive | dialogs::FieldUpper;
+constexpr int DirectoryLength = 64;
+const DirectoryEntry DirectoryEntries[DirectoryCount + 1] = {
+    {"", nullptr, 0, false, false, false},
+    {"Batch and restart files", &BatchDir, dialogs::FieldRequired, false, true, false},
+    {"User menus and keys", &UserMenuDirs, dialogs::FieldRequired | dialogs::FieldDirectoryList,
+     true, false, false},
+    {"RAM menus and keys", &RamMenuDir, 0, false, false, false},
+    {"System files", &SystemDir, dialogs::FieldRequired, false, false, true},
+    {"Commands - send/receive", &CommandsDir, 0, false, false, false},
+};
 
 enum Entry { Directories = 1, Colors, RamCopyEntry, MainMenuEntry, ScreenSaveEntry,
              EntryModeEntry, Passwords, Files };
@@ -47,23 +72,24 @@ constexpr int InsertMode = 2, OverlayMode = 7;
 
 void DirectoriesList() {
   std::string items[DirectoryCount + 1];
-  for (int n = 1; n <= DirectoryCount; ++n) items[n] = DirectoryEntries[n];
+  for (int n = 1; n <= DirectoryCount; ++n) items[n] = DirectoryEntries[n].name;
   PopupList(items, 1, 3, "", DirectoryCount, 23);
-  dialogs::HelpContext = DirectoriesHelpTopic;
-  for (;;) {
-    int choice = 0;
-    screen::ChoiceMenuRun(choice, 0, items);
-    if (choice == 0) break;
-    AskDirectory(choice);
+  {
+    dialogs::HelpScope help(DirectoriesHelpTopic);
+    for (;;) {
+      int choice = 0;
+      screen::ChoiceMenuRun(choice, 0, items);
+      if (choice == 0) break;
+      AskDirectory(choice);
+    }
   }
-  dialogs::HelpContext = SetupHelpTopic;
   screen::ChoiceLevelPop();
   screen::CloseWindow();
 }
 
 // Entries 3 and 6 show their state: redraw the highlighted entry with its new text.
 void RedrawEntry(int n) {
-  screen::MenuBar[n] = SetupEntryText(n);
+  screen::SetMenuBarItem(n, SetupEntryText(n));
   screen::ChoiceListShow(n, screen::MenuBar, 1);
 }
 
@@ -72,81 +98,52 @@ void RedrawEntry(int n) {
 void InstallHooks() { common::SetupMenuHook = SetupMenu; }
 
 std::string SetupEntryText(int n) {
-  switch (n) {
-    case Directories: return "Directories";
-    case Colors: return "Colors";
-    case RamCopyEntry: return RamCopy ? "RamCopy=ON " : "RamCopy=OFF";
-    case MainMenuEntry: return "MainMenu";
-    case ScreenSaveEntry: return "ScreenSave";
-    case EntryModeEntry: return EntryMode == OverlayMode ? "Entry=OVR" : "Entry=INS";
-    case Passwords: return "Passwords";
-    case Files: return "Files";
-    default: return "";
-  }
+  if (n < 1 || n > SetupEntryCount) return "";
+  if (n == RamCopyEntry) return RamCopy ? "RamCopy=ON " : "RamCopy=OFF";
+  if (n == EntryModeEntry) return EntryMode == OverlayMode ? "Entry=OVR" : "Entry=INS";
+  return SetupEntries[n].text;
 }
 
 std::string SetupEntryDescription(int n) {
-  return n >= 1 && n <= SetupEntryCount ? Descriptions[n] : "";
+  return n >= 1 && n <= SetupEntryCount ? SetupEntries[n].description : "";
 }
 
 void BeginSetupBar(int item) {
   for (int n = 1; n <= SetupEntryCount; ++n) {
-    screen::MenuBar[n] = SetupEntryText(n);
-    screen::MenuBar[SetupEntryCount + n] = SetupEntryDescription(n);
+    screen::SetMenuBarItem(n, SetupEntryText(n));
+    screen::SetMenuBarItem(SetupEntryCount + n, SetupEntryDescription(n));
   }
   screen::ChoiceMenuBegin("Setup", SetupEntryCount, 11, 1, item);
 }
 
 void PopupList(const std::string* items, int rowOffset, int column, const std::string& title,
                int count, int width) {
-  screen::OpenWindow(3 + rowOffset, column, count + 2, width + 4, Colours[SystemWindow],
-                     screen::SingleBorder, screen::NoShadow, screen::NoExplode,
-                     screen::SaveUnder);
+  screen::OpenWindow({.row = 3 + rowOffset, .col = column, .height = count + 2, .width = width + 4},
+                     Colours[SystemWindow]);
   if (!title.empty())
     screen::WriteTitle(screen::TitleTopCentre, " " + title + " ", Colours[SystemTitle]);
   screen::ChoiceLevelPush(Colours[SystemId], Colours[SystemDescription], Colours[SystemBar]);
-  screen::ChoiceListInit(1, items, count, width, 1, 0);
+  screen::ChoiceListInit(1, items, count, width, screen::IdFirstLetter, 0);
 }
 
 std::string DirectoryEntryText(int n) {
-  return n >= 1 && n <= DirectoryCount ? DirectoryEntries[n] : "";
+  return n >= 1 && n <= DirectoryCount ? DirectoryEntries[n].name : "";
 }
 
 void AskDirectory(int n) {
-  using namespace dialogs;
-  const std::string entry = DirectoryEntryText(n);
-  const std::string single = "Enter Directory for " + entry;
-  const int directory = FieldDirectory | FieldDrive | FieldUpper;
+  if (n < 1 || n > DirectoryCount) return;
+  const DirectoryEntry& entry = DirectoryEntries[n];
+  // The batch left in the old directory would never be run or removed.
+  if (entry.movesBatch) platform::DeleteFile(exec::CommandBatchPath());
+  const std::string old = *entry.value;
   bool cancelled = false;
-  switch (n) {
-    case 1: {
-      // The batch left in the old directory would never be run or removed.
-      const std::string batch = exec::CommandBatchPath();
-      platform::DeleteFile(batch);
-      PromptField(BatchDir, single, directory | FieldRequired, 64, cancelled);
-      break;
-    }
-    case 2:
-      PromptField(UserMenuDirs, "Enter Directories for " + entry,
-                  directory | FieldRequired | FieldDirectoryList, 64, cancelled);
-      break;
-    case 3:
-      PromptField(RamMenuDir, single, directory, 64, cancelled);
-      break;
-    case 4: {
-      const std::string old = SystemDir;
-      PromptField(SystemDir, single, directory | FieldRequired, 64, cancelled);
-      if (PersonalSetup && SystemDir != old) {
-        SystemDir = old;
-        RefuseToPersonalSetup(entry + " directory");
-      }
-      break;
-    }
-    case 5:
-      PromptField(CommandsDir, single, directory, 64, cancelled);
-      break;
-    default:
-      break;
+  dialogs::PromptField(
+      *entry.value,
+      std::string(entry.list ? "Enter Directories for " : "Enter Directory for ") + entry.name,
+      DirectoryFlags | entry.flags, DirectoryLength, cancelled);
+  if (entry.systemOnly && PersonalSetup && *entry.value != old) {
+    *entry.value = old;
+    RefuseToPersonalSetup(std::string(entry.name) + " directory");
   }
 }
 
@@ -160,8 +157,7 @@ void RefuseToPersonalSetup(const std::string& what) {
 
 void SetupMenu(bool& discarded) {
   using namespace dialogs;
-  const int savedContext = HelpContext;
-  HelpContext = SetupHelpTopic;
+  HelpScope help(SetupHelpTopic);
   const std::string before = BuildSetupRecord();
   BeginSetupBar(1);
   for (;;) {
@@ -191,16 +187,18 @@ void SetupMenu(bool& discarded) {
         EntryMode = EntryMode == InsertMode ? OverlayMode : InsertMode;
         RedrawEntry(EntryModeEntry);
         break;
-      case Passwords:
-        HelpContext = PasswordsHelpTopic;
-        if (CheckPassword("Enter Creator password - required to update passwords",
-                          CreatorPassword))
-          PasswordsMenu();
-        HelpContext = SetupHelpTopic;
+      case Passwords: {
+        {
+          HelpScope passwordsHelp(PasswordsHelpTopic);
+          if (CheckPassword("Enter Creator password - required to update passwords",
+                            CreatorPassword))
+            PasswordsMenu();
+        }
         // The passwords bar took the shared bar array: the setup bar starts again.
         screen::ChoiceLevelPop();
         BeginSetupBar(Passwords);
         break;
+      }
       case Files: {
         const std::string old = TempFileName;
         PromptField(TempFileName,
@@ -226,7 +224,6 @@ void SetupMenu(bool& discarded) {
     }
   }
   screen::ChoiceLevelPop();
-  HelpContext = savedContext;
 }
 
 }  // namespace setupui

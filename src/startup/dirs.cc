@@ -61,7 +61,7 @@ void DefaultDirectories() {
 void ProbeDirectory(std::string& dir, const std::string& defaultDir, bool& changed) {
   // An unmapped drive is as unusable as a missing directory.
   int status = files::FileStatus(dir + "BADFILE");
-  if (status == 3 || status == 15) {
+  if (status == files::DirectoryNotFound || status == files::DriveInvalid) {
     dir = defaultDir;
     changed = true;
   }

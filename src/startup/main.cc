@@ -44,6 +44,9 @@ using namespace settings;
 namespace {
 
 const std::string LoginOption = "--login";
+// The command line's words: blanks between them count once, and past the last word
+// the scan reports none with an empty word.
+constexpr int WordScan = common::ScanSkipEmpty | common::ScanEmptyWhenNone | common::ScanWrap;
 
 using common::KeyEsc;
 using common::UCase;
@@ -80,7 +83,7 @@ void PosixOptions(const std::string& commandTail) {
   std::string tail = commandTail;
   std::string word;
   int none = 0;
-  common::ScanItem(tail, 1, 131, " ", word, none);
+  common::ScanItem(tail, 1, WordScan, " ", word, none);
   if (!none && word == "-c") RefuseCommand();
   while (!none) {
     if (word == LoginOption) exec::LoginMode = true;
@@ -99,7 +102,7 @@ void PosixOptions(const std::string& commandTail) {
       platform::PrintError("quadrant: unknown option " + word + " (quadrant --help lists the parameters)");
       platform::EndProcess(2);
     }
-    common::ScanItem(tail, common::ScanNext, 131, " ", word, none);
+    common::ScanItem(tail, common::ScanNext, WordScan, " ", word, none);
   }
 }
 
@@ -146,7 +149,7 @@ void ParseCommandLine(const std::string& commandTail) {
   std::string tail = commandTail;
   std::string word;
   int none = 0;
-  common::ScanItem(tail, 1, 131, " ", word, none);
+  common::ScanItem(tail, 1, WordScan, " ", word, none);
   while (!none) {
     std::string upper = UCase(word);
     if (word == LoginOption) {
@@ -165,7 +168,7 @@ void ParseCommandLine(const std::string& commandTail) {
     } else {
       StartMenu = word;
     }
-    common::ScanItem(tail, common::ScanNext, 131, " ", word, none);
+    common::ScanItem(tail, common::ScanNext, WordScan, " ", word, none);
   }
 }
 
@@ -183,8 +186,6 @@ void QuitProcedure() {
 [[noreturn]] void MainLoop() {
   using namespace menus;
   for (;;) {
-    // The menus' help, also after a screen that set its own and closed.
-    dialogs::HelpContext = help::MenuHelpTopic;
     ChosenItem = 0;
     if (!Path.keysShown && Path.menu.count > 0) {
       int cur = Path.selections[Path.level];
@@ -242,7 +243,7 @@ namespace {
 // default main menu: it offers no way to a shell.
 void UseLoginMenus() {
   const std::string loginDir = ExeDir + "LOGIN\\";
-  if (UCase(MainMenu) == "MAIN" && files::FileStatus(loginDir + "MAIN.MNU") == 0)
+  if (UCase(MainMenu) == "MAIN" && files::FileStatus(loginDir + "MAIN.MNU") == files::FileExists)
     UserMenuDirs = loginDir;
 }
 
@@ -297,7 +298,7 @@ void Run() {
   screen::InitWindows();
   dialogs::InstallStatusLine();
   // F1 works from the first question on (the entry password, /I's password).
-  dialogs::HelpContext = help::MenuHelpTopic;
+  dialogs::SetBaseHelpTopic(help::MenuHelpTopic);
 
   // 7.
   if (DosVersion > "3.09") {
@@ -305,13 +306,13 @@ void Run() {
     if (ExeDir.empty()) Fail("Start Quadrant from directory it was installed in.");
   } else {
     ExeName = "QUADRANT.EXE";
-    bool found = !SystemDir.empty() && files::FileStatus(SystemDir + ExeName) == 0;
+    bool found = !SystemDir.empty() && files::FileStatus(SystemDir + ExeName) == files::FileExists;
     if (found) {
       ExeDir = SystemDir;
     } else {
       std::string drive = files::CurrentDrive();
       std::string here = drive + ":" + files::CurrentDirectory(drive) + "\\";
-      if (files::FileStatus(here + ExeName) != 0)
+      if (files::FileStatus(here + ExeName) != files::FileExists)
         Fail("Start Quadrant from directory it was installed in.");
       ExeDir = here;
       SystemDir = ExeDir;
@@ -354,7 +355,7 @@ void Run() {
   // 12.
   // Only the session whose run wrote the restart file takes it (ReadRestartFile).
   if (RestartRequested && StartMenu.empty() && !InitRequested &&
-      files::FileStatus(exec::RestartFilePath()) == 0 && exec::ReadRestartFile()) {
+      files::FileStatus(exec::RestartFilePath()) == files::FileExists && exec::ReadRestartFile()) {
     if (menus::Path.level != 0) StartMenu = menus::Path.names[menus::Path.level];
   } else {
     if (!dialogs::CheckPassword("Enter password required when entering Quadrant",

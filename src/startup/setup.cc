@@ -89,7 +89,7 @@ constexpr int NoSetupBlock = -1;
 // status of the file call that failed.
 int PatchSetupFile(const std::string& path, const std::string& record, int distance) {
   if (Len(record) != SetupRecordLength) return NoSetupBlock;
-  if (int status = files::FileStatus(path); status != 0) return status;
+  if (int status = files::FileStatus(path); status != files::FileExists) return status;
   // The running program's file cannot be written in place, and a torn write must
   // not break it: patch a copy in memory and replace the file as a whole.
   std::string file;
@@ -114,10 +114,12 @@ bool WriteSetupIntoFile(const std::string& path, const std::string& record, int 
 
 bool UsePersonalSetupInstead(bool onlyWhenSaved) {
   const std::string program = ExeDir + ExeName;
-  if (PersonalSetup || files::FileStatus(program) != 0 || !platform::ReplaceForbidden(program))
+  if (PersonalSetup || files::FileStatus(program) != files::FileExists ||
+      !platform::ReplaceForbidden(program))
     return false;
   if (platform::DriveHostDir('U').empty() || !platform::DriveRefusal('U').empty()) return false;
-  if (onlyWhenSaved && files::FileStatus("U:\\" + TempBase + ".SET") != 0) return false;
+  if (onlyWhenSaved && files::FileStatus("U:\\" + TempBase + ".SET") != files::FileExists)
+    return false;
   PersonalSetup = true;
   SetupFileDir = "U:\\";
   return true;
@@ -166,10 +168,10 @@ void SaveSetup() {
 void ReadPersonalSetup() {
   std::string path = SetupFileDir + TempBase + ".SET";
   int status = files::FileStatus(path);
-  if (status == 0) {
+  if (status == files::FileExists) {
     std::string content;
     if (platform::ReadWholeFile(path, content) == 0) ParseSetupRecord(content);
-  } else if (status != 2) {
+  } else if (status != files::FileNotFound) {
     char drive = SetupFileDir.size() >= 2 && SetupFileDir[1] == ':' ? SetupFileDir[0]
                                                                      : platform::GetCurrentDrive();
     // A drive that is refused, or missing for want of a home, says why and what to

@@ -66,8 +66,7 @@ class Choice : public testing::Test {
   // The full-screen menu window with a list of count items.
   void Menu(int count, int idType = 0, int item = 1, int width = 30) {
     MakeItems(count, width);
-    screen::OpenWindow(1, 1, 24, 80, WindowAttr, screen::DoubleBorder, screen::NoShadow,
-                       screen::NoExplode, screen::SaveUnder);
+    screen::OpenWindow(screen::MenuWindow, WindowAttr, {.border = screen::DoubleBorder});
     screen::ChoiceLevelPush(IdAttr, ItemAttr, BarAttr);
     screen::ChoiceListInit(item, items_.data(), count, width, idType, 0);
   }
@@ -165,8 +164,7 @@ TEST_F(Choice, TypedIdentifierBeyondTheCountChoosesNothing) {
 
 TEST_F(Choice, Type1FirstLetterChoosesTheFirstMatch) {
   items_ = {"", "Apple", "Banana", "avocado", "Cherry"};
-  screen::OpenWindow(1, 1, 24, 80, WindowAttr, screen::DoubleBorder, screen::NoShadow,
-                     screen::NoExplode, screen::SaveUnder);
+  screen::OpenWindow(screen::MenuWindow, WindowAttr, {.border = screen::DoubleBorder});
   screen::ChoiceLevelPush(IdAttr, ItemAttr, BarAttr);
   screen::ChoiceListInit(2, items_.data(), 4, 10, 1, 0);
   // Items at column 2 + (77 - 10 - 1) / 2 = 35, rows from 1 + (22 - 4) / 2 = 10.
@@ -231,8 +229,7 @@ TEST_F(Choice, Type2SecondKeyIsPushedBackReplacingPendingKeys) {
 
 TEST_F(Choice, Type3KeyCodeItems) {
   items_ = {"", "\x1E" "Alt-A  Backup", "\x30" "Alt-B  Restore"};
-  screen::OpenWindow(1, 1, 24, 80, WindowAttr, screen::DoubleBorder, screen::NoShadow,
-                     screen::NoExplode, screen::SaveUnder);
+  screen::OpenWindow(screen::MenuWindow, WindowAttr, {.border = screen::DoubleBorder});
   screen::ChoiceLevelPush(IdAttr, ItemAttr, BarAttr);
   screen::ChoiceListInit(1, items_.data(), 2, 15, 3, 0);
   // Display width 14: left offset 2 + (77 - 14 - 1) / 2 = 33, top 1 + (22 - 2) / 2 = 11.
@@ -257,8 +254,7 @@ TEST_F(Choice, Type3KeyCodeItems) {
 TEST_F(Choice, ItemsAreShownSubstituted) {
   exec::Variables[1] = "World";
   items_ = {"", "Hello &1", "Plain"};
-  screen::OpenWindow(1, 1, 24, 80, WindowAttr, screen::DoubleBorder, screen::NoShadow,
-                     screen::NoExplode, screen::SaveUnder);
+  screen::OpenWindow(screen::MenuWindow, WindowAttr, {.border = screen::DoubleBorder});
   screen::ChoiceLevelPush(IdAttr, ItemAttr, BarAttr);
   screen::ChoiceListInit(1, items_.data(), 2, 11, 0, 0);
   EXPECT_NE(hl::ScreenText().find("A Hello World"), std::string::npos);
@@ -303,8 +299,7 @@ INSTANTIATE_TEST_SUITE_P(
 // Ctrl-Right step back over every column that is too short.
 TEST_F(Choice, ShortColumnsAreSteppedOver) {
   MakeItems(5, 10);
-  screen::OpenWindow(1, 1, 24, 80, WindowAttr, screen::DoubleBorder, screen::NoShadow,
-                     screen::NoExplode, screen::SaveUnder);
+  screen::OpenWindow(screen::MenuWindow, WindowAttr, {.border = screen::DoubleBorder});
   screen::ChoiceLevelPush(IdAttr, ItemAttr, BarAttr);
   struct {
     int start, key, cur;
@@ -374,8 +369,7 @@ TEST_F(Choice, LevelsNestAndKeepTheirState) {
   Menu(5, 0, 3);
   // An inner list in its own window.
   std::vector<std::string> inner = {"", "One", "Two"};
-  screen::OpenWindow(5, 40, 6, 20, 0x1F, screen::SingleBorder, screen::NoShadow, screen::NoExplode,
-                     screen::SaveUnder);
+  screen::OpenWindow({.row = 5, .col = 40, .height = 6, .width = 20}, 0x1F);
   screen::ChoiceLevelPush(1, 2, 0x70);
   screen::ChoiceListInit(2, inner.data(), 2, 3, 1, 0);
   EXPECT_EQ(screen::CurrentChoiceLevel, 2);
@@ -404,8 +398,7 @@ TEST_F(Choice, SixthLevelEndsTheProgram) {
 
 TEST_F(Choice, EmptyListLeavesOnAnyKey) {
   items_ = {""};
-  screen::OpenWindow(1, 1, 24, 80, WindowAttr, screen::DoubleBorder, screen::NoShadow,
-                     screen::NoExplode, screen::SaveUnder);
+  screen::OpenWindow(screen::MenuWindow, WindowAttr, {.border = screen::DoubleBorder});
   screen::ChoiceLevelPush(IdAttr, ItemAttr, BarAttr);
   screen::ChoiceListInit(1, items_.data(), 0, 10, 4, 0);
   for (int key : {common::KeyDown, common::KeyLeft, common::KeyEnter, int{'a'}}) {
@@ -424,8 +417,7 @@ TEST_F(Choice, ZeroWidthItemsAreStillLaidOut) {
   for (auto& c : cases) {
     SetUp();
     items_ = {"", "a", "b", "c"};
-    screen::OpenWindow(1, 1, c.height, 40, WindowAttr, screen::SingleBorder, screen::NoShadow,
-                       screen::NoExplode, screen::SaveUnder);
+    screen::OpenWindow({.row = 1, .col = 1, .height = c.height, .width = 40}, WindowAttr);
     screen::ChoiceLevelPush(IdAttr, ItemAttr, BarAttr);
     screen::ChoiceListInit(1, items_.data(), 3, 0, c.idType, 0);
     EXPECT_GE(screen::ChoiceLayout.rows, 1) << c.height;
@@ -445,8 +437,7 @@ class Grid : public Choice {
   void Open(int count, int item = 1) {
     items_.assign(count + 1, "");
     for (int i = 1; i <= count; ++i) items_[i] = "F" + common::NumberField(i, 2) + "     ";
-    screen::OpenWindow(1, 1, 7, 40, WindowAttr, screen::SingleBorder, screen::NoShadow,
-                       screen::NoExplode, screen::SaveUnder);
+    screen::OpenWindow({.row = 1, .col = 1, .height = 7, .width = 40}, WindowAttr);
     screen::ChoiceLevelPush(IdAttr, ItemAttr, BarAttr);
     screen::ChoiceListInit(item, items_.data(), count, 8, 4, 4);
   }
@@ -585,8 +576,8 @@ class MenuBar : public Choice {
     screen::MenuBar[4] = "Add a selection";
     screen::MenuBar[5] = "Update the highlighted selection";
     screen::MenuBar[6] = "Delete it";
-    screen::OpenWindow(1, 1, 4, 80, settings::Colours[settings::SystemWindow], screen::DoubleBorder,
-                       screen::NoShadow, screen::NoExplode, screen::SaveUnder);
+    screen::OpenWindow(screen::SystemBarWindow, settings::Colours[settings::SystemWindow],
+                       {.border = screen::DoubleBorder});
     screen::ChoiceMenuBegin("System", 3, 6, 3, item);
   }
   static int Title() { return settings::Colours[settings::SystemTitle]; }

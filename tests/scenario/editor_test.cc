@@ -34,6 +34,17 @@ constexpr int PastEnd = screen::EditPastEnd;
 
 constexpr int FieldRow = 5, FieldCol = 10, FieldAttr = 0x1E;
 
+// A field of 10 characters shown in 20 columns.
+screen::EditOptions TenInTwenty(const std::string& exitKeys, int flags) {
+  return {.row = FieldRow,
+          .col = FieldCol,
+          .width = 20,
+          .maxLen = 10,
+          .attr = FieldAttr,
+          .exitKeys = exitKeys,
+          .flags = flags};
+}
+
 // What the screen showed whenever a key was read.
 struct Poll {
   std::string field;      // the field's 20 columns
@@ -94,8 +105,16 @@ class EditorTest : public ::testing::Test {
     Result r;
     r.text = text;
     int chirps = hl::ChirpCount();
-    screen::EditFieldAt(maxLen, width, allowed, FieldRow, FieldCol, FieldAttr, exitKeys, flags,
-                        r.text, r.changed, r.exitKey);
+    screen::EditFieldAt(r.text,
+                        {.row = FieldRow,
+                         .col = FieldCol,
+                         .width = width,
+                         .maxLen = maxLen,
+                         .allowed = allowed,
+                         .attr = FieldAttr,
+                         .exitKeys = exitKeys,
+                         .flags = flags},
+                        r.changed, r.exitKey);
     r.chirps = hl::ChirpCount() - chirps;
     return r;
   }
@@ -222,8 +241,7 @@ TEST_F(EditorTest, ExitKeys) {
     for (int k : c.keys) hl::PushKey(k);
     std::string text;
     int changed = 0, exitKey = 0;
-    screen::EditFieldAt(10, 20, "", FieldRow, FieldCol, FieldAttr, exitKeys, PastEnd, text, changed,
-                        exitKey);
+    screen::EditFieldAt(text, TenInTwenty(exitKeys, PastEnd), changed, exitKey);
     EXPECT_EQ(text, c.text);
     EXPECT_EQ(exitKey, c.exitKey);
     EXPECT_TRUE(hl::ScriptDone());
@@ -277,8 +295,7 @@ TEST_F(EditorTest, DisplayOnlyDrawsAndReadsNoKey) {
   int changed = 77, exitKey = 99;
   screen::Editor.cursorCol = 4;
   screen::Editor.firstCol = 3;  // left over from another field
-  screen::EditFieldAt(10, 20, "", FieldRow, FieldCol, FieldAttr, "\r", screen::EditDisplayOnly,
-                      text, changed, exitKey);
+  screen::EditFieldAt(text, TenInTwenty("\r", screen::EditDisplayOnly), changed, exitKey);
   EXPECT_EQ(exitKey, 0);
   EXPECT_EQ(changed, 77);
   EXPECT_EQ(text, "HELLO");
@@ -295,8 +312,7 @@ TEST_F(EditorTest, ResumingKeepsCursorModeAndInitialText) {
   int changed = 0, exitKey = 0;
   hl::PushKeys("AB");
   hl::PushKey(KeyF1 + 2);
-  screen::EditFieldAt(10, 20, "", FieldRow, FieldCol, FieldAttr, exitKeys, 0, text, changed,
-                      exitKey);
+  screen::EditFieldAt(text, TenInTwenty(exitKeys, 0), changed, exitKey);
   EXPECT_EQ(text, "AB");
   EXPECT_EQ(exitKey, KeyF1 + 2);
   EXPECT_EQ(changed, -1);
@@ -304,21 +320,18 @@ TEST_F(EditorTest, ResumingKeepsCursorModeAndInitialText) {
   hl::PushKey(KeyIns);  // to overwrite, kept for the next call
   hl::PushKey(KeyLeft);
   hl::PushKey(KeyF1 + 2);
-  screen::EditFieldAt(10, 20, "", FieldRow, FieldCol, FieldAttr, exitKeys, EditResume, text,
-                      changed, exitKey);
+  screen::EditFieldAt(text, TenInTwenty(exitKeys, EditResume), changed, exitKey);
   EXPECT_TRUE(screen::OverwriteMode);
 
   hl::PushKeys("x");
   hl::PushKey(KeyEnter);
-  screen::EditFieldAt(10, 20, "", FieldRow, FieldCol, FieldAttr, exitKeys, EditResume, text,
-                      changed, exitKey);
+  screen::EditFieldAt(text, TenInTwenty(exitKeys, EditResume), changed, exitKey);
   EXPECT_EQ(text, "Ax");  // no emptying, cursor where it was, overwrite
   EXPECT_EQ(changed, -1);
 
   hl::PushKey(KeyCtrlHome);
   hl::PushKeys("OLD\r");
-  screen::EditFieldAt(10, 20, "", FieldRow, FieldCol, FieldAttr, exitKeys, EditResume, text,
-                      changed, exitKey);
+  screen::EditFieldAt(text, TenInTwenty(exitKeys, EditResume), changed, exitKey);
   EXPECT_EQ(text, "OLD");
   EXPECT_EQ(changed, 0);  // compared with the value before the first call
 }

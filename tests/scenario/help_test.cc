@@ -168,7 +168,7 @@ TEST(HelpContexts, EachScreenOpensItsTopic) {
     std::string shown, back;
     std::string before;
     hl::PushCall([&] {
-      context = dialogs::HelpContext;
+      context = dialogs::HelpTopic();
       before = Above25();
       if (context != c.context) ADD_FAILURE() << hl::ScreenText();
     });
@@ -270,7 +270,7 @@ class Viewer : public ::testing::Test {
     help::Global = {};
     menus::Path.keysShown = false;
     screen::PendingKeys.clear();
-    dialogs::HelpContext = 1;
+    dialogs::Global.HelpContext = 1;
     for (int r = 1; r <= 25; ++r)
       screen::WriteAt(r, 1, std::string(80, static_cast<char>('a' + r % 26)), 0x17);
   }
@@ -290,14 +290,14 @@ TEST_F(Viewer, ContextChoosesTheFirstTopic) {
                {1, true, 16}, {6, true, 6},   {1, false, 1}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.context);
-    dialogs::HelpContext = c.context;
+    dialogs::Global.HelpContext = c.context;
     menus::Path.keysShown = c.keysList;
     int shown = 0;
     hl::PushCall([&] { shown = TopicShown(); });
     hl::PushKey(KeyEsc);
     help::HelpViewer();
     EXPECT_EQ(shown, c.topic);
-    EXPECT_EQ(dialogs::HelpContext, c.context);  // back as it was
+    EXPECT_EQ(dialogs::HelpTopic(), c.context);  // back as it was
   }
 }
 
@@ -359,7 +359,7 @@ TEST_F(Viewer, HoldingDownSkipsThroughTopics) {
 
 TEST_F(Viewer, KeysInTheList) {
   WriteHelp(HelpFile({}));
-  dialogs::HelpContext = 9;
+  dialogs::Global.HelpContext = 9;
   int afterF1 = 0, afterLetter = 0;
   int beeps = hl::BeepCount();
   hl::PushKey(KeyF1);
@@ -413,7 +413,7 @@ TEST_F(Viewer, MissingFileShowsMessage900AndGoesOn) {
   EXPECT_TRUE(Above25() == before);
   EXPECT_EQ(screen::WindowCount, 0);
   EXPECT_FALSE(help::HelpLoaded);
-  EXPECT_EQ(dialogs::HelpContext, 1);
+  EXPECT_EQ(dialogs::HelpTopic(), 1);
   EXPECT_TRUE(hl::ScriptDone());
 }
 

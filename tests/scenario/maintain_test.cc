@@ -540,8 +540,7 @@ TEST_F(Pieces, AnEmptyMenuTakesAfterWithoutAQuestion) {
 
   // The keys list is never empty: it asks.
   testsupport::ResetScreen();
-  screen::OpenWindow(1, 1, 4, 80, 7, screen::SingleBorder, screen::NoShadow, screen::NoExplode,
-                     screen::SaveUnder);
+  screen::OpenWindow(screen::SystemBarWindow, 7);
   menus::Path.keysShown = true;
   std::string row;
   hl::PushCall([&] { row = harness::Row(2) + harness::Row(3); });

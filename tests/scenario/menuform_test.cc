@@ -54,9 +54,9 @@ class MenuPropertiesForm : public testing::Test {
     testsupport::ResetScreen();
     settings::EntryMode = 2;
     settings::ScreenSave = 0;
-    dialogs::HelpContext = 5;
-    screen::OpenWindow(1, 1, 24, 80, 7, screen::DoubleBorder, screen::NoShadow,
-                       screen::NoExplode, screen::NoSaveUnder);
+    dialogs::Global.HelpContext = 5;
+    screen::OpenWindow(screen::MenuWindow, 7,
+                       {.border = screen::DoubleBorder, .saveUnder = screen::NoSaveUnder});
     screen::WriteInWindow(10, 10, "the menu underneath", 7);
     underneath_ = hl::ScreenText();
   }
@@ -66,7 +66,7 @@ class MenuPropertiesForm : public testing::Test {
     EXPECT_TRUE(hl::ScriptDone());
     EXPECT_EQ(screen::WindowCount, 1);
     EXPECT_EQ(screen::ChoiceLevelCount, 0);
-    EXPECT_EQ(dialogs::HelpContext, 5);
+    EXPECT_EQ(dialogs::HelpTopic(), 5);
     EXPECT_EQ(hl::ScreenText(), underneath_);
     return result;
   }
@@ -130,7 +130,7 @@ TEST_F(MenuPropertiesForm, LayoutAndColours) {
       rows[r] = At(r, 1, 80);
       for (int c = 1; c <= 80; ++c) attrs[r][c] = platform::CellAt(r, c).attr;
     }
-    topic = dialogs::HelpContext;
+    topic = dialogs::HelpTopic();
   });
   Press({F3});
   EXPECT_EQ(Edit(p, 0, "Tools"), 1);

@@ -36,7 +36,7 @@ void Capture(std::string&) {
     for (int c = 1; c <= 80; ++c) Shown[r - 22] += static_cast<char>(platform::CellAt(r, c).ch);
   }
   ShownAttr = hl::AttrAt(23, 3);
-  TopicWhileWaiting = dialogs::HelpContext;
+  TopicWhileWaiting = dialogs::HelpTopic();
 }
 
 class Messages : public testing::Test {
@@ -46,7 +46,7 @@ class Messages : public testing::Test {
     settings::ScreenSave = 0;
     screen::PendingKeys.clear();
     common::StatusHook = Capture;
-    dialogs::HelpContext = 3;
+    dialogs::Global.HelpContext = 3;
     common::HelpViewer = nullptr;
     dialogs::Cancelled = false;
     ViewerTopic = 0;
@@ -114,7 +114,7 @@ TEST_F(Messages, HelpTopicSevenWhileTheMessageWaits) {
   hl::PushKeys("x");
   dialogs::ShowMessage(901, "keys");
   EXPECT_EQ(TopicWhileWaiting, 7);
-  EXPECT_EQ(dialogs::HelpContext, 3);
+  EXPECT_EQ(dialogs::HelpTopic(), 3);
 }
 
 TEST_F(Messages, F1OpensHelpAndTheMessageKeepsWaiting) {
@@ -186,8 +186,8 @@ TEST_F(Messages, ConfirmIgnoresExtendedKeysSilently) {
 }
 
 TEST_F(Messages, DialoguesOverAnOpenWindowGiveItBack) {
-  screen::OpenWindow(5, 5, 10, 30, 0x1F, screen::DoubleBorder, screen::NoShadow, screen::NoExplode,
-                     screen::SaveUnder);
+  screen::OpenWindow({.row = 5, .col = 5, .height = 10, .width = 30}, 0x1F,
+                     {.border = screen::DoubleBorder});
   hl::PushKeys("xy");
   dialogs::ShowMessage(400, "no selections");
   EXPECT_EQ(screen::CurrentWindow, 1);

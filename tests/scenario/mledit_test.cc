@@ -35,6 +35,23 @@ const std::string Sep(1, LineMark);
 const std::string ExitKeys =
     std::string("\x1B\t\x12\x13") + KeyString(KeyShiftTab) + KeyString(KeyF10) + KeyString(KeyF1 + 2);
 
+// The commands' area of the form, with the line and column beside the label or not.
+screen::EditOptions AreaOptions(int flags, bool indicator = true, int maxLen = 254,
+                                int maxLines = 99) {
+  return {.row = AreaRow,
+          .col = AreaCol,
+          .height = AreaHeight,
+          .width = AreaWidth,
+          .maxLen = maxLen,
+          .maxLines = maxLines,
+          .separator = LineMark,
+          .attr = AreaAttr,
+          .exitKeys = ExitKeys,
+          .flags = flags,
+          .statusRow = indicator ? IndicatorRow : 0,
+          .statusCol = indicator ? IndicatorCol : 0};
+}
+
 std::string Lines(const std::vector<std::string>& lines) {
   std::string s;
   for (size_t i = 0; i < lines.size(); ++i) s += (i ? Sep : "") + lines[i];
@@ -102,9 +119,7 @@ Result Edit(const std::string& text, const std::vector<int>& keys, int exit = Ke
   Result r;
   r.text = text;
   int chirps = hl::ChirpCount();
-  screen::EditText(r.text, AreaRow, AreaCol, AreaHeight, AreaWidth, p.maxLen, p.maxLines, Sep,
-                   AreaAttr, "", ExitKeys, p.flags, r.changed, r.exitKey, IndicatorRow,
-                   IndicatorCol);
+  screen::EditText(r.text, AreaOptions(p.flags, true, p.maxLen, p.maxLines), r.changed, r.exitKey);
   r.chirps = hl::ChirpCount() - chirps;
   r.line = screen::Editor.currentLine;
   r.col = screen::Editor.cursorCol;
@@ -285,8 +300,17 @@ TEST_F(MultiLineEditorTest, PastedLineEndInAOneLineFieldIsABlank) {
   hl::PushKey(KeyF10);
   std::string text;
   int changed = 0, exitKey = 0;
-  screen::EditText(text, 2, 2, 1, 20, 20, 1, std::string(1, '\0'), AreaAttr, "",
-                   std::string("\r") + KeyString(KeyF10), FormFlags, changed, exitKey, 0, 0);
+  screen::EditText(text,
+                   {.row = 2,
+                    .col = 2,
+                    .height = 1,
+                    .width = 20,
+                    .maxLen = 20,
+                    .maxLines = 1,
+                    .attr = AreaAttr,
+                    .exitKeys = std::string("\r") + KeyString(KeyF10),
+                    .flags = FormFlags},
+                   changed, exitKey);
   EXPECT_EQ(text, "ab cd ef gh");  // the field keeps no trailing blank
   EXPECT_EQ(exitKey, KeyF10);
   EXPECT_TRUE(hl::ScriptDone());
@@ -418,8 +442,7 @@ TEST_F(MultiLineEditorTest, RedrawGivesWayToTypedKeys) {
   hl::PushKey(KeyF10);
   std::string edited = text;
   int changed = 0, exitKey = 0;
-  screen::EditText(edited, AreaRow, AreaCol, AreaHeight, AreaWidth, 254, 99, Sep, AreaAttr, "",
-                   ExitKeys, FormFlags, changed, exitKey, IndicatorRow, IndicatorCol);
+  screen::EditText(edited, AreaOptions(FormFlags), changed, exitKey);
   EXPECT_TRUE(hl::ScriptDone());
 
   // Backspace shifts the view back by one column: the same redraw.
@@ -483,8 +506,18 @@ TEST_F(MultiLineEditorTest, AreaAlwaysShowsTheText) {
       }
       hl::PushKey(KeyF10);
       int changed = 0, exitKey = 0;
-      screen::EditText(text, AreaRow, AreaCol, g.height, g.width, g.maxLen, g.maxLines, Sep,
-                       AreaAttr, "", ExitKeys, FormFlags, changed, exitKey, 0, 0);
+      screen::EditText(text,
+                       {.row = AreaRow,
+                        .col = AreaCol,
+                        .height = g.height,
+                        .width = g.width,
+                        .maxLen = g.maxLen,
+                        .maxLines = g.maxLines,
+                        .separator = LineMark,
+                        .attr = AreaAttr,
+                        .exitKeys = ExitKeys,
+                        .flags = FormFlags},
+                       changed, exitKey);
       ASSERT_TRUE(hl::ScriptDone());
       check(true);
       int lines = 1;
@@ -530,8 +563,7 @@ TEST_F(MultiLineEditorTest, LineColumnIndicator) {
   hl::PushKey(KeyF10);
   std::string text = "A";
   int changed = 0, exitKey = 0;
-  screen::EditText(text, AreaRow, AreaCol, AreaHeight, AreaWidth, 254, 99, Sep, AreaAttr, "",
-                   ExitKeys, FormFlags, changed, exitKey, 0, 0);
+  screen::EditText(text, AreaOptions(FormFlags, false), changed, exitKey);
   EXPECT_EQ(hl::ScreenText().find("Line"), std::string::npos);
 }
 
@@ -544,9 +576,7 @@ TEST_F(MultiLineEditorTest, ResumeAfterTheCallerChangedTheText) {
   hl::PushKeys("x");
   hl::PushKey(KeyF10);
   int changed = 0, exitKey = 0;
-  screen::EditText(text, AreaRow, AreaCol, AreaHeight, AreaWidth, 254, 99, Sep, AreaAttr, "",
-                   ExitKeys, FormFlags | screen::EditResume, changed, exitKey, IndicatorRow,
-                   IndicatorCol);
+  screen::EditText(text, AreaOptions(FormFlags | screen::EditResume), changed, exitKey);
   std::vector<std::string> expected;
   for (int i = 104; i <= 114; ++i) expected.push_back("L" + std::to_string(i));
   // The received text is shown from the same view, the cursor where it was.
@@ -559,9 +589,7 @@ TEST_F(MultiLineEditorTest, ResumeAfterTheCallerChangedTheText) {
   // Back to the text it started with: unchanged, as compared with the first call's.
   text = Numbered(20);
   hl::PushKey(KeyEsc);
-  screen::EditText(text, AreaRow, AreaCol, AreaHeight, AreaWidth, 254, 99, Sep, AreaAttr, "",
-                   ExitKeys, FormFlags | screen::EditResume, changed, exitKey, IndicatorRow,
-                   IndicatorCol);
+  screen::EditText(text, AreaOptions(FormFlags | screen::EditResume), changed, exitKey);
   EXPECT_EQ(changed, 0);
 }
 
@@ -569,8 +597,7 @@ TEST_F(MultiLineEditorTest, DisplayOnlyShowsTheFirstLines) {
   std::string text = Numbered(15);
   int changed = 5, exitKey = 5;
   hl::PushKeys("x");
-  screen::EditText(text, AreaRow, AreaCol, AreaHeight, AreaWidth, 254, 99, Sep, AreaAttr, "",
-                   ExitKeys, screen::EditDisplayOnly, changed, exitKey, IndicatorRow, IndicatorCol);
+  screen::EditText(text, AreaOptions(screen::EditDisplayOnly), changed, exitKey);
   EXPECT_EQ(AreaLine(1), "L1");
   EXPECT_EQ(AreaLine(11), "L11");
   EXPECT_EQ(exitKey, 0);

@@ -40,20 +40,17 @@ class Mouse : public testing::Test {
   void Menu() {
     items_.assign(5, "");
     for (int i = 1; i <= 4; ++i) items_[i] = common::TextField("Entry " + std::to_string(i), 30);
-    screen::OpenWindow(1, 1, 24, 80, 5, screen::DoubleBorder, screen::NoShadow,
-                       screen::NoExplode, screen::SaveUnder);
+    screen::OpenWindow(screen::MenuWindow, 5, {.border = screen::DoubleBorder});
     screen::ChoiceLevelPush(IdAttr, ItemAttr, BarAttr);
     screen::ChoiceListInit(1, items_.data(), 4, 30, 0, 0);
   }
 
   // The same list in a pop-up window above the menu window.
   void PopUp() {
-    screen::OpenWindow(1, 1, 24, 80, 5, screen::DoubleBorder, screen::NoShadow,
-                       screen::NoExplode, screen::SaveUnder);
+    screen::OpenWindow(screen::MenuWindow, 5, {.border = screen::DoubleBorder});
     items_.assign(5, "");
     for (int i = 1; i <= 4; ++i) items_[i] = common::TextField("Entry " + std::to_string(i), 30);
-    screen::OpenWindow(5, 20, 10, 40, 7, screen::SingleBorder, screen::NoShadow,
-                       screen::NoExplode, screen::SaveUnder);
+    screen::OpenWindow({.row = 5, .col = 20, .height = 10, .width = 40}, 7);
     screen::ChoiceLevelPush(IdAttr, ItemAttr, BarAttr);
     screen::ChoiceListInit(1, items_.data(), 4, 30, 0, 0);
   }
@@ -144,8 +141,7 @@ TEST_F(Mouse, AClickOnTheMenuBarChoosesTheEntry) {
   screen::MenuBar[4] = "Add a selection";
   screen::MenuBar[5] = "Update it";
   screen::MenuBar[6] = "Delete it";
-  screen::OpenWindow(1, 1, 4, 80, 7, screen::DoubleBorder, screen::NoShadow, screen::NoExplode,
-                     screen::SaveUnder);
+  screen::OpenWindow(screen::SystemBarWindow, 7, {.border = screen::DoubleBorder});
   screen::ChoiceMenuBegin("", 3, 6, 2, 1);
   int row = 0, col = 0;
   ASSERT_TRUE(Find("Delete", row, col));

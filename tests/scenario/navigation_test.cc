@@ -75,8 +75,8 @@ class NavigationTest : public ::testing::Test {
     common::StatusHook = RememberScreen;
 
     // The main window and the menu colours, as start-up sets them.
-    screen::OpenWindow(1, 1, 24, 80, settings::Colours[settings::UserWindow], screen::DoubleBorder,
-                       screen::NoShadow, screen::NoExplode, screen::NoSaveUnder);
+    screen::OpenWindow(screen::MenuWindow, settings::Colours[settings::UserWindow],
+                       {.border = screen::DoubleBorder, .saveUnder = screen::NoSaveUnder});
     screen::ChoiceLevelPush(settings::Colours[settings::UserId],
                             settings::Colours[settings::UserDescription],
                             settings::Colours[settings::UserBar]);

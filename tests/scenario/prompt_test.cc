@@ -44,7 +44,7 @@ std::vector<Poll> Polls;
 
 void Record(std::string& key) {
   if (key.empty()) return;
-  Polls.push_back(Poll{hl::RowText(22), hl::RowText(23), hl::RowText(24), dialogs::HelpContext,
+  Polls.push_back(Poll{hl::RowText(22), hl::RowText(23), hl::RowText(24), dialogs::HelpTopic(),
                        hl::AttrAt(24, 40), hl::AttrAt(23, 3)});
 }
 
@@ -64,7 +64,7 @@ class PromptTest : public ::testing::Test {
     testsupport::ResetScreen();
     settings::EntryMode = 2;
     dialogs::EntryHistory.clear();
-    dialogs::HelpContext = -1;
+    dialogs::Global.HelpContext = -1;
     common::FilePicker = nullptr;
     fs::create_directories(root + "/TEMP");
     std::ofstream(root + "/TEMP/OLD.TXT") << "old";
@@ -114,7 +114,7 @@ TEST_F(PromptTest, QuestionOnTheTopBorderAndTheOldValueInTheField) {
   EXPECT_EQ(FieldShown(Polls[0]), "OLD VALUE");
   EXPECT_EQ(Polls[0].fieldAttr, PromptColour);
   EXPECT_EQ(Polls[0].helpContext, 6);
-  EXPECT_EQ(dialogs::HelpContext, -1);  // restored
+  EXPECT_EQ(dialogs::HelpTopic(), -1);  // restored
 }
 
 struct EntryCase {

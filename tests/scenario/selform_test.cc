@@ -85,9 +85,9 @@ class SelectionForm : public testing::Test {
     settings::UserMenuDirs = "C:\\";
     settings::EntryMode = 2;
     settings::ScreenSave = 0;
-    dialogs::HelpContext = 4;
-    screen::OpenWindow(1, 1, 24, 80, 7, screen::DoubleBorder, screen::NoShadow,
-                       screen::NoExplode, screen::NoSaveUnder);
+    dialogs::Global.HelpContext = 4;
+    screen::OpenWindow(screen::MenuWindow, 7,
+                       {.border = screen::DoubleBorder, .saveUnder = screen::NoSaveUnder});
     screen::WriteInWindow(10, 10, "the menu underneath", 7);
     underneath_ = Rows();
   }
@@ -98,7 +98,7 @@ class SelectionForm : public testing::Test {
     EXPECT_TRUE(hl::ScriptDone());
     EXPECT_EQ(screen::WindowCount, 1);
     EXPECT_EQ(screen::ChoiceLevelCount, 0);
-    EXPECT_EQ(dialogs::HelpContext, 4);
+    EXPECT_EQ(dialogs::HelpTopic(), 4);
     EXPECT_EQ(Rows(), underneath_);
     return result;
   }
@@ -572,11 +572,11 @@ TEST_F(SelectionForm, LayoutAndColours) {
   };
   int topic1 = 0, topic6 = 0, topic7 = 0;
   std::string indicator, onCommands;
-  hl::PushCall([&] { snap(); topic1 = dialogs::HelpContext; });
+  hl::PushCall([&] { snap(); topic1 = dialogs::HelpTopic(); });
   for (int i = 0; i < 5; ++i) Press({KeyTab});
-  hl::PushCall([&] { topic6 = dialogs::HelpContext; });
+  hl::PushCall([&] { topic6 = dialogs::HelpTopic(); });
   Press({KeyTab});
-  hl::PushCall([&] { topic7 = dialogs::HelpContext; indicator = At(12, 60, 19); });
+  hl::PushCall([&] { topic7 = dialogs::HelpTopic(); indicator = At(12, 60, 19); });
   Press({KeyTab});
   hl::PushCall([&] { onCommands = At(12, 60, 19); });
   Press({F3});

@@ -92,14 +92,13 @@ class SetupEditor : public ::testing::Test {
     common::StatusHook = Remember;
     // What start-up and then the system menu leave open.
     using namespace settings;
-    screen::OpenWindow(1, 1, 24, 80, Colours[UserWindow], screen::DoubleBorder, screen::NoShadow,
-                       screen::NoExplode, screen::NoSaveUnder);
+    screen::OpenWindow(screen::MenuWindow, Colours[UserWindow],
+                       {.border = screen::DoubleBorder, .saveUnder = screen::NoSaveUnder});
     screen::ChoiceLevelPush(Colours[UserId], Colours[UserDescription], Colours[UserBar]);
     dialogs::ForceStatusRedraw();
     dialogs::UpdateStatusLine();
     menus::ShowMenu(MainMenu);
-    screen::OpenWindow(1, 1, 4, 80, Colours[SystemWindow], screen::SingleBorder, screen::NoShadow,
-                       screen::NoExplode, screen::SaveUnder);
+    screen::OpenWindow(screen::SystemBarWindow, Colours[SystemWindow]);
     programBefore = install.ReadFile("quadrant");
     before = BuildSetupRecord();
   }
@@ -366,9 +365,9 @@ TEST_F(SetupEditor, BatchDirectoryQuestionRemovesTheCommandBatch) {
 }
 
 TEST_F(SetupEditor, HelpTopics) {
-  dialogs::HelpContext = 5;
+  dialogs::Global.HelpContext = 5;
   std::vector<int> topics;
-  auto topic = [&] { topics.push_back(dialogs::HelpContext); };
+  auto topic = [&] { topics.push_back(dialogs::HelpTopic()); };
   At(topic);
   Keys("D");
   At(topic);
@@ -385,7 +384,7 @@ TEST_F(SetupEditor, HelpTopics) {
   Esc();
   RunSetup();
   EXPECT_EQ(topics, (std::vector<int>{17, 18, 17, 19, 17, 11, 17}));
-  EXPECT_EQ(dialogs::HelpContext, 5);
+  EXPECT_EQ(dialogs::HelpTopic(), 5);
 }
 
 TEST_F(SetupEditor, PasswordsAreBehindTheCreatorPassword) {

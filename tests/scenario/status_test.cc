@@ -37,7 +37,7 @@ class StatusLine : public testing::Test {
     dialogs::StatusLineShown = dialogs::StatusShown{};
     screen::EditorActive = false;
     screen::OverwriteMode = false;
-    dialogs::HelpContext = -1;
+    dialogs::Global.HelpContext = -1;
     common::HelpViewer = nullptr;
     ViewerTopic = 0;
   }
@@ -235,7 +235,7 @@ TEST_F(StatusLine, ANewColourOrAClearedScreenRedrawsTheWholeRow) {
 TEST_F(StatusLine, F1OpensHelpOnTheCurrentTopic) {
   Clock(8, 0, 0);
   common::HelpViewer = FakeViewer;
-  dialogs::HelpContext = 7;
+  dialogs::Global.HelpContext = 7;
   std::string key = common::ExtendedKey(common::ScanF1);
   dialogs::StatusKeyHook(key);
   EXPECT_EQ(ViewerTopic, 7);
@@ -251,13 +251,13 @@ TEST_F(StatusLine, F1IsAnOrdinaryKeyWithoutTopicOrViewer) {
   Clock(8, 0, 0);
   std::string key = common::ExtendedKey(common::ScanF1);
   common::HelpViewer = FakeViewer;
-  dialogs::HelpContext = -1;
+  dialogs::Global.HelpContext = -1;
   dialogs::StatusKeyHook(key);
   EXPECT_EQ(key, common::ExtendedKey(common::ScanF1));
   EXPECT_EQ(ViewerTopic, 0);
 
   common::HelpViewer = nullptr;
-  dialogs::HelpContext = 7;
+  dialogs::Global.HelpContext = 7;
   dialogs::StatusKeyHook(key);
   EXPECT_EQ(key, common::ExtendedKey(common::ScanF1));
 }
@@ -265,7 +265,7 @@ TEST_F(StatusLine, F1IsAnOrdinaryKeyWithoutTopicOrViewer) {
 TEST_F(StatusLine, WaitKeyKeepsWaitingAfterHelp) {
   dialogs::InstallStatusLine();
   common::HelpViewer = FakeViewer;
-  dialogs::HelpContext = 12;
+  dialogs::Global.HelpContext = 12;
   Clock(8, 0, 0);
   hl::PushKey(common::KeyF1);
   hl::PushKeys("q");

@@ -74,7 +74,7 @@ TEST_F(SystemMenu, BarShowsEachDescriptionAndEscRestoresTheScreen) {
   hl::PushKeys("/");
   const auto look = [&] {
     descriptions.push_back(Row(3));
-    help = dialogs::HelpContext;
+    help = dialogs::HelpTopic();
   };
   hl::PushCall(look);
   for (int i = 0; i < 11; ++i) {
@@ -85,7 +85,7 @@ TEST_F(SystemMenu, BarShowsEachDescriptionAndEscRestoresTheScreen) {
   hl::PushCall([&] { afterEsc = hl::ScreenText(); });
   EXPECT_EQ(RunProgram(), -1);
   EXPECT_EQ(help, 5);
-  EXPECT_EQ(dialogs::HelpContext, 1);  // back on the menu's topic
+  EXPECT_EQ(dialogs::HelpTopic(), 1);  // back on the menu's topic
   const char* const expected[] = {
       "Add a selection before or after current selection",
       "Update current selection",

@@ -156,13 +156,11 @@ TEST_F(Windows, ClearInsideBlanksTheInterior) {
 
 TEST_F(Windows, EightWindowsOpenAndTheNinthEndsTheProgram) {
   for (int i = 1; i <= 8; ++i)
-    screen::OpenWindow(i, i, 5, 10, 7, screen::SingleBorder, screen::NoShadow, screen::NoExplode,
-                       screen::SaveUnder);
+    screen::OpenWindow({.row = i, .col = i, .height = 5, .width = 10}, 7);
   EXPECT_EQ(screen::WindowCount, 8);
   EXPECT_EQ(screen::CurrentWindow, 8);
   try {
-    screen::OpenWindow(10, 10, 5, 10, 0x1F, screen::SingleBorder, screen::NoShadow,
-                       screen::NoExplode, screen::SaveUnder);
+    screen::OpenWindow({.row = 10, .col = 10, .height = 5, .width = 10}, 0x1F);
     FAIL() << "the ninth window opened";
   } catch (const hl::ProcessEnded& e) {
     EXPECT_NE(e.status, 0);
@@ -197,8 +195,8 @@ TEST_F(Windows, ClosingRestoresWhatWasUnderIncludingTheShadow) {
   for (auto& c : cases) {
     Pattern();
     std::string before = Snapshot();
-    screen::OpenWindow(c.row, c.col, 6, 12, 0x1F, screen::DoubleBorder, c.shadow, c.explode,
-                       screen::SaveUnder);
+    screen::OpenWindow({.row = c.row, .col = c.col, .height = 6, .width = 12}, 0x1F,
+                       {.border = screen::DoubleBorder, .shadow = c.shadow, .explode = c.explode});
     EXPECT_NE(Snapshot(), before);
     screen::CloseWindow();
     EXPECT_EQ(Snapshot(), before) << "window at " << c.row << "," << c.col << " shadow "
@@ -210,8 +208,8 @@ TEST_F(Windows, ClosingRestoresWhatWasUnderIncludingTheShadow) {
 
 TEST_F(Windows, ShadowIsBlackOnBlackOnTheSideAsked) {
   Pattern();
-  screen::OpenWindow(5, 10, 4, 8, 0x1F, screen::SingleBorder, screen::ShadowRight,
-                     screen::NoExplode, screen::SaveUnder);  // frame rows 5..8, cols 10..17
+  screen::OpenWindow({.row = 5, .col = 10, .height = 4, .width = 8}, 0x1F,
+                     {.shadow = screen::ShadowRight});  // frame rows 5..8, cols 10..17
   // Right: two columns beside rows 6..8; below: row 9 from column 12, 8 wide.
   for (int r = 6; r <= 8; ++r) {
     EXPECT_EQ(hl::AttrAt(r, 18), 0);
@@ -225,8 +223,8 @@ TEST_F(Windows, ShadowIsBlackOnBlackOnTheSideAsked) {
   screen::CloseWindow();
 
   Pattern();
-  screen::OpenWindow(5, 10, 4, 8, 0x1F, screen::SingleBorder, screen::ShadowLeft, screen::NoExplode,
-                     screen::SaveUnder);
+  screen::OpenWindow({.row = 5, .col = 10, .height = 4, .width = 8}, 0x1F,
+                     {.shadow = screen::ShadowLeft});
   for (int r = 6; r <= 8; ++r) {
     EXPECT_EQ(hl::AttrAt(r, 8), 0);
     EXPECT_EQ(hl::AttrAt(r, 9), 0);
@@ -238,19 +236,19 @@ TEST_F(Windows, ShadowIsBlackOnBlackOnTheSideAsked) {
 }
 
 TEST_F(Windows, ExplodingEndsWithTheSameFrame) {
-  screen::OpenWindow(3, 4, 9, 30, 0x1F, screen::DoubleBorder, screen::NoShadow, screen::NoExplode,
-                     screen::SaveUnder);
+  screen::OpenWindow({.row = 3, .col = 4, .height = 9, .width = 30}, 0x1F,
+                     {.border = screen::DoubleBorder});
   std::string plain = Snapshot();
   screen::CloseWindow();
-  screen::OpenWindow(3, 4, 9, 30, 0x1F, screen::DoubleBorder, screen::NoShadow, screen::Explode,
-                     screen::SaveUnder);
+  screen::OpenWindow({.row = 3, .col = 4, .height = 9, .width = 30}, 0x1F,
+                     {.border = screen::DoubleBorder, .explode = screen::Explode});
   EXPECT_EQ(Snapshot(), plain);
   screen::CloseWindow();
 }
 
 TEST_F(Windows, WindowWithoutSaveUnderStaysVisible) {
-  screen::OpenWindow(3, 3, 5, 10, 0x1F, screen::SingleBorder, screen::NoShadow, screen::NoExplode,
-                     screen::NoSaveUnder);
+  screen::OpenWindow({.row = 3, .col = 3, .height = 5, .width = 10}, 0x1F,
+                     {.saveUnder = screen::NoSaveUnder});
   std::string drawn = Snapshot();
   screen::CloseWindow();
   EXPECT_EQ(Snapshot(), drawn);
@@ -258,18 +256,15 @@ TEST_F(Windows, WindowWithoutSaveUnderStaysVisible) {
 }
 
 TEST_F(Windows, CurrentWindowRules) {
-  screen::OpenWindow(1, 1, 10, 40, 7, screen::SingleBorder, screen::NoShadow, screen::NoExplode,
-                     screen::SaveUnder);  // A
-  screen::OpenWindow(5, 5, 10, 40, 7, screen::SingleBorder, screen::NoShadow, screen::NoExplode,
-                     screen::SaveUnder);  // B
+  screen::OpenWindow({.row = 1, .col = 1, .height = 10, .width = 40}, 7);  // A
+  screen::OpenWindow({.row = 5, .col = 5, .height = 10, .width = 40}, 7);  // B
   EXPECT_EQ(screen::CurrentWindow, 2);
   screen::CurrentWindow = 1;
   screen::CloseWindow();  // B, while A is current
   EXPECT_EQ(screen::CurrentWindow, 1);
   EXPECT_EQ(screen::WindowCount, 1);
 
-  screen::OpenWindow(5, 5, 10, 40, 7, screen::SingleBorder, screen::NoShadow, screen::NoExplode,
-                     screen::SaveUnder);  // B again, current
+  screen::OpenWindow({.row = 5, .col = 5, .height = 10, .width = 40}, 7);  // B again, current
   screen::CloseWindow();
   EXPECT_EQ(screen::CurrentWindow, 1);
   screen::CloseWindow();
@@ -277,8 +272,7 @@ TEST_F(Windows, CurrentWindowRules) {
 }
 
 TEST_F(Windows, OutputRelativeToTheCurrentWindow) {
-  screen::OpenWindow(4, 11, 6, 20, 0x1F, screen::SingleBorder, screen::NoShadow, screen::NoExplode,
-                     screen::SaveUnder);
+  screen::OpenWindow({.row = 4, .col = 11, .height = 6, .width = 20}, 0x1F);
   screen::WriteInWindow(1, 2, "abc", 0x1E);
   EXPECT_EQ(Row(5).substr(12, 3), "abc");
   EXPECT_EQ(hl::AttrAt(5, 13), 0x1E);
@@ -294,8 +288,7 @@ TEST_F(Windows, OutputRelativeToTheCurrentWindow) {
 }
 
 TEST_F(Windows, TitlesOnTheFrame) {
-  screen::OpenWindow(2, 1, 5, 30, 7, screen::SingleBorder, screen::NoShadow, screen::NoExplode,
-                     screen::SaveUnder);  // rows 2..6, cols 1..30
+  screen::OpenWindow({.row = 2, .col = 1, .height = 5, .width = 30}, 7);  // rows 2..6, cols 1..30
   struct {
     int position, row, col;
   } cases[] = {{screen::TitleTopLeft, 2, 3},       {screen::TitleTopCentre, 2, 14},
@@ -339,8 +332,7 @@ TEST_F(Windows, TitlesLongerThanTheFrameAreCutToItsInside) {
   for (const Case& c : cases) {
     SCOPED_TRACE("position " + std::to_string(c.position) + ", length " +
                  std::to_string(c.text.size()));
-    screen::OpenWindow(2, 1, 5, 30, 7, screen::SingleBorder, screen::NoShadow, screen::NoExplode,
-                       screen::SaveUnder);
+    screen::OpenWindow({.row = 2, .col = 1, .height = 5, .width = 30}, 7);
     screen::WriteTitle(c.position, c.text, 0x70);
     bool onTop = c.position <= screen::TitleTopRight;
     int row = onTop ? 2 : 6;
@@ -351,8 +343,7 @@ TEST_F(Windows, TitlesLongerThanTheFrameAreCutToItsInside) {
     screen::CloseWindow();
   }
   // A window too narrow for any text between its corners gets none.
-  screen::OpenWindow(2, 1, 3, 3, 7, screen::SingleBorder, screen::NoShadow, screen::NoExplode,
-                     screen::SaveUnder);
+  screen::OpenWindow({.row = 2, .col = 1, .height = 3, .width = 3}, 7);
   std::string before = Snapshot();
   for (int position : {screen::TitleTopLeft, screen::TitleTopRight, screen::TitleBottomLeft,
                        screen::TitleBottomRight})
@@ -365,8 +356,7 @@ TEST_F(Windows, TitlesLongerThanTheFrameAreCutToItsInside) {
 
 TEST_F(Windows, ClearWindowClearsTheInsideOrAllOfAFlatWindow) {
   screen::FillBlock(1, 1, 25, 80, "x", 7);
-  screen::OpenWindow(2, 2, 5, 10, 0x1F, screen::SingleBorder, screen::NoShadow, screen::NoExplode,
-                     screen::SaveUnder);
+  screen::OpenWindow({.row = 2, .col = 2, .height = 5, .width = 10}, 0x1F);
   screen::FillBlock(3, 3, 3, 8, "y", 7);
   screen::ClearWindow();
   EXPECT_EQ(Ch(3, 3), ' ');
@@ -374,8 +364,8 @@ TEST_F(Windows, ClearWindowClearsTheInsideOrAllOfAFlatWindow) {
   EXPECT_EQ(Ch(2, 2), 0xDA);  // frame kept
   screen::CloseWindow();
 
-  screen::OpenWindow(10, 2, 2, 10, 0x2F, screen::NoBorder, screen::NoShadow, screen::NoExplode,
-                     screen::SaveUnder);
+  screen::OpenWindow({.row = 10, .col = 2, .height = 2, .width = 10}, 0x2F,
+                     {.border = screen::NoBorder});
   screen::FillBlock(10, 2, 2, 10, "y", 7);
   screen::ClearWindow();
   EXPECT_EQ(Ch(10, 2), ' ');
@@ -450,8 +440,7 @@ TEST_F(Windows, ScrollBlockMovesOneLineAndBlanksTheFreedOne) {
 }
 
 TEST_F(Windows, InitWindowsEmptiesTheStack) {
-  screen::OpenWindow(1, 1, 5, 5, 7, screen::SingleBorder, screen::NoShadow, screen::NoExplode,
-                     screen::SaveUnder);
+  screen::OpenWindow({.row = 1, .col = 1, .height = 5, .width = 5}, 7);
   screen::InitWindows();
   EXPECT_EQ(screen::WindowCount, 0);
   EXPECT_EQ(screen::CurrentWindow, 0);

@@ -33,8 +33,8 @@ void FreshSetup() {
 
 void NewRunOnMainMenu() {
   screen::InitWindows();
-  screen::OpenWindow(1, 1, 24, 80, 7, screen::DoubleBorder, screen::NoShadow, screen::NoExplode,
-                     screen::NoSaveUnder);
+  screen::OpenWindow(screen::MenuWindow, 7,
+                     {.border = screen::DoubleBorder, .saveUnder = screen::NoSaveUnder});
   exec::Global = {};
   menus::Global = {};
   menus::Path.Push("MAIN", 1, "");

@@ -40,8 +40,7 @@ class DeleteDialogTest : public ::testing::Test {
     std::string bytes, error;
     ASSERT_TRUE(menus::TextToMenuFile("type: alpha\ntitle: Sub\n", false, bytes, error)) << error;
     WriteHost(SubPath(), bytes);
-    screen::OpenWindow(1, 1, 4, 80, 0x70, screen::SingleBorder, screen::NoShadow,
-                       screen::NoExplode, screen::SaveUnder);
+    screen::OpenWindow(screen::SystemBarWindow, 0x70);
   }
   void TearDown() override {
     if (geteuid() != getuid()) {

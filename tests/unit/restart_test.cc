@@ -67,8 +67,8 @@ class RestartTest : public ::testing::Test {
     settings::BatchDir = "C:\\";
     settings::TempBase = "QUADRANX";
     screen::InitWindows();
-    screen::OpenWindow(1, 1, 24, 80, 7, screen::DoubleBorder, screen::NoShadow, screen::NoExplode,
-                       screen::NoSaveUnder);
+    screen::OpenWindow(screen::MenuWindow, 7,
+                       {.border = screen::DoubleBorder, .saveUnder = screen::NoSaveUnder});
     exec::BatchToRun.clear();
     platform::HeadlessProcessCalls().clear();
     ClearState();

@@ -109,8 +109,7 @@ TEST_F(SetupUi, SetupEntriesShowTheirStates) {
   // On the bar: one row, one blank apart, the highlighted entry's description below.
   settings::RamCopy = -1;
   settings::EntryMode = 2;
-  screen::OpenWindow(1, 1, 4, 80, 7, screen::SingleBorder, screen::NoShadow, screen::NoExplode,
-                     screen::SaveUnder);
+  screen::OpenWindow(screen::SystemBarWindow, 7);
   setupui::BeginSetupBar(3);
   EXPECT_EQ(common::RTrim(hl::RowText(2)),
             "\xE2\x94\x82 Directories Colors RamCopy=ON  MainMenu ScreenSave Entry=INS Passwords "
