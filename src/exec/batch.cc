@@ -856,7 +856,7 @@ void RunSelection(const std::string& packedSelection) {
     if (!WriteBatch(BatchFileBytes(header, lines, true, dialect))) return Cancel();
     if (push) menus::PushLevel(sub, 1, menus::PasswordInForce);
     BatchToRun = CommandBatchPath();
-    ExitProgram("", true, false, !(mode & ModeKeepScreen));
+    ExitProgram("", {.writeRestart = true, .clearScreen = !(mode & ModeKeepScreen)});
   }
 
   if (produced) {

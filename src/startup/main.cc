@@ -177,7 +177,7 @@ void QuitProcedure() {
   if (!dialogs::IsProtected(QuitPassword)) {
     if (dialogs::AskConfirm("Exit Quadrant") == "N") return;
   }
-  exec::ExitProgram("", false, true, true);
+  exec::ExitProgram("", common::QuitOptions);
 }
 
 [[noreturn]] void MainLoop() {
@@ -288,7 +288,7 @@ void Run() {
   std::string error;
   if (!platform::StartConsole(error)) Fail(error);
   // A hang-up or a kill ends the program the orderly way, like quitting.
-  common::HangupHandler = [] { exec::ExitProgram("", false, true, true); };
+  common::HangupHandler = [] { exec::ExitProgram("", common::QuitOptions); };
   // Esc, then Y on the small-terminal notice quits as the quit question does,
   // unless quitting needs its password.
   common::LeaveAllowed = [] {
@@ -359,7 +359,7 @@ void Run() {
   } else {
     if (!dialogs::CheckPassword("Enter password required when entering Quadrant",
                                 EntryPassword))
-      exec::ExitProgram("", false, true, true);
+      exec::ExitProgram("", common::QuitOptions);
     CheckSetupDirectories();
   }
 

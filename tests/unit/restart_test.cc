@@ -79,7 +79,9 @@ class RestartTest : public ::testing::Test {
   // Runs ExitProgram; the status it ended with.
   int Exit(const std::string& message, bool writeRestart, bool writeEmptyBatch) {
     try {
-      exec::ExitProgram(message, writeRestart, writeEmptyBatch, true);
+      exec::ExitProgram(message, {.writeRestart = writeRestart,
+                                  .emptyBatch = writeEmptyBatch,
+                                  .clearScreen = true});
     } catch (const hl::ProcessEnded& e) {
       return e.status;
     }
