@@ -404,6 +404,24 @@ TEST_F(BatchTest, ShellModeBelowDos300RunsTheBareNameInTheBatchDirectory) {
   EXPECT_EQ(files::CurrentDirectory("C"), "\\WORK");
 }
 
+// From DOS 3.00 on the batch runs by its full name, where the user is.
+TEST_F(BatchTest, ShellModeFromDos300RunsTheFullNameWhereTheUserIs) {
+  fs::create_directories(root + "/c/work");
+  fs::create_directories(root + "/c/tmp");
+  settings::BatchDir = "C:\\TMP\\";
+  path.Set(root + "/c/tmp:/bin");  // on the path: a bare name would not be looked for there
+  for (const char* version : {"3.00", "3.10"}) {
+    settings::DosVersion = version;
+    platform::HeadlessProcessCalls().clear();
+    files::ChangeDirectory("C:\\WORK");
+    EXPECT_FALSE(Run(Packed({"X"}, 1))) << version;
+    ASSERT_EQ(platform::HeadlessProcessCalls().size(), 1u) << version;
+    EXPECT_EQ(platform::HeadlessProcessCalls()[0].argv.back(), root + "/c/tmp/quadranx.bat")
+        << version;
+  }
+  EXPECT_EQ(files::CurrentDirectory("C"), "\\WORK");
+}
+
 TEST_F(BatchTest, ShDialectExitMode) {
   comspec.Set("/bin/sh");
   settings::CallerBatch = common::Utf8ToCp437(root + "/it's/quadrant");
