@@ -78,6 +78,13 @@ class Maintain : public ::testing::Test {
     });
     hl::PushKeys(" ");
   }
+  // A numeric menu of the items from..to, each with its own command.
+  static std::string Numbered(int from, int to, const std::string& tail = "") {
+    std::string text = "type: numeric\ntitle: Full\n";
+    for (int i = from; i <= to; ++i)
+      text += "selection: Item " + std::to_string(i) + "\ncommand: echo " + std::to_string(i) + "\n";
+    return text + tail;
+  }
   void Down(int times) {
     for (int i = 0; i < times; ++i) hl::PushKey(KeyDown);
   }
@@ -497,13 +504,7 @@ TEST_F(Maintain, TheKeysListFitsAltZsLabelAfterAChange) {
 // A refused save puts back the whole table, down to its last entries: the last two
 // selections of a full menu, and Alt-Y and Alt-Z of the keys.
 TEST_F(Maintain, ARefusedSaveRestoresTheLastEntriesOfAFullTable) {
-  auto items = [](int from) {
-    std::string text = "type: numeric\ntitle: Full\n";
-    for (int i = from; i <= 99; ++i)
-      text += "selection: Item " + std::to_string(i) + "\ncommand: echo " + std::to_string(i) + "\n";
-    return text;
-  };
-  install.WriteMenu("MAIN.MNU", items(1));
+  install.WriteMenu("MAIN.MNU", Numbered(1, 99));
   auto refuseSaving = [this](const std::string& file) {
     hl::PushCall([this, file] {
       std::filesystem::rename(install.HostPath(file), install.HostPath("kept"));
@@ -522,7 +523,7 @@ TEST_F(Maintain, ARefusedSaveRestoresTheLastEntriesOfAFullTable) {
   hl::PushKeys("/dd");
   hl::PushKey(KeyEnd);
   EXPECT_EQ(RunProgram(), -1);
-  install.WriteMenu("EXPECTED.MNU", items(2));
+  install.WriteMenu("EXPECTED.MNU", Numbered(2, 99));
   EXPECT_EQ(install.ReadFile("MAIN.MNU"), install.ReadFile("EXPECTED.MNU"));
   EXPECT_TRUE(ScreenHas("Item 98") && ScreenHas("Item 99")) << hl::ScreenText();
   EXPECT_TRUE(harness::BarOn("Item 99"));
@@ -544,6 +545,21 @@ TEST_F(Maintain, ARefusedSaveRestoresTheLastEntriesOfAFullTable) {
                                                                      << hl::ScreenText();
     EXPECT_FALSE(ScreenHas("Alt-" + std::string(1, letter) + " One")) << letter;
   }
+}
+
+// A transfer out of a full menu rewrites it whole, its last entries included.
+TEST_F(Maintain, ATransferOutOfAFullMenuKeepsItsLastEntries) {
+  const std::string openB = "selection: Open B\nsubmenu: B\n";
+  install.WriteMenu("MAIN.MNU", Numbered(1, 98, openB));
+  install.WriteMenu("B.MNU", "type: numeric\ntitle: Menu B\nselection: Bee\ncommand: true\n");
+  hl::PushKeys("/t");
+  hl::PushKey(KeyEnd);
+  hl::PushKey(KeyEnter);  // into B
+  hl::PushKeys("/a");
+  EXPECT_EQ(RunProgram(), -1);
+  EXPECT_EQ(Order("B.MNU"), "Bee,Item 1");
+  install.WriteMenu("EXPECTED.MNU", Numbered(2, 98, openB));
+  EXPECT_EQ(install.ReadFile("MAIN.MNU"), install.ReadFile("EXPECTED.MNU"));
 }
 
 // While locating, a sub-menu named by an environment variable opens the menu the

@@ -597,6 +597,17 @@ TEST_F(BatchTest, ExitModeSubMenuIsPushedOrRefusedAtFullDepth) {
 
 // A typed sub-menu name joins the menu path and the restart file only when a menu
 // can have it; any other is refused before anything runs.
+// Environment values reach the run where the author wrote %NAME%: in a variable's
+// assignment and in the sub-menu's name.
+TEST_F(BatchTest, EnvironmentValuesInAnAssignmentAndTheSubMenu) {
+  EnvVar value{"QUADRANT_TEST_VALUE", "hello"};
+  EnvVar sub{"QUADRANT_TEST_SUB", "TOOLS"};
+  EXPECT_TRUE(Run(Packed({"&1=%QUADRANT_TEST_VALUE%", "ECHO &1"}, 0, "%QUADRANT_TEST_SUB%")));
+  EXPECT_NE(Batch().find("\r\nECHO hello\r\n"), std::string::npos) << Batch();
+  EXPECT_EQ(menus::MenuLevel, 2);
+  EXPECT_EQ(menus::MenuNames[2], "TOOLS");
+}
+
 TEST_F(BatchTest, SubMenuNoMenuCanHaveIsRefusedBeforeTheRun) {
   struct Case {
     std::string typed;
