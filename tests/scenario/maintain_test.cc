@@ -547,6 +547,29 @@ TEST_F(Maintain, ARefusedSaveRestoresTheLastEntriesOfAFullTable) {
   }
 }
 
+// At the deepest level a refused save puts that level's bar back too.
+TEST_F(Maintain, ARefusedSaveAtTheDeepestLevelKeepsItsBar) {
+  for (int level = 1; level < 10; ++level) {
+    const std::string name = level == 1 ? "MAIN" : "M" + std::to_string(level);
+    install.WriteMenu(name + ".MNU", "type: alpha\ntitle: Level " + std::to_string(level) +
+                                         "\nselection: Deeper\nsubmenu: M" +
+                                         std::to_string(level + 1) + "\n");
+  }
+  install.WriteMenu("M10.MNU", FiveMenu);
+  hl::PushKeys("aaaaaaaaa");  // down to the tenth level
+  hl::PushKey(KeyEnd);
+  hl::PushKeys("/d");
+  hl::PushCall([&] {
+    std::filesystem::rename(install.HostPath("M10.MNU"), install.HostPath("kept"));
+    std::filesystem::create_directory(install.HostPath("M10.MNU"));
+  });
+  hl::PushKeys("d");
+  hl::PushKeys("   ");  // whatever message the failure shows
+  EXPECT_EQ(RunProgram(), -1);
+  EXPECT_TRUE(ScreenHas("A One") && ScreenHas("E Five")) << hl::ScreenText();
+  EXPECT_TRUE(harness::BarOn("E Five")) << hl::ScreenText();
+}
+
 // A transfer out of a full menu rewrites it whole, its last entries included.
 TEST_F(Maintain, ATransferOutOfAFullMenuKeepsItsLastEntries) {
   const std::string openB = "selection: Open B\nsubmenu: B\n";
