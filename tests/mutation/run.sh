@@ -8,15 +8,17 @@
 # usage: tests/mutation/run.sh [SEED [COUNT]]   (defaults 1 and 40)
 # The work tree is copied (tracked files as they stand, committed or not; with
 # MUTATION_REV set, that commit instead) to MUTATION_DIR (default: a new
-# temporary directory) and changed only there.
+# temporary directory) and changed only there; a tree/ already there is taken as
+# it is (to put other tests to the same sources).
 set -uo pipefail
 seed=${1:-1}
 count=${2:-40}
 repo=$(cd "$(dirname "$0")/../.." && pwd)
 work=${MUTATION_DIR:-$(mktemp -d /tmp/quadrant-mutation.XXXXXX)}
 jobs=${MUTATION_JOBS:-4}
-mkdir -p "$work/tree"
-if [ -n "${MUTATION_REV:-}" ]; then
+if [ -d "$work/tree" ]; then
+  echo "using the tree already in $work/tree"
+elif mkdir -p "$work/tree" && [ -n "${MUTATION_REV:-}" ]; then
   git -C "$repo" archive "$MUTATION_REV" | tar -xf - -C "$work/tree"
 else
   (cd "$repo" && git ls-files -z | tar --null -T - -cf -) | tar -xf - -C "$work/tree"
