@@ -78,6 +78,14 @@ class Maintain : public ::testing::Test {
     });
     hl::PushKeys(" ");
   }
+  // From this point of the script the file cannot be saved: a directory stands in
+  // its place, the file itself kept aside as "kept".
+  void RefuseSaving(const std::string& file) {
+    hl::PushCall([this, file] {
+      std::filesystem::rename(install.HostPath(file), install.HostPath("kept"));
+      std::filesystem::create_directory(install.HostPath(file));
+    });
+  }
   // A numeric menu of the items from..to, each with its own command.
   static std::string Numbered(int from, int to, const std::string& tail = "") {
     std::string text = "type: numeric\ntitle: Full\n";
@@ -429,10 +437,7 @@ TEST_F(Maintain, PasswordGivenUpWhileLocatingAbandons) {
 // A save that fails leaves the menu on the screen as its file has it.
 TEST_F(Maintain, FailedSaveChangesNothingShown) {
   hl::PushKeys("/d");
-  hl::PushCall([&] {
-    std::filesystem::rename(install.HostPath("MAIN.MNU"), install.HostPath("kept"));
-    std::filesystem::create_directory(install.HostPath("MAIN.MNU"));
-  });
+  RefuseSaving("MAIN.MNU");
   hl::PushKeys("d");
   hl::PushKeys("   ");  // whatever message the failure shows
   EXPECT_EQ(RunProgram(), -1);
@@ -505,14 +510,8 @@ TEST_F(Maintain, TheKeysListFitsAltZsLabelAfterAChange) {
 // selections of a full menu, and Alt-Y and Alt-Z of the keys.
 TEST_F(Maintain, ARefusedSaveRestoresTheLastEntriesOfAFullTable) {
   install.WriteMenu("MAIN.MNU", Numbered(1, 99));
-  auto refuseSaving = [this](const std::string& file) {
-    hl::PushCall([this, file] {
-      std::filesystem::rename(install.HostPath(file), install.HostPath("kept"));
-      std::filesystem::create_directory(install.HostPath(file));
-    });
-  };
   hl::PushKeys("/d");
-  refuseSaving("MAIN.MNU");
+  RefuseSaving("MAIN.MNU");
   hl::PushKeys("d");
   hl::PushKeys("   ");  // whatever message the failure shows
   // The file back in place: the next save writes the menu as it was, less Item 1.
@@ -537,7 +536,7 @@ TEST_F(Maintain, ARefusedSaveRestoresTheLastEntriesOfAFullTable) {
     harness::ResetProgram();
     hl::PushKeys("/c");
     hl::PushKey(AltKey(letter));
-    refuseSaving("QUADRANT.KYS");
+    RefuseSaving("QUADRANT.KYS");
     hl::PushKeys("/r");
     hl::PushKeys("   ");
     EXPECT_EQ(RunProgram(), -1);
@@ -559,10 +558,7 @@ TEST_F(Maintain, ARefusedSaveAtTheDeepestLevelKeepsItsBar) {
   hl::PushKeys("aaaaaaaaa");  // down to the tenth level
   hl::PushKey(KeyEnd);
   hl::PushKeys("/d");
-  hl::PushCall([&] {
-    std::filesystem::rename(install.HostPath("M10.MNU"), install.HostPath("kept"));
-    std::filesystem::create_directory(install.HostPath("M10.MNU"));
-  });
+  RefuseSaving("M10.MNU");
   hl::PushKeys("d");
   hl::PushKeys("   ");  // whatever message the failure shows
   EXPECT_EQ(RunProgram(), -1);
