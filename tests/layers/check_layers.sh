@@ -66,7 +66,7 @@ state_names() {  # the mutable globals declared in the headers of folder $1
 }
 op='(\[[^]=]*\]|\.[A-Za-z_][A-Za-z0-9_]*)*[[:space:]]*([-+*/%|&^]?=[^=]|\+\+|--)'
 writes=0
-for owner in "${!floor[@]}"; do
+for owner in $(printf '%s\n' "${!floor[@]}" | sort); do
   names=$(state_names "$owner" | paste -sd'|' -)
   [ -n "$names" ] || continue
   qualified="(^|[^A-Za-z0-9_:])$owner::($names)\b$op|(\+\+|--)[[:space:]]*$owner::($names)\b"
