@@ -44,7 +44,7 @@ run_tests() {
   return 0
 }
 
-if ! failed=$(run_tests "$log/base-tests.txt"); then
+if ! failed=$(run_tests "$log/base-tests.txt" 2>/dev/null); then
   echo "the unchanged tree fails $failed: $log/base-tests.txt"
   exit 2
 fi
@@ -68,7 +68,7 @@ PY
   if ! cmake --build "$build" -j"$jobs" >"$log/$n-build.txt" 2>&1; then
     broken=$((broken + 1))
     echo "[$n] not compiled  $what"
-  elif failed=$(run_tests "$log/$n-tests.txt"); then
+  elif failed=$(run_tests "$log/$n-tests.txt" 2>/dev/null); then  # a crash counts as caught
     survived=$((survived + 1))
     survivors+=("$what: $text")
     echo "[$n] SURVIVED      $what"
