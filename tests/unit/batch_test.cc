@@ -330,6 +330,8 @@ TEST_F(BatchTest, TypedTextIsDataInsideCommandSubstitution) {
       {"printf '<%s>\\n' \"$( (printf %s \"%#\") )\"", "b);touch${IFS}pwned6;(\""},
       // A subshell in a command substitution is no arithmetic.
       {"printf '<%s>\\n' \"$(cd / && (printf %s %0))\"", "a;touch${IFS}pwned7"},
+      // A subshell's ")" does not end the substitution around it.
+      {"printf '<%s>\\n' \"$( (true); printf %s %0)\"", "a;touch${IFS}pwned8"},
   };
   for (const auto& [line, typed] : cases) {
     exec::ParameterLine = typed;
@@ -340,7 +342,7 @@ TEST_F(BatchTest, TypedTextIsDataInsideCommandSubstitution) {
     EXPECT_EQ(std::system(command.c_str()), 0) << line;
     EXPECT_EQ(ReadHost(root + "/subst.txt"), "<" + std::string(typed) + ">\n") << line;
   }
-  for (int i = 1; i <= 7; ++i) EXPECT_FALSE(fs::exists(dir + "/pwned" + std::to_string(i))) << i;
+  for (int i = 1; i <= 8; ++i) EXPECT_FALSE(fs::exists(dir + "/pwned" + std::to_string(i))) << i;
 }
 
 // ---- whole batches ----
