@@ -31,9 +31,16 @@ inline void (*RunSelectionHook)(const std::string& packedSelection) = nullptr;
 // Set by exec: the batch commands of the system menu's Run (exitEntry false) or Exit
 // entry in the active dialect. Not set: "" (the entry runs nothing).
 inline std::string (*SystemCommandsHook)(bool exitEntry) = nullptr;
+// How the program ends: what it leaves for the next start and the screen it leaves.
+struct ExitOptions {
+  bool writeRestart = false;  // the restart file, for the re-entry after a run
+  bool emptyBatch = false;    // no commands left to run (the session's batch goes)
+  bool clearScreen = false;   // the terminal left blank
+};
+// Quitting: nothing left to run and a clear screen.
+inline constexpr ExitOptions QuitOptions{.emptyBatch = true, .clearScreen = true};
 // Set by exec: the one orderly end (navigation's last fallback). Not set: exit 1.
-inline void (*ExitProgramHook)(const std::string& message, bool writeRestart,
-                               bool writeEmptyBatch, bool clearScreen) = nullptr;
+inline void (*ExitProgramHook)(const std::string& message, const ExitOptions& options) = nullptr;
 
 // Set by maint (maint::InstallHooks): the system menu's entries Add..Menu (1..6);
 // stay -1 keeps the system menu open, 0 means the entry closed it. Not set: stay 0.

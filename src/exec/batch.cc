@@ -842,7 +842,7 @@ void RunSelection(const std::string& packedSelection) {
     if (!WriteBatch(BatchFileBytes(header, lines, true, dialect))) return Cancel();
     if (push) menus::Path.Push(sub, 1, menus::Path.passwordInForce);
     BatchToRun = CommandBatchPath();
-    ExitProgram("", true, false, !(mode & ModeKeepScreen));
+    ExitProgram("", {.writeRestart = true, .clearScreen = !(mode & ModeKeepScreen)});
   }
 
   if (produced) {

@@ -296,10 +296,10 @@ bool ReadRestartFile() {
   return true;
 }
 
-void ExitProgram(const std::string& message, bool writeRestart, bool writeEmptyBatch,
-                 bool clearScreen) {
-  if (writeRestart) WriteRestartFile();
-  if (writeEmptyBatch) {
+void ExitProgram(const std::string& message, const common::ExitOptions& options) {
+  const bool clearScreen = options.clearScreen;
+  if (options.writeRestart) WriteRestartFile();
+  if (options.emptyBatch) {
     BatchToRun.clear();
     const std::string batch = CommandBatchPath();
     if (!SessionTag.empty()) {

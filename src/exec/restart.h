@@ -2,6 +2,8 @@
 #pragma once
 #include <string>
 
+#include "common/hooks.h"
+
 namespace exec {
 
 // Longest values taken from a restart file; anything longer is damage.
@@ -31,8 +33,7 @@ std::string SessionBase();
 // goes to the batch directory, clears the screen, prints the message and ends.
 // An exit-mode run (BatchToRun set, batch not emptied) ends by handing the
 // process over to the command processor on the batch.
-[[noreturn]] void ExitProgram(const std::string& message, bool writeRestart, bool writeEmptyBatch,
-                              bool clearScreen);
+[[noreturn]] void ExitProgram(const std::string& message, const common::ExitOptions& options);
 
 // BatchDir + TempBase + ".RST".
 std::string RestartFilePath();

@@ -120,7 +120,7 @@ void ShowMenu(const std::string& name) {
       }
       if (fellBack) {
         if (common::ExitProgramHook)
-          common::ExitProgramHook("Exiting due to password failure", false, true, true);
+          common::ExitProgramHook("Exiting due to password failure", common::QuitOptions);
         platform::EndProcess(1);
       }
       fellBack = true;

@@ -143,8 +143,8 @@ void SystemMenu() {
         if (dialogs::CheckPassword("Enter password required when quitting Quadrant",
                                    settings::QuitPassword)) {
           if (common::ExitProgramHook)
-            common::ExitProgramHook("Type 'menu' when you want to reinvoke Quadrant", false, true,
-                                    true);
+            common::ExitProgramHook("Type 'menu' when you want to reinvoke Quadrant",
+                                    common::QuitOptions);
           platform::EndProcess(1);
         }
         next = Next::Run;

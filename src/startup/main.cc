@@ -180,7 +180,7 @@ void QuitProcedure() {
   if (!dialogs::IsProtected(QuitPassword)) {
     if (dialogs::AskConfirm("Exit Quadrant") == "N") return;
   }
-  exec::ExitProgram("", false, true, true);
+  exec::ExitProgram("", common::QuitOptions);
 }
 
 [[noreturn]] void MainLoop() {
@@ -249,47 +249,47 @@ void UseLoginMenus() {
 
 }  // namespace
 
-void Run() {
-  PosixOptions(platform::CommandTail());
-  if (platform::StartedAsLoginShell()) exec::LoginMode = true;
-  if (exec::LoginMode && !platform::GetEnv("SSH_ORIGINAL_COMMAND").empty()) RefuseCommand();
-  platform::UseRealShell();
-  // 1.
+namespace {
+
+// Every letter's Alt key and the drive table, before anything reads a file.
+void PrepareTables() {
   InstallAllHooks();
   AltScanCodes.assign(reinterpret_cast<const char*>(common::LetterScanCodes), 26);
   platform::InitDrives();
+}
 
-  // 2.
+void CheckDosVersion() {
   DosVersion = files::DosVersionText();
   if (DosVersion < "2.00") Fail("Dos version is not 2.00 or higher, Quadrant aborted.");
+}
 
-  // 3.
+// The setup stored with the program, then the options of the command line.
+void ReadSetupAndCommandLine() {
   bool reinit = false;
   LoadSetupDefaults(reinit);
-
-  // 4.
   platform::SetBorderColour(0);
   CallerBatch = platform::DefaultCallerBatch();  // the program file starts itself again
-
-  // 5.
   std::string tail = platform::CommandTail();
   if (!tail.empty()) ParseCommandLine(tail);
   exec::StartSession(RestartRequested);
+}
 
-  // The drive table must reach the program's own directory, or none of its files
-  // can be found; that is a fault of the set-up, told before the terminal is taken.
-  if (platform::ProgramFile().empty()) {
-    std::string dir = platform::ProgramHostDir();
-    if (dir.empty()) Fail("Start Quadrant from directory it was installed in.");
-    platform::PrintError("QUADRANT_DRIVES maps no drive to the program's directory " + dir);
-    platform::EndProcess(1);
-  }
+// The drive table must reach the program's own directory, or none of its files
+// can be found; that is a fault of the set-up, told before the terminal is taken.
+void CheckProgramReachable() {
+  if (!platform::ProgramFile().empty()) return;
+  std::string dir = platform::ProgramHostDir();
+  if (dir.empty()) Fail("Start Quadrant from directory it was installed in.");
+  platform::PrintError("QUADRANT_DRIVES maps no drive to the program's directory " + dir);
+  platform::EndProcess(1);
+}
 
-  // 6. The terminal is taken here: until now only plain lines were printed.
+// The terminal is taken here: until now only plain lines were printed.
+void TakeTerminal() {
   std::string error;
   if (!platform::StartConsole(error)) Fail(error);
   // A hang-up or a kill ends the program the orderly way, like quitting.
-  common::HangupHandler = [] { exec::ExitProgram("", false, true, true); };
+  common::HangupHandler = [] { exec::ExitProgram("", common::QuitOptions); };
   // Esc, then Y on the small-terminal notice quits as the quit question does,
   // unless quitting needs its password.
   common::LeaveAllowed = [] {
@@ -299,28 +299,16 @@ void Run() {
   dialogs::InstallStatusLine();
   // F1 works from the first question on (the entry password, /I's password).
   dialogs::SetBaseHelpTopic(help::MenuHelpTopic);
+}
 
-  // 7.
-  if (DosVersion > "3.09") {
-    files::ProgramPath(ExeDir, ExeName);
-    if (ExeDir.empty()) Fail("Start Quadrant from directory it was installed in.");
-  } else {
-    ExeName = "QUADRANT.EXE";
-    bool found = !SystemDir.empty() && files::FileStatus(SystemDir + ExeName) == files::FileExists;
-    if (found) {
-      ExeDir = SystemDir;
-    } else {
-      std::string drive = files::CurrentDrive();
-      std::string here = drive + ":" + files::CurrentDirectory(drive) + "\\";
-      if (files::FileStatus(here + ExeName) != files::FileExists)
-        Fail("Start Quadrant from directory it was installed in.");
-      ExeDir = here;
-      SystemDir = ExeDir;
-      if (!InitRequested) SaveSetup();
-    }
-  }
+// The program's directory and name, from the path the system keeps for it.
+void LocateProgramFile() {
+  files::ProgramPath(ExeDir, ExeName);
+  if (ExeDir.empty()) Fail("Start Quadrant from directory it was installed in.");
+}
 
-  // 8.
+// The personal setup file in place of the stored setup, or /I's re-initialisation.
+void ApplyPersonalSetup() {
   ResolveTempName();
   // A user's own setup saved beside a shared program file this user may not change.
   if (!InitRequested) UsePersonalSetupInstead(true);
@@ -336,48 +324,62 @@ void Run() {
     platform::ClearScreen(7);
     SaveSetup();
   } else if (InitRequested) {
-    InitRequested = true;
     LoadSetupDefaults(InitRequested);
   }
-
   if (exec::LoginMode) UseLoginMenus();
+}
 
-  // 9.
-  DefaultDirectories();
-
-  // 10.
+// The background window and the status line, drawn in full.
+void OpenScreen() {
   menus::OpenMenuWindow();
-
-  // 11.
   dialogs::ForceStatusRedraw();
   dialogs::UpdateStatusLine();
+}
 
-  // 12.
-  // Only the session whose run wrote the restart file takes it (ReadRestartFile).
+// A re-entry after a run takes up its menus again; a fresh entry asks the
+// entry password. Only the session whose run wrote the restart file takes it
+// (ReadRestartFile).
+void EnterSession() {
   if (RestartRequested && StartMenu.empty() && !InitRequested &&
       files::FileStatus(exec::RestartFilePath()) == files::FileExists && exec::ReadRestartFile()) {
     if (menus::Path.level != 0) StartMenu = menus::Path.names[menus::Path.level];
   } else {
     if (!dialogs::CheckPassword("Enter password required when entering Quadrant",
                                 EntryPassword))
-      exec::ExitProgram("", false, true, true);
+      exec::ExitProgram("", common::QuitOptions);
     CheckSetupDirectories();
   }
-
   // Files of sessions that ended without their way out (a hang-up, a kill).
   exec::RemoveStaleSessionFiles();
+}
 
-  // 13.
+void ShowFirstMenu() {
   if (InitRequested)
     dialogs::ShowMessage(102, "Setup re-intialized as requested by /I parameter");
-
-  // 14.
   if (!menus::Path.keysShown)
     menus::ShowMenu(StartMenu);
   else
     menus::ShowKeysList(menus::Path.keysSelection);
+}
 
-  // 15.
+}  // namespace
+
+void Run() {
+  PosixOptions(platform::CommandTail());
+  if (platform::StartedAsLoginShell()) exec::LoginMode = true;
+  if (exec::LoginMode && !platform::GetEnv("SSH_ORIGINAL_COMMAND").empty()) RefuseCommand();
+  platform::UseRealShell();
+  PrepareTables();
+  CheckDosVersion();
+  ReadSetupAndCommandLine();
+  CheckProgramReachable();
+  TakeTerminal();
+  LocateProgramFile();
+  ApplyPersonalSetup();
+  DefaultDirectories();
+  OpenScreen();
+  EnterSession();
+  ShowFirstMenu();
   MainLoop();
 }
 

@@ -12,6 +12,7 @@
 #include "platform/headless.h"
 #include "screen/windows.h"
 #include "settings/setup.h"
+#include "support/envvar.h"
 #include "support/harness.h"
 #include "support/state.h"
 
@@ -76,6 +77,21 @@ class Maintain : public ::testing::Test {
           << hl::ScreenText();
     });
     hl::PushKeys(" ");
+  }
+  // From this point of the script the file cannot be saved: a directory stands in
+  // its place, the file itself kept aside as "kept".
+  void RefuseSaving(const std::string& file) {
+    hl::PushCall([this, file] {
+      std::filesystem::rename(install.HostPath(file), install.HostPath("kept"));
+      std::filesystem::create_directory(install.HostPath(file));
+    });
+  }
+  // A numeric menu of the items from..to, each with its own command.
+  static std::string Numbered(int from, int to, const std::string& tail = "") {
+    std::string text = "type: numeric\ntitle: Full\n";
+    for (int i = from; i <= to; ++i)
+      text += "selection: Item " + std::to_string(i) + "\ncommand: echo " + std::to_string(i) + "\n";
+    return text + tail;
   }
   void Down(int times) {
     for (int i = 0; i < times; ++i) hl::PushKey(KeyDown);
@@ -421,10 +437,7 @@ TEST_F(Maintain, PasswordGivenUpWhileLocatingAbandons) {
 // A save that fails leaves the menu on the screen as its file has it.
 TEST_F(Maintain, FailedSaveChangesNothingShown) {
   hl::PushKeys("/d");
-  hl::PushCall([&] {
-    std::filesystem::rename(install.HostPath("MAIN.MNU"), install.HostPath("kept"));
-    std::filesystem::create_directory(install.HostPath("MAIN.MNU"));
-  });
+  RefuseSaving("MAIN.MNU");
   hl::PushKeys("d");
   hl::PushKeys("   ");  // whatever message the failure shows
   EXPECT_EQ(RunProgram(), -1);
@@ -478,6 +491,123 @@ TEST_F(Maintain, KeysChangedOnDiskAreReadAgain) {
   EXPECT_EQ(install.ReadFile("QUADRANT.KYS"), theirs);
   EXPECT_TRUE(ScreenHas("Alt-Z Zebra")) << hl::ScreenText();
   EXPECT_FALSE(ScreenHas("Alt-B One"));
+}
+
+// The keys list is as wide as its longest label, Alt-Z's included, after a change.
+TEST_F(Maintain, TheKeysListFitsAltZsLabelAfterAChange) {
+  const std::string zLabel = "Zebra crossing guide";
+  install.WriteMenu("QUADRANT.KYS", "key: Alt-A Apple\nmode: shell\ncommand: apple\n"
+                                    "key: Alt-Z " + zLabel + "\nmode: shell\ncommand: zebra\n");
+  hl::PushKeys("/c");
+  hl::PushKey(AltKey('B'));
+  hl::PushKeys("/r");
+  EXPECT_EQ(RunProgram(), -1);
+  EXPECT_TRUE(ScreenHas("Alt-B One"));
+  EXPECT_TRUE(ScreenHas("Alt-Z " + zLabel)) << hl::ScreenText();
+}
+
+// A refused save puts back the whole table, down to its last entries: the last two
+// selections of a full menu, and Alt-Y and Alt-Z of the keys.
+TEST_F(Maintain, ARefusedSaveRestoresTheLastEntriesOfAFullTable) {
+  install.WriteMenu("MAIN.MNU", Numbered(1, 99));
+  hl::PushKeys("/d");
+  RefuseSaving("MAIN.MNU");
+  hl::PushKeys("d");
+  hl::PushKeys("   ");  // whatever message the failure shows
+  // The file back in place: the next save writes the menu as it was, less Item 1.
+  hl::PushCall([this] {
+    std::filesystem::remove(install.HostPath("MAIN.MNU"));
+    std::filesystem::rename(install.HostPath("kept"), install.HostPath("MAIN.MNU"));
+  });
+  hl::PushKeys("/dd");
+  hl::PushKey(KeyEnd);
+  EXPECT_EQ(RunProgram(), -1);
+  install.WriteMenu("EXPECTED.MNU", Numbered(2, 99));
+  EXPECT_EQ(install.ReadFile("MAIN.MNU"), install.ReadFile("EXPECTED.MNU"));
+  EXPECT_TRUE(ScreenHas("Item 98") && ScreenHas("Item 99")) << hl::ScreenText();
+  EXPECT_TRUE(harness::BarOn("Item 99"));
+
+  for (char letter : {'Y', 'Z'}) {
+    for (const char* file : {"MAIN.MNU", "QUADRANT.KYS", "kept"})
+      std::filesystem::remove_all(install.HostPath(file));
+    install.WriteMenu("MAIN.MNU", FiveMenu);
+    install.WriteMenu("QUADRANT.KYS", "key: Alt-Y Yak\nmode: shell\ncommand: yak\n"
+                                      "key: Alt-Z Zebra\nmode: shell\ncommand: zebra\n");
+    harness::ResetProgram();
+    hl::PushKeys("/c");
+    hl::PushKey(AltKey(letter));
+    RefuseSaving("QUADRANT.KYS");
+    hl::PushKeys("/r");
+    hl::PushKeys("   ");
+    EXPECT_EQ(RunProgram(), -1);
+    EXPECT_TRUE(ScreenHas("Alt-Y Yak") && ScreenHas("Alt-Z Zebra")) << letter << "\n"
+                                                                     << hl::ScreenText();
+    EXPECT_FALSE(ScreenHas("Alt-" + std::string(1, letter) + " One")) << letter;
+  }
+}
+
+// At the deepest level a refused save puts that level's bar back too.
+TEST_F(Maintain, ARefusedSaveAtTheDeepestLevelKeepsItsBar) {
+  for (int level = 1; level < 10; ++level) {
+    const std::string name = level == 1 ? "MAIN" : "M" + std::to_string(level);
+    install.WriteMenu(name + ".MNU", "type: alpha\ntitle: Level " + std::to_string(level) +
+                                         "\nselection: Deeper\nsubmenu: M" +
+                                         std::to_string(level + 1) + "\n");
+  }
+  install.WriteMenu("M10.MNU", FiveMenu);
+  hl::PushKeys("aaaaaaaaa");  // down to the tenth level
+  hl::PushKey(KeyEnd);
+  hl::PushKeys("/d");
+  RefuseSaving("M10.MNU");
+  hl::PushKeys("d");
+  hl::PushKeys("   ");  // whatever message the failure shows
+  EXPECT_EQ(RunProgram(), -1);
+  EXPECT_TRUE(ScreenHas("A One") && ScreenHas("E Five")) << hl::ScreenText();
+  EXPECT_TRUE(harness::BarOn("E Five")) << hl::ScreenText();
+}
+
+// A transfer out of a full menu rewrites it whole, its last entries included.
+TEST_F(Maintain, ATransferOutOfAFullMenuKeepsItsLastEntries) {
+  const std::string openB = "selection: Open B\nsubmenu: B\n";
+  install.WriteMenu("MAIN.MNU", Numbered(1, 98, openB));
+  install.WriteMenu("B.MNU", "type: numeric\ntitle: Menu B\nselection: Bee\ncommand: true\n");
+  hl::PushKeys("/t");
+  hl::PushKey(KeyEnd);
+  hl::PushKey(KeyEnter);  // into B
+  hl::PushKeys("/a");
+  EXPECT_EQ(RunProgram(), -1);
+  EXPECT_EQ(Order("B.MNU"), "Bee,Item 1");
+  install.WriteMenu("EXPECTED.MNU", Numbered(2, 98, openB));
+  EXPECT_EQ(install.ReadFile("MAIN.MNU"), install.ReadFile("EXPECTED.MNU"));
+}
+
+// While locating, a sub-menu named by an environment variable opens the menu the
+// variable names, as it does from the menus.
+TEST_F(Maintain, LocatingOpensASubMenuNamedByTheEnvironment) {
+  testsupport::EnvVar sub{"QUADRANT_TEST_SUB", "SUB"};
+  install.WriteMenu("SUB.MNU", "type: alpha\ntitle: Sub\nselection: S1\ncommand: true\n");
+  install.WriteMenu("MAIN.MNU", FiveMenu + std::string("selection: Sub\nsubmenu: %QUADRANT_TEST_SUB%\n"));
+  hl::PushKeys("/t");
+  hl::PushKeys("f");
+  bool opened = false;
+  hl::PushCall([&] { opened = ScreenHas(" Sub ") && ScreenHas("S1"); });
+  hl::PushKey(KeyF10);
+  EXPECT_EQ(RunProgram(), -1);
+  EXPECT_TRUE(opened) << hl::ScreenText();
+}
+
+// A transfer from the menu behind the keys list onto a key: the menu's bar steps
+// back over the place the selection left.
+TEST_F(Maintain, TransferOntoAKeyMovesTheMenusBarBack) {
+  hl::PushKey(KeyDown);  // Two
+  hl::PushKeys("/t");
+  hl::PushKey(AltKey('B'));
+  hl::PushKeys("/r");
+  hl::PushKey(KeyEsc);  // from the keys list back to the menu
+  EXPECT_EQ(RunProgram(), -1);
+  EXPECT_EQ(Order("MAIN.MNU"), "One,Three,Four,Five");
+  EXPECT_EQ(install.ReadFile("QUADRANT.KYS"), KeysBytes("key: Alt-B Two\ncommand: true\n"));
+  EXPECT_TRUE(harness::BarOn("A One")) << hl::ScreenText();
 }
 
 class Pieces : public ::testing::Test {

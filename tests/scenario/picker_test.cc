@@ -11,6 +11,7 @@
 #include "common/hooks.h"
 #include "common/keycodes.h"
 #include "dialogs/prompt.h"
+#include "dialogs/state.h"
 #include "files/fileutil.h"
 #include "platform/dos.h"
 #include "platform/headless.h"
@@ -174,6 +175,21 @@ TEST_F(PickerTest, TheValuePromptOpensItForAPattern) {
   EXPECT_FALSE(cancelled);
   EXPECT_EQ(value, "C:\\MENUS\\README.TXT");
   EXPECT_TRUE(hl::ScriptDone());
+}
+
+// F1 in the list is about the list; the screen that opened it has its own topic
+// back afterwards, whether a name was picked or not.
+TEST_F(PickerTest, TheHelpTopicIsTheListsWhileOpenAndTheCallersAfter) {
+  platform::SelectDrive('C');
+  files::ChangeDirectory("C:\\MENUS");
+  for (int key : {KeyEnter, KeyEsc}) {
+    dialogs::HelpScope caller(7);
+    int inside = -1, status = 0;
+    hl::PushCall([&] { inside = dialogs::HelpTopic(); });
+    Pick("*.MNU", false, {key}, status);
+    EXPECT_NE(inside, 7) << key;
+    EXPECT_EQ(dialogs::HelpTopic(), 7) << key;
+  }
 }
 
 }  // namespace

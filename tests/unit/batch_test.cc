@@ -328,6 +328,10 @@ TEST_F(BatchTest, TypedTextIsDataInsideCommandSubstitution) {
       {"printf '<%s>\\n' $(printf %s %0)", "a;touch${IFS}pwned4"},
       {"printf '<%s>\\n' `printf %s '%0'`", "a'`touch${IFS}pwned5`'\\$HOME"},
       {"printf '<%s>\\n' \"$( (printf %s \"%#\") )\"", "b);touch${IFS}pwned6;(\""},
+      // A subshell in a command substitution is no arithmetic.
+      {"printf '<%s>\\n' \"$(cd / && (printf %s %0))\"", "a;touch${IFS}pwned7"},
+      // A subshell's ")" does not end the substitution around it.
+      {"printf '<%s>\\n' \"$( (true); printf %s %0)\"", "a;touch${IFS}pwned8"},
   };
   for (const auto& [line, typed] : cases) {
     exec::ParameterLine = typed;
@@ -338,7 +342,7 @@ TEST_F(BatchTest, TypedTextIsDataInsideCommandSubstitution) {
     EXPECT_EQ(std::system(command.c_str()), 0) << line;
     EXPECT_EQ(ReadHost(root + "/subst.txt"), "<" + std::string(typed) + ">\n") << line;
   }
-  for (int i = 1; i <= 6; ++i) EXPECT_FALSE(fs::exists(dir + "/pwned" + std::to_string(i))) << i;
+  for (int i = 1; i <= 8; ++i) EXPECT_FALSE(fs::exists(dir + "/pwned" + std::to_string(i))) << i;
 }
 
 // ---- whole batches ----
@@ -401,6 +405,24 @@ TEST_F(BatchTest, ShellModeBelowDos300RunsTheBareNameInTheBatchDirectory) {
   ASSERT_EQ(platform::HeadlessProcessCalls().size(), 1u);
   EXPECT_EQ(platform::HeadlessProcessCalls()[0].argv.back(), root + "/c/tmp/quadranx.bat");
   // Back where it was.
+  EXPECT_EQ(files::CurrentDirectory("C"), "\\WORK");
+}
+
+// From DOS 3.00 on the batch runs by its full name, where the user is.
+TEST_F(BatchTest, ShellModeFromDos300RunsTheFullNameWhereTheUserIs) {
+  fs::create_directories(root + "/c/work");
+  fs::create_directories(root + "/c/tmp");
+  settings::BatchDir = "C:\\TMP\\";
+  path.Set(root + "/c/tmp:/bin");  // on the path: a bare name would not be looked for there
+  for (const char* version : {"3.00", "3.10"}) {
+    settings::DosVersion = version;
+    platform::HeadlessProcessCalls().clear();
+    files::ChangeDirectory("C:\\WORK");
+    EXPECT_FALSE(Run(Packed({"X"}, 1))) << version;
+    ASSERT_EQ(platform::HeadlessProcessCalls().size(), 1u) << version;
+    EXPECT_EQ(platform::HeadlessProcessCalls()[0].argv.back(), root + "/c/tmp/quadranx.bat")
+        << version;
+  }
   EXPECT_EQ(files::CurrentDirectory("C"), "\\WORK");
 }
 
@@ -579,6 +601,17 @@ TEST_F(BatchTest, ExitModeSubMenuIsPushedOrRefusedAtFullDepth) {
 
 // A typed sub-menu name joins the menu path and the restart file only when a menu
 // can have it; any other is refused before anything runs.
+// Environment values reach the run where the author wrote %NAME%: in a variable's
+// assignment and in the sub-menu's name.
+TEST_F(BatchTest, EnvironmentValuesInAnAssignmentAndTheSubMenu) {
+  EnvVar value{"QUADRANT_TEST_VALUE", "hello"};
+  EnvVar sub{"QUADRANT_TEST_SUB", "TOOLS"};
+  EXPECT_TRUE(Run(Packed({"&1=%QUADRANT_TEST_VALUE%", "ECHO &1"}, 0, "%QUADRANT_TEST_SUB%")));
+  EXPECT_NE(Batch().find("\r\nECHO hello\r\n"), std::string::npos) << Batch();
+  EXPECT_EQ(menus::Path.level, 2);
+  EXPECT_EQ(menus::Path.names[2], "TOOLS");
+}
+
 TEST_F(BatchTest, SubMenuNoMenuCanHaveIsRefusedBeforeTheRun) {
   struct Case {
     std::string typed;

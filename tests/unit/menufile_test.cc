@@ -271,6 +271,27 @@ TEST_F(MenuFileTest, DamagedMenuFiles) {
   EXPECT_EQ(menus::Path.menu.commands[1], "");
 }
 
+// The size limit is the largest file that is read, not the first one refused.
+TEST_F(MenuFileTest, AFileOfExactlyTheLargestSizeIsRead) {
+  std::string bytes = Mnu(ToolsText);
+  const std::string filler = menus::JoinRecord(std::string(60000, 'x') + "\xF9");
+  while (bytes.size() + filler.size() <= static_cast<size_t>(menus::MaxMenuFileBytes))
+    bytes += filler;
+  bytes.resize(menus::MaxMenuFileBytes, '\x01');  // a truncated last record
+  Put("BIG.MNU", bytes);
+  ASSERT_EQ(Load("BIG"), 0);
+  EXPECT_EQ(menus::Path.menu.title, "Tools &DATE&");
+  EXPECT_EQ(menus::Path.menu.descriptions[2], "A longer description");
+  EXPECT_EQ(menus::Path.menu.count, 99);
+
+  menus::Path.menu.title = "previous";
+  menus::Path.menu.count = 5;
+  menus::Path.menu.idType = 1;
+  Put("BIG.MNU", bytes + "\x01");
+  EXPECT_EQ(Load("BIG"), 2);
+  ExpectTableUnchanged();
+}
+
 TEST_F(MenuFileTest, IdTypeOutsideTheThreeReadsAsAlphaNumeric) {
   const std::pair<std::string, int> headers[] = {
       {"0t", 0}, {"1t", 1}, {"2t", 2}, {"3t", 0}, {"9t", 0}, {"xt", 0}, {"-1", 0}, {"", 0}};

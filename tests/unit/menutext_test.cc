@@ -222,6 +222,9 @@ TEST(MenuTextTest, BadTextsAreRefusedWithTheirLine) {
       {"command: outside\n", false, "line 1:"},
       {"selection: a\nmode: 256\n", false, "line 2:"},
       {"selection: a\nmode: shel\n", false, "line 2:"},
+      {"selection: a\nmode:\n", false, "line 2:"},
+      {"selection: a\nmode: 0000\n", false, "line 2:"},
+      {"selection: a\nmode: 2x\n", false, "line 2:"},
       {"selection: a\nmode: exit\nmode: shell\n", false, "line 3:"},
       {"selection: a\ncommand: x\xE2\x96\xA0y\n", false, "line 2:"},  // line mark
       {"selection: a\xE2\x88\x99" "b\n", false, "line 1:"},            // field mark

@@ -79,7 +79,9 @@ class RestartTest : public ::testing::Test {
   // Runs ExitProgram; the status it ended with.
   int Exit(const std::string& message, bool writeRestart, bool writeEmptyBatch) {
     try {
-      exec::ExitProgram(message, writeRestart, writeEmptyBatch, true);
+      exec::ExitProgram(message, {.writeRestart = writeRestart,
+                                  .emptyBatch = writeEmptyBatch,
+                                  .clearScreen = true});
     } catch (const hl::ProcessEnded& e) {
       return e.status;
     }
@@ -409,6 +411,33 @@ TEST_F(RestartTest, NoBatchWhereNoneCanBeCreatedIsNoNews) {
   settings::BatchDir = "C:\\GONE\\";
   EXPECT_EQ(Exit("", false, true), 0);  // no message waits for a key
   EXPECT_TRUE(hl::ScriptDone());
+}
+
+// A start takes the session handed on only on a re-entry, and only when both its
+// tag and its secret are hexadecimal digits of the right count.
+TEST_F(RestartTest, TheSessionHandedOnIsTakenOnlyWhenSound) {
+  testsupport::EnvVar comspec("COMSPEC", "/bin/sh");
+  const std::string tag = "0123456789ab", secret = "0123456789abcdef";
+  const struct {
+    std::string handed;
+    bool reentry, taken;
+  } cases[] = {
+      {tag + "." + secret, true, true},
+      {tag + "." + secret, false, false},
+      {"0123456789ag." + secret, true, false},
+      {tag + ".0123456789abcdeg", true, false},
+      {tag + "." + secret + "0", true, false},
+  };
+  for (const auto& c : cases) {
+    testsupport::EnvVar session(exec::SessionVariable, c.handed);
+    exec::StartSession(c.reentry);
+    EXPECT_EQ(exec::SessionValue() == common::UCase(c.handed), c.taken) << c.handed;
+    EXPECT_EQ(exec::SessionTag.size(), 12u) << c.handed;
+  }
+  // The other tests run without a session.
+  exec::SessionTag.clear();
+  exec::SessionSecret.clear();
+  exec::SessionDir.clear();
 }
 
 TEST_F(RestartTest, ExitModeHandsOverToTheProcessor) {

@@ -168,6 +168,8 @@ TEST_F(ShellQuoteTest, TypedTextInEveryParameterExpansion) {
 TEST_F(ShellQuoteTest, ArithmeticTakesOnlyANumber) {
   Expect("41", {std::string(Print) + " $((%0 + 1)) \"$((%0 * 2))\" $(( (%0) ))"},
          Lines({"42", "82", "41"}));
+  // Nested parentheses close inside the arithmetic, not the arithmetic itself.
+  Expect("41", {std::string(Print) + " $(( ((1)) + %0 ))"}, Lines({"42"}));
   // Anything else is an error of the shell, never an expression that runs.
   for (const std::string typed : {"$(touch${IFS}p1)", "a[$(touch${IFS}p2)]", "1;touch", "x"}) {
     exec::ParameterLine = typed;

@@ -158,6 +158,15 @@ TEST_F(SubstituteTest, ValuesHoldingTheirOwnMarkersTerminate) {
   EXPECT_EQ(out.substr(out.size() - 2), "%1");
 }
 
+// The replacement limit counts exactly: the 4096th marker of a pass is still
+// replaced, the 4097th stays as written.
+TEST_F(SubstituteTest, TheLastReplacementOfAPassIsTheLimitItself) {
+  std::string markers;
+  for (int i = 0; i < 4096; ++i) markers += "%1";
+  EXPECT_EQ(exec::Substitute(markers, false), "");
+  EXPECT_EQ(exec::Substitute(markers + "%1", false), "%1");
+}
+
 TEST_F(SubstituteTest, EnvironmentPass) {
   setenv("QTEST_SUBST", "value", 1);
   setenv("QTEST_LOOP", "%QTEST_LOOP%", 1);
