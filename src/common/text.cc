@@ -111,6 +111,18 @@ std::string LTrim(const std::string& s, char c) {
 
 std::string Trim(const std::string& s, char c) { return LTrim(RTrim(s, c), c); }
 
+std::vector<std::string> Pieces(const std::string& s, char separator) {
+  std::vector<std::string> pieces;
+  size_t start = 0;
+  while (start < s.size()) {
+    size_t end = s.find(separator, start);
+    if (end == std::string::npos) end = s.size();
+    if (end > start) pieces.push_back(s.substr(start, end - start));
+    start = end + 1;
+  }
+  return pieces;
+}
+
 namespace {
 
 // The longest blank-free word holding a backslash: its start and length (0 if none).

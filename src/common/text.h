@@ -2,6 +2,7 @@
 // Strings hold code page 437 bytes.
 #pragma once
 #include <string>
+#include <vector>
 
 namespace common {
 
@@ -36,6 +37,8 @@ bool IsFileNameChar(char c);
 std::string RTrim(const std::string& s, char c = ' ');
 std::string LTrim(const std::string& s, char c = ' ');
 std::string Trim(const std::string& s, char c = ' ');
+// The non-empty pieces of s between separators ("/a//b" -> "a", "b").
+std::vector<std::string> Pieces(const std::string& s, char separator);
 // text cut to width characters, but a path in it (the longest word holding a "\")
 // is shortened in its middle first ("Z:\TMP\...\LFN.BAT"), so that the file's own
 // name and what follows it stay in sight.

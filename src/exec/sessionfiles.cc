@@ -57,15 +57,7 @@ bool ParseOwner(const std::string& text, Owner& owner) {
   size_t end = text.find_first_of("\r\n", at);
   if (end == std::string::npos) end = text.size();
   const size_t from = at + std::string(OwnerKey).size();
-  const std::string line = text.substr(from, end - from);
-  std::vector<std::string> words;
-  size_t start = 0;
-  while (start < line.size()) {
-    size_t blank = line.find(' ', start);
-    if (blank == std::string::npos) blank = line.size();
-    if (blank > start) words.push_back(line.substr(start, blank - start));
-    start = blank + 1;
-  }
+  const std::vector<std::string> words = common::Pieces(text.substr(from, end - from), ' ');
   if (words.size() < 2 || words.size() > 3) return false;
   for (char c : words[1])
     if (c < '0' || c > '9') return false;

@@ -70,17 +70,12 @@ std::string NormalizeHost(const std::string& path) {
     full = cwd + "/" + full;
   }
   Names parts;
-  size_t start = 0;
-  while (start <= full.size()) {
-    size_t end = full.find('/', start);
-    if (end == std::string::npos) end = full.size();
-    std::string part = full.substr(start, end - start);
+  for (const std::string& part : common::Pieces(full, '/')) {
     if (part == "..") {
       if (!parts.empty()) parts.pop_back();
-    } else if (!part.empty() && part != ".") {
+    } else if (part != ".") {
       parts.push_back(part);
     }
-    start = end + 1;
   }
   std::string out;
   for (auto& p : parts) out += "/" + p;
@@ -441,14 +436,7 @@ bool LocateHost(const std::string& hostPath, char& letter, Names& names) {
         bestLen = root.size();
         letter = l;
         names.clear();
-        std::string rest = root == "/" ? path : path.substr(root.size());
-        size_t start = 1;
-        while (start < rest.size()) {
-          size_t end = rest.find('/', start);
-          if (end == std::string::npos) end = rest.size();
-          if (end > start) names.push_back(rest.substr(start, end - start));
-          start = end + 1;
-        }
+        names = common::Pieces(root == "/" ? path : path.substr(root.size()), '/');
       }
     }
   }

@@ -195,15 +195,7 @@ bool LocateHost(const std::string& hostPath, char& letter, Names& names) {
     found = true;
     bestLen = root.size();
     letter = l;
-    names.clear();
-    std::string rest = path.size() > root.size() ? path.substr(root.size()) : "";
-    size_t start = 0;
-    while (start < rest.size()) {
-      size_t end = rest.find('\\', start);
-      if (end == std::string::npos) end = rest.size();
-      if (end > start) names.push_back(rest.substr(start, end - start));
-      start = end + 1;
-    }
+    names = common::Pieces(path.size() > root.size() ? path.substr(root.size()) : "", '\\');
   }
   return found;
 }
