@@ -5,6 +5,7 @@
 #include "common/cp437.h"
 #include "platform/dos.h"
 #include "platform/headless.h"
+#include "platform/login.h"
 #include "platform/process.h"
 #include "platform/tty.h"
 
@@ -84,6 +85,19 @@ std::string TakeBufferedKeys() {
   std::string keys, key;
   while (tty::TakeKey(tty::Keys, key)) keys += key;
   return keys;
+}
+
+std::vector<std::string>& HeadlessLogLines() {
+  static std::vector<std::string> lines;
+  return lines;
+}
+
+void LogLine(const std::string& line) {
+  if (headless::Enabled()) {
+    HeadlessLogLines().push_back(line);
+    return;
+  }
+  SystemLogLine(line);
 }
 
 }  // namespace platform

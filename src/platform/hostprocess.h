@@ -17,5 +17,7 @@ std::string DosPathList(const std::string& hostList, char separator, bool unquot
 
 // Backend: fills bytes from the system's random source; false when there is none.
 bool SystemRandom(unsigned char* bytes, size_t count);
+// Backend: one line to the system's log (LogLine, when not headless).
+void SystemLogLine(const std::string& line);
 
 }  // namespace platform

@@ -7,7 +7,7 @@
 #include <syslog.h>
 #include <unistd.h>
 
-#include "platform/headless.h"
+#include "platform/hostprocess.h"
 #include "platform/process.h"
 
 namespace platform {
@@ -75,16 +75,7 @@ std::string TerminalName() {
   return name ? name : "?";
 }
 
-std::vector<std::string>& HeadlessLogLines() {
-  static std::vector<std::string> lines;
-  return lines;
-}
-
-void LogLine(const std::string& line) {
-  if (headless::Enabled()) {
-    HeadlessLogLines().push_back(line);
-    return;
-  }
+void SystemLogLine(const std::string& line) {
   openlog("quadrant", LOG_PID, LOG_AUTHPRIV);
   syslog(LOG_AUTHPRIV | LOG_INFO, "%s", line.c_str());
   closelog();

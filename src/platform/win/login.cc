@@ -6,7 +6,7 @@
 
 #include "platform/win/system.h"
 
-#include "platform/headless.h"
+#include "platform/hostprocess.h"
 #include "platform/win/wintext.h"
 
 namespace platform {
@@ -23,16 +23,7 @@ std::string LoginUserName() {
 
 std::string TerminalName() { return "console"; }
 
-std::vector<std::string>& HeadlessLogLines() {
-  static std::vector<std::string> lines;
-  return lines;
-}
-
-void LogLine(const std::string& line) {
-  if (headless::Enabled()) {
-    HeadlessLogLines().push_back(line);
-    return;
-  }
+void SystemLogLine(const std::string& line) {
   OutputDebugStringW(win::Wide("quadrant: " + line + "\n").c_str());
 }
 
