@@ -323,27 +323,7 @@ int Resolve(const std::string& dosPathIn, Resolved& r) {
 
   // Fold "." and ".." over the DOS components; names taken from the current
   // directory are host names already.
-  struct Part {
-    std::string name;
-    bool host;
-  };
-  std::vector<Part> parts;
-  bool absolute = !rest.empty() && (rest[0] == '\\' || rest[0] == '/');
-  if (!absolute)
-    for (auto& n : DriveCwd[DriveIndex(letter)]) parts.push_back({n, true});
-  r.trailingSeparator = !rest.empty() && (rest.back() == '\\' || rest.back() == '/');
-  size_t start = 0;
-  while (start <= rest.size()) {
-    size_t end = rest.find_first_of("\\/", start);
-    if (end == std::string::npos) end = rest.size();
-    std::string comp = rest.substr(start, end - start);
-    if (comp == "..") {
-      if (!parts.empty()) parts.pop_back();
-    } else if (!comp.empty() && comp != ".") {
-      parts.push_back({comp, false});
-    }
-    start = end + 1;
-  }
+  const std::vector<PathPart> parts = DosPathParts(letter, rest, r.trailingSeparator);
 
   if (!IsDirectory(r.root)) return PathNotFound;
   std::string dir = r.root;

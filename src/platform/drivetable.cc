@@ -89,6 +89,27 @@ int OpenSearch(const std::string& patternIn, Resolved& r, std::string& dir, std:
   return Ok;
 }
 
+std::vector<PathPart> DosPathParts(char letter, const std::string& rest, bool& trailing) {
+  std::vector<PathPart> parts;
+  auto separator = [](char c) { return c == '\\' || c == '/'; };
+  if (rest.empty() || !separator(rest[0]))
+    for (auto& n : DriveCwd[DriveIndex(letter)]) parts.push_back({n, true});
+  trailing = !rest.empty() && separator(rest.back());
+  size_t start = 0;
+  while (start <= rest.size()) {
+    size_t end = rest.find_first_of("\\/", start);
+    if (end == std::string::npos) end = rest.size();
+    std::string comp = rest.substr(start, end - start);
+    if (comp == "..") {
+      if (!parts.empty()) parts.pop_back();
+    } else if (!comp.empty() && comp != ".") {
+      parts.push_back({comp, false});
+    }
+    start = end + 1;
+  }
+  return parts;
+}
+
 }  // namespace drivetable
 
 using namespace drivetable;

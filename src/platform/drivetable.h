@@ -43,6 +43,17 @@ struct Resolved {
   std::string lastDos;   // the last component as the program wrote it
 };
 
+// A component of a DOS path being resolved; host: a name from the current
+// directory, already the host's spelling.
+struct PathPart {
+  std::string name;
+  bool host;
+};
+// The components of the path rest on drive letter (without "X:"), "." and ".."
+// folded, the drive's current directory first unless rest is absolute; trailing
+// tells whether rest ends with a separator.
+std::vector<PathPart> DosPathParts(char letter, const std::string& rest, bool& trailing);
+
 // What a search of a pattern looks at: the host directory, the search template,
 // and the parsed DOS directory. Ok, or the status the search itself gives.
 int OpenSearch(const std::string& patternIn, Resolved& r, std::string& dir, std::string& tmpl);
