@@ -5,6 +5,7 @@
 // the DOS path of its drive root leads back to it.
 #include <limits.h>
 #include <stdlib.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cstddef>
@@ -40,7 +41,10 @@ int Index(char c) {
   return c >= 'A' && c <= 'Z' ? c - 'A' + 1 : 0;
 }
 
-std::string Real(const std::string& path) {
+// The real path of a directory; empty for anything else (a drive may name a file).
+std::string RealDir(const std::string& path) {
+  struct stat st;
+  if (stat(path.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) return {};
   char buf[PATH_MAX];
   return realpath(path.c_str(), buf) ? std::string(buf) : std::string();
 }
@@ -69,11 +73,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     any = true;
     FUZZ_REQUIRE(got == Folded(want));
     // The drive root's DOS path names a drive that leads to the same directory.
-    std::string real = Real(got);
+    std::string real = RealDir(got);
     if (real.empty()) continue;
     std::string dos, host;
     FUZZ_REQUIRE(platform::DosPathOf(got, dos));
-    FUZZ_REQUIRE(platform::HostPath(dos, host) == 0 && Real(host) == real);
+    FUZZ_REQUIRE(platform::HostPath(dos, host) == 0 && RealDir(host) == real);
   }
   char current = platform::GetCurrentDrive();
   FUZZ_REQUIRE(!any || !platform::DriveHostDir(current).empty());
