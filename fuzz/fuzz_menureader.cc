@@ -78,9 +78,9 @@ void CheckChecked(const std::string& file, bool keys) {
   menus::LoadMenuFile("CHECKED", password, result);
   if (result == 1) return;  // protected: Esc at its prompt
   const int selections = RecordCount(file) - 1;
-  if (result != 0 || menus::Path.menu.count != selections ||
+  if (result != 0 || menus::Path.Current().count != selections ||
       selections >
-          (menus::Path.menu.idType == 0 ? menus::MaxAlphaSelections : menus::MaxSelections))
+          (menus::Path.Current().idType == 0 ? menus::MaxAlphaSelections : menus::MaxSelections))
     std::abort();
 }
 
@@ -98,8 +98,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   std::string password = "OPEN";
   int result = 0;
   menus::LoadMenuFile("FUZZ", password, result);
-  if (result == 0 && (menus::Path.menu.count < 0 || menus::Path.menu.count > menus::MaxSelections ||
-                      menus::Path.menu.idType < 0 || menus::Path.menu.idType > 2))
+  if (result == 0 && (menus::Path.Current().count < 0 || menus::Path.Current().count > menus::MaxSelections ||
+                      menus::Path.Current().idType < 0 || menus::Path.Current().idType > 2))
     std::abort();
 
   Put("QUADRANT.KYS", bytes);

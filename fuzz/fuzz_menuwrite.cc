@@ -111,24 +111,24 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     int width = 0;
     for (int k = 1; k <= 26; ++k) {
       const std::string label = right[k].empty() ? DefaultLabel(k) : left[k];
-      FUZZ_REQUIRE(menus::Path.keys.descriptions[k] == label);
-      FUZZ_REQUIRE(menus::Path.keys.commands[k] == right[k]);
+      FUZZ_REQUIRE(menus::Path.Keys().descriptions[k] == label);
+      FUZZ_REQUIRE(menus::Path.Keys().commands[k] == right[k]);
       width = std::max(width, common::Len(label));
     }
-    FUZZ_REQUIRE(menus::Path.keys.width == width);
+    FUZZ_REQUIRE(menus::Path.Keys().width == width);
   } else {
-    FUZZ_REQUIRE(menus::Path.menu.count == count);
-    FUZZ_REQUIRE(menus::Path.menu.title == title);
-    FUZZ_REQUIRE(menus::Path.menu.idType == idType);
-    FUZZ_REQUIRE(menus::Path.menu.password == password);
+    FUZZ_REQUIRE(menus::Path.Current().count == count);
+    FUZZ_REQUIRE(menus::Path.Current().title == title);
+    FUZZ_REQUIRE(menus::Path.Current().idType == idType);
+    FUZZ_REQUIRE(menus::Path.Current().password == password);
     for (int i = 1; i <= count; ++i) {
-      FUZZ_REQUIRE(menus::Path.menu.descriptions[i] == left[i]);
-      FUZZ_REQUIRE(menus::Path.menu.commands[i] == right[i]);
+      FUZZ_REQUIRE(menus::Path.Current().descriptions[i] == left[i]);
+      FUZZ_REQUIRE(menus::Path.Current().commands[i] == right[i]);
     }
   }
 
   // Saved again from what was read: no conflict, the same bytes.
-  int again = maint::WriteMenuFile(fileName, keys ? menus::Path.keys : menus::Path.menu);
+  int again = maint::WriteMenuFile(fileName, keys ? menus::Path.Keys() : menus::Path.Current());
   FUZZ_REQUIRE(again == maint::WriteOk);
   FUZZ_REQUIRE(ReadMenuFile(fileName) == written);
   return 0;

@@ -130,9 +130,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     menus::LoadMenuFile("FUZZ", candidate, result);
     if (result != 0 && result != 1 && result != 2) std::abort();
     if (result == 0) {
-      if (menus::Path.menu.count < 0 || menus::Path.menu.count > menus::MaxSelections) std::abort();
-      if (menus::Path.menu.idType < 0 || menus::Path.menu.idType > 2) std::abort();
-      if (IsProtected(header) && menus::Path.menu.password != candidate) std::abort();
+      if (menus::Path.Current().count < 0 || menus::Path.Current().count > menus::MaxSelections) std::abort();
+      if (menus::Path.Current().idType < 0 || menus::Path.Current().idType > 2) std::abort();
+      if (IsProtected(header) && menus::Path.Current().password != candidate) std::abort();
     }
   });
   return 0;

@@ -26,24 +26,24 @@ bool HasLineBreak(const std::string& s) {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   exec::ParseRestartFile(std::string(reinterpret_cast<const char*>(data), size));
-  if (menus::Path.level < 0 || menus::Path.level > menus::MaxLevels) std::abort();
-  if (menus::Path.keysSelection < 1 || menus::Path.keysSelection > 26) std::abort();
+  if (menus::Path.Depth() < 0 || menus::Path.Depth() > menus::MaxLevels) std::abort();
+  if (menus::Path.KeysSelection() < 1 || menus::Path.KeysSelection() > 26) std::abort();
   if (static_cast<int>(dialogs::EntryHistory.size()) > dialogs::EntryHistoryLimit) std::abort();
   for (int i = 0; i <= 9; ++i)
     if (static_cast<int>(exec::Variables[i].size()) > exec::RestartValueLimit) std::abort();
-  for (int i = 1; i <= menus::Path.level; ++i) {
-    if (menus::Path.names[i].empty()) std::abort();
-    if (static_cast<int>(menus::Path.names[i].size()) > exec::RestartNameLimit) std::abort();
-    if (menus::Path.selections[i] < 0 || menus::Path.selections[i] > menus::MaxSelections)
+  for (int i = 1; i <= menus::Path.Depth(); ++i) {
+    if (menus::Path.Name(i).empty()) std::abort();
+    if (static_cast<int>(menus::Path.Name(i).size()) > exec::RestartNameLimit) std::abort();
+    if (menus::Path.Selection(i) < 0 || menus::Path.Selection(i) > menus::MaxSelections)
       std::abort();
   }
 
   // Every value survives a round trip, line breaks and all; so does every name a
   // level line can carry (a quote or a line break would end it early).
   bool plain = true;
-  for (int i = 1; i <= menus::Path.level; ++i)
-    plain = plain && !HasLineBreak(menus::Path.names[i]) &&
-            menus::Path.names[i].find('"') == std::string::npos;
+  for (int i = 1; i <= menus::Path.Depth(); ++i)
+    plain = plain && !HasLineBreak(menus::Path.Name(i)) &&
+            menus::Path.Name(i).find('"') == std::string::npos;
   if (!plain) return 0;
   const fuzzsupport::RestartState before = fuzzsupport::TakeRestartState();
   exec::ParseRestartFile(exec::RestartFileText());

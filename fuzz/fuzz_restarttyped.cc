@@ -124,7 +124,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   Fresh(!(options & 1));
   FUZZ_REQUIRE(exec::ReadRestartFile());  // still this session's file
   fuzzsupport::RequireSameRestartState(before, fuzzsupport::TakeRestartState());
-  FUZZ_REQUIRE(menus::Path.level == (usable ? 2 : 1));
+  FUZZ_REQUIRE(menus::Path.Depth() == (usable ? 2 : 1));
   // Another session never takes it, whatever the values hold.
   FUZZ_REQUIRE(exec::WriteRestartFile());
   exec::SessionSecret = "0000000000000000";
@@ -164,7 +164,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     // Refused: no file, nothing run, the path as it was.
     FUZZ_REQUIRE(platform::FileSize(exec::RestartFilePath()) < 0);
     FUZZ_REQUIRE(platform::HeadlessProcessCalls().empty());
-    FUZZ_REQUIRE(menus::Path.level == 1 && menus::Path.names[1] == "MAIN");
+    FUZZ_REQUIRE(menus::Path.Depth() == 1 && menus::Path.Name(1) == "MAIN");
     FUZZ_REQUIRE(refused);
     return 0;
   }

@@ -25,18 +25,18 @@ struct RestartState {
 
 inline RestartState TakeRestartState() {
   RestartState s;
-  s.keysShown = menus::Path.keysShown;
-  s.keysSelection = menus::Path.keysSelection;
+  s.keysShown = menus::Path.KeysShown();
+  s.keysSelection = menus::Path.KeysSelection();
   s.history = dialogs::EntryHistory;
   for (int i = 0; i <= 9; ++i) {
     s.variables[i] = exec::Variables[i];
     s.typed[i] = exec::VariableTyped[i];
   }
-  s.level = menus::Path.level;
+  s.level = menus::Path.Depth();
   for (int i = 1; i <= s.level && i <= menus::MaxLevels; ++i) {
-    s.names[i] = menus::Path.names[i];
-    s.passwords[i] = menus::Path.passwords[i];
-    s.selections[i] = menus::Path.selections[i];
+    s.names[i] = menus::Path.Name(i);
+    s.passwords[i] = menus::Path.Password(i);
+    s.selections[i] = menus::Path.Selection(i);
   }
   return s;
 }

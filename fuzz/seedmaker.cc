@@ -201,20 +201,17 @@ void SetupSeeds() {
 }
 
 void RestartSeeds() {
-  menus::Path.keysShown = true;
-  menus::Path.keysSelection = 26;
+  menus::Path.SetKeysShown(true);
+  menus::Path.SetKeysSelection(26);
   dialogs::EntryHistory = "first\xFEsecond\xFE" + std::string(400, 'h');
   for (int i = 0; i <= 9; ++i) exec::Variables[i] = "value " + std::to_string(i);
   exec::Variables[3] = std::string(8192, 'v');
-  menus::Path.level = menus::MaxLevels;
-  for (int i = 1; i <= menus::MaxLevels; ++i) {
-    menus::Path.names[i] = "LEVEL" + std::to_string(i);
-    menus::Path.selections[i] = i * 9;
-    menus::Path.passwords[i] = i % 2 ? "TGR7QX" : "";
-  }
+  menus::Path.Clear();
+  for (int i = 1; i <= menus::MaxLevels; ++i)
+    menus::Path.Push("LEVEL" + std::to_string(i), i * 9, i % 2 ? "TGR7QX" : "");
   Put("fuzz_restart", "deep", exec::RestartFileText());
-  menus::Path.level = 1;
-  menus::Path.keysShown = false;
+  while (menus::Path.Depth() > 1) menus::Path.Pop();
+  menus::Path.SetKeysShown(false);
   dialogs::EntryHistory.clear();
   for (auto& v : exec::Variables) v.clear();
   Put("fuzz_restart", "plain", exec::RestartFileText());

@@ -726,10 +726,8 @@ std::string BatchBytes(const std::vector<std::string>& lines, Dialect dialect) {
 // ---- the selection ----
 
 bool OpenSelection(const std::string& packedSelection, menus::Selection& selection) {
-  int level = menus::Path.level;
-  if (level < 0 || level > menus::MaxLevels) level = 0;
   // The level's password, replaced by the selection's own once that is entered.
-  std::string candidate = menus::Path.passwords[level];
+  std::string candidate = menus::Path.Password(menus::Path.Depth());
   std::string plain = packedSelection;
   bool aborted = false;
   dialogs::PasswordPrompt("Enter password for selection", plain, candidate, 0, aborted);
@@ -769,14 +767,14 @@ std::string RunName(const std::string& packed, const std::string& label,
                     const std::string& inputPrompt) {
   if (!label.empty()) return label;
   for (int k = 1; k <= 26; ++k)
-    if (!menus::Path.keys.commands[k].empty() && menus::Path.keys.commands[k] == packed)
-      return common::Trim(menus::Path.keys.descriptions[k]);  // "Alt-D" and the label
+    if (!menus::Path.Keys().commands[k].empty() && menus::Path.Keys().commands[k] == packed)
+      return common::Trim(menus::Path.Keys().descriptions[k]);  // "Alt-D" and the label
   return inputPrompt.empty() ? "system menu Exit" : "system menu Run";
 }
 
 void LogRun(const std::string& packed, const std::string& label, const menus::Selection& run) {
   const std::string menu =
-      menus::Path.keysShown ? "(keys list)" : menus::Path.names[menus::Path.level];
+      menus::Path.KeysShown() ? "(keys list)" : menus::Path.CurrentName();
   platform::LogLine(RunLogLine(platform::LoginUserName(), platform::TerminalName(),
                                common::Cp437ToUtf8(menu),
                                common::Cp437ToUtf8(RunName(packed, label, run.inputPrompt)),
@@ -835,12 +833,12 @@ void RunSelection(const std::string& packedSelection) {
   if (produced && !(mode & ModeShell)) {
     // The message comes before the pending keys are written: the key that dismisses
     // it is used up and must not run again after the re-entry.
-    const bool push = !sub.empty() && menus::Path.level < menus::MaxLevels;
+    const bool push = !sub.empty() && menus::Path.Depth() < menus::MaxLevels;
     if (!sub.empty() && !push)
       dialogs::ShowMessage(201, "Maximum number of menus reached, ignoring " + sub);
     screen::QueueKeys(platform::TakeBufferedKeys());
     if (!WriteBatch(BatchFileBytes(header, lines, true, dialect))) return Cancel();
-    if (push) menus::Path.Push(sub, 1, menus::Path.passwordInForce);
+    if (push) menus::Path.Push(sub, 1, menus::Path.PasswordInForce());
     BatchToRun = CommandBatchPath();
     ExitProgram("", {.writeRestart = true, .clearScreen = !(mode & ModeKeepScreen)});
   }
@@ -854,7 +852,7 @@ void RunSelection(const std::string& packedSelection) {
   ClearParameters();
   if (!sub.empty())
     menus::ShowMenu(sub);
-  else if (menus::Path.keysShown)
+  else if (menus::Path.KeysShown())
     menus::ShowKeysList(0);
   else
     menus::DrawMenu();

@@ -191,8 +191,8 @@ std::string RestartFilePath() { return settings::BatchDir + SessionBase() + ".RS
 
 std::string RestartFileText() {
   std::vector<std::string> lines;
-  lines.push_back((menus::Path.keysShown ? "-1" : "0") + std::string(",") +
-                  std::to_string(menus::Path.keysSelection));
+  lines.push_back((menus::Path.KeysShown() ? "-1" : "0") + std::string(",") +
+                  std::to_string(menus::Path.KeysSelection()));
   const std::string history = OneLine(dialogs::EntryHistory);
   lines.push_back(Left(history, HistoryLineLength));
   lines.push_back(Mid(history, HistoryLineLength + 1));
@@ -200,11 +200,11 @@ std::string RestartFileText() {
   int levels = menus::Path.Depth();
   for (int i = 1; i <= levels; ++i) {
     // A name no line can carry ends the path there: the levels above it come back.
-    if (!LevelNameFits(menus::Path.names[i])) break;
+    if (!LevelNameFits(menus::Path.Name(i))) break;
     std::string password =
-        common::HexText(dialogs::Scramble(dialogs::MenuKey, menus::Path.passwords[i]));
-    lines.push_back("\"" + menus::Path.names[i] + "\"," +
-                    std::to_string(menus::Path.selections[i]) + ",\"" + password + "\"");
+        common::HexText(dialogs::Scramble(dialogs::MenuKey, menus::Path.Password(i)));
+    lines.push_back("\"" + menus::Path.Name(i) + "\"," +
+                    std::to_string(menus::Path.Selection(i)) + ",\"" + password + "\"");
   }
   // After the path: the session's secret, which variables hold typed text, and the
   // values the plain lines could not carry.

@@ -105,7 +105,7 @@ void HelpViewer() {
 
     int topic = dialogs::HelpTopic();
     if (topic < 1 || topic > HelpTopicCount) topic = 1;
-    if (topic == MenuHelpTopic && menus::Path.keysShown) topic = KeysListHelpTopic;
+    if (topic == MenuHelpTopic && menus::Path.KeysShown()) topic = KeysListHelpTopic;
     // F1 inside the help is an ordinary key.
     dialogs::HelpScope noHelp(dialogs::NoHelpTopic);
 

@@ -14,7 +14,7 @@ namespace maint {
 void ChooseMenu(std::string& name, int& result) {
   result = 0;
   if (name.empty()) return;
-  if (menus::Path.level >= menus::MaxLevels) {
+  if (menus::Path.Depth() >= menus::MaxLevels) {
     dialogs::ShowMessage(201, "Maximum number of menus reached");
     result = -1;
     return;

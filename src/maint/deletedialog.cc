@@ -34,9 +34,7 @@ bool DeleteSubMenu(const std::string& dir, const std::string& name) {
     return false;
   }
   if (menus::NextRecord(data, pos, header) && dialogs::IsProtected(header)) {
-    int level = menus::Path.level;
-    if (level < 0 || level > menus::MaxLevels) level = 0;
-    std::string remembered = menus::Path.passwords[level];
+    std::string remembered = menus::Path.Password(menus::Path.Depth());
     bool aborted = false;
     dialogs::PasswordPrompt("Enter password for Sub-Menu " + name, header, remembered, -1,
                             aborted);
@@ -49,8 +47,8 @@ bool DeleteSubMenu(const std::string& dir, const std::string& name) {
   }
   // The menu shown may be its own sub-menu: its file, gone now, is written anew by
   // the next save (as DOS writes it again), not taken for another session's change.
-  if (menus::StampNames(menus::Path.menu.stamp, fileName))
-    menus::Path.menu.stamp = menus::StampOf(fileName, false, "");
+  if (menus::StampNames(menus::Path.Current().stamp, fileName))
+    menus::Path.SetMenuStamp(menus::StampOf(fileName, false, ""));
   // A copy left behind would be loaded in the menu's place: the user must know.
   const std::string ramPath = settings::RamMenuDir + fileName;
   if (!settings::RamMenuDir.empty() && files::FileStatus(ramPath) == files::FileExists) {

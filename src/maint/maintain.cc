@@ -29,25 +29,23 @@
 namespace maint {
 
 using common::Left;
-using common::Len;
 using common::Mid;
 using namespace menus;
 
 namespace {
 
-constexpr int KeyCount = 26;
 constexpr int KeyLabelPrefix = 6;  // scan-code character + "Alt-" + letter
 constexpr int HelpAdd = 8, HelpUpdate = 9, HelpDelete = 12, HelpCopy = 13, HelpTransfer = 14,
               HelpMenu = 15;
 
 std::string KeyLabelWith(int key, const std::string& description) {
-  return Left(Path.keys.descriptions[key], KeyLabelPrefix) + " " + description;
+  return Left(Path.Keys().descriptions[key], KeyLabelPrefix) + " " + description;
 }
 
 // The key without action, its label without description.
-void ClearKey(int key) {
-  Path.keys.commands[key].clear();
-  Path.keys.descriptions[key] = Left(Path.keys.descriptions[key], KeyLabelPrefix);
+void ClearKey(Menu& keys, int key) {
+  keys.commands[key].clear();
+  keys.descriptions[key] = Left(keys.descriptions[key], KeyLabelPrefix);
 }
 
 // What the edit started from, so that a save that failed leaves nothing changed
@@ -58,48 +56,30 @@ struct Snapshot {
   void Take() { path = Path; }
   // The stamps stay: they are what the files on disk hold, not part of the edit.
   void RestoreMenu() const {
-    Restore(path.menu, Path.menu);
-    std::copy(std::begin(path.selections), std::end(path.selections), Path.selections);
-    std::copy(std::begin(path.passwords), std::end(path.passwords), Path.passwords);
+    Path.ChangeMenu(path.Current());
+    Path.RestoreSelections(path);
   }
-  void RestoreKeys() const { Restore(path.keys, Path.keys); }
-  static void Restore(const Menu& from, Menu& to) {
-    const FileStamp stamp = to.stamp;
-    to = from;
-    to.stamp = stamp;
-  }
+  void RestoreKeys() const { Path.ChangeKeys(path.Keys()); }
 };
 
-void MeasureDescriptions() {
-  Path.menu.width = 0;
-  for (int i = 1; i <= Path.menu.count; ++i)
-    Path.menu.width = std::max(Path.menu.width, Len(Path.menu.descriptions[i]));
-}
-
-void MeasureKeyLabels() {
-  Path.keys.width = 0;
-  for (int k = 1; k <= KeyCount; ++k)
-    Path.keys.width = std::max(Path.keys.width, Len(Path.keys.descriptions[k]));
-}
-
 void DrawKeys() {
-  screen::ChoiceListInit(Path.keysSelection, Path.keys.descriptions, KeyCount, Path.keys.width,
-                         screen::IdKeyLabel, 0);
+  screen::ChoiceListInit(Path.KeysSelection(), Path.Keys().descriptions, KeyCount,
+                         Path.Keys().width, screen::IdKeyLabel, 0);
 }
 
-int WriteCurrentMenu() { return WriteMenuFile(Path.names[Path.Depth()] + ".MNU", Path.menu); }
+int WriteCurrentMenu() { return WriteMenuFile(Path.CurrentName() + ".MNU", Path.Current()); }
 
-int WriteKeys() { return WriteMenuFile(KeysFileName, Path.keys); }
+int WriteKeys() { return WriteMenuFile(KeysFileName, Path.Keys()); }
 
 // The current menu as its file has it now (after a save was refused because it
 // changed there).
 void ReloadCurrentMenu() {
-  MenuShown = false;
-  ShowMenu(Path.names[Path.Depth()]);
+  ReadMenuAgain();
+  ShowMenu(Path.CurrentName());
 }
 
 void ReloadKeys() {
-  KeysLoaded = false;
+  ReadKeysAgain();
   ShowKeysList(0);
 }
 
@@ -109,7 +89,7 @@ enum class SourceWrite { None, Keys, CurrentMenu, OtherMenu };
 // Saves the target, then the transfer's source. Whatever could not be saved is
 // put back in memory as its file has it, and the user sees that state.
 void SaveChanges(const Snapshot& before, SourceWrite source) {
-  const bool keys = Path.keysShown;
+  const bool keys = Path.KeysShown();
   const int target = keys ? WriteKeys() : WriteCurrentMenu();
   if (target != WriteOk) {
     before.RestoreMenu();
@@ -129,17 +109,17 @@ void SaveChanges(const Snapshot& before, SourceWrite source) {
     case SourceWrite::Keys:
       written = WriteKeys();
       if (written != WriteOk) before.RestoreKeys();
-      if (written == WriteConflict) KeysLoaded = false;
+      if (written == WriteConflict) ReadKeysAgain();
       break;
     case SourceWrite::CurrentMenu:
       written = WriteCurrentMenu();
       if (written != WriteOk) {
         // The keys are saved; only the menu behind their list goes back.
-        int shownKey = Path.keysSelection;
+        const int shownKey = Path.KeysSelection();
         before.RestoreMenu();
-        Path.keysSelection = shownKey;
+        Path.SetKeysSelection(shownKey);
       }
-      if (written == WriteConflict) MenuShown = false;
+      if (written == WriteConflict) ReadMenuAgain();
       break;
     case SourceWrite::OtherMenu: {
       const SourceSelection& s = TransferSource;
@@ -149,7 +129,7 @@ void SaveChanges(const Snapshot& before, SourceWrite source) {
                               StampNames(stamp, fileName) ? &stamp : nullptr);
       if (written != WriteOk) {
         for (int l = 1; l <= Path.Depth(); ++l)
-          if (l != Path.Depth()) Path.selections[l] = before.path.selections[l];
+          if (l != Path.Depth()) Path.SetSelection(l, before.path.Selection(l));
       }
       break;
     }
@@ -164,10 +144,19 @@ bool IsAltLetter(int key, int& letter) {
   return letter != 0;
 }
 
-bool OnMainMenu() { return Path.names[Path.Depth()] == settings::MainMenu; }
+bool OnMainMenu() { return Path.CurrentName() == settings::MainMenu; }
+
+// An entry placed into the menu shown (InsertSelection), the highlight left on it.
+void PlaceIntoMenu(const std::string& description, const std::string& packed, int placement) {
+  Menu menu = Path.Current();
+  int position = Path.Highlight();
+  InsertSelection(menu, description, packed, placement, position);
+  Path.ChangeMenu(std::move(menu));
+  Path.SetHighlight(position);
+}
 
 void Add(bool& changed, Snapshot& before) {
-  if (!CheckRoom(PlaceAfter, Path.menu.idType, Path.menu.count, "add")) return;
+  if (!CheckRoom(PlaceAfter, Path.Current().idType, Path.Current().count, "add")) return;
   int placement = 0;
   ChoosePlacement("Add", placement, 2);
   if (placement == PlaceAbandoned) return;
@@ -176,21 +165,26 @@ void Add(bool& changed, Snapshot& before) {
   EditSelection(added, result, -1);
   if (result == -1) return;
   before.Take();
-  InsertSelection(Path.menu, added.description, Pack(added), placement, Path.Highlight());
+  PlaceIntoMenu(added.description, Pack(added), placement);
   changed = true;
 }
 
 void Update(int& stay, bool& changed, Snapshot& before, Selection& fields) {
-  const bool keys = Path.keysShown;
+  const bool keys = Path.KeysShown();
   const int at = Path.ShownEntry();
   fields.description =
-      keys ? Mid(Path.keys.descriptions[at], KeyLabelPrefix + 2) : Path.menu.descriptions[at];
+      keys ? Mid(Path.Keys().descriptions[at], KeyLabelPrefix + 2) : Path.Current().descriptions[at];
   int result = 0;
   EditSelection(fields, result, 0);
   if (result == 0) {
     before.Take();
-    ReplaceEntry(Path.Shown(), at, keys ? KeyLabelWith(at, fields.description) : fields.description,
+    Menu edited = Path.Shown();
+    ReplaceEntry(edited, at, keys ? KeyLabelWith(at, fields.description) : fields.description,
                  Pack(fields));
+    if (keys)
+      Path.ChangeKeys(std::move(edited));
+    else
+      Path.ChangeMenu(std::move(edited));
     changed = true;
   }
   if (result != -1) stay = 0;
@@ -201,11 +195,15 @@ void Delete(bool& changed, Snapshot& before, const Selection& fields) {
   DeleteSelectionDialog(1, result, fields.subMenu);
   if (result == 0) return;
   before.Take();
-  if (Path.keysShown) {
-    ClearKey(Path.keysSelection);
+  if (Path.KeysShown()) {
+    Menu keys = Path.Keys();
+    ClearKey(keys, Path.KeysSelection());
+    Path.ChangeKeys(std::move(keys));
   } else {
-    RemoveEntry(Path.menu, Path.Position());
-    if (Path.Highlight() > Path.menu.count) Path.Highlight() = Path.menu.count;
+    Menu menu = Path.Current();
+    RemoveEntry(menu, Path.Position());
+    Path.ChangeMenu(std::move(menu));
+    if (Path.Highlight() > Path.Current().count) Path.SetHighlight(Path.Current().count);
   }
   changed = true;
 }
@@ -219,18 +217,18 @@ void CopyOrTransfer(int command, int& stay, bool& changed, Snapshot& before,
   // 1. The source, as stored.
   SourceSelection& source = TransferSource;
   source = {};
-  source.isKey = Path.keysShown;
-  source.menuName = Path.names[Path.Depth()];
+  source.isKey = Path.KeysShown();
+  source.menuName = Path.CurrentName();
   if (source.isKey) {
-    source.position = Path.keysSelection;
-    source.description = Mid(Path.keys.descriptions[source.position], KeyLabelPrefix + 2);
-    source.packed = Path.keys.commands[source.position];
+    source.position = Path.KeysSelection();
+    source.description = Mid(Path.Keys().descriptions[source.position], KeyLabelPrefix + 2);
+    source.packed = Path.Keys().commands[source.position];
   } else {
     source.position = Path.Position();
-    source.description = Path.menu.descriptions[source.position];
-    source.packed = Path.menu.commands[source.position];
+    source.description = Path.Current().descriptions[source.position];
+    source.packed = Path.Current().commands[source.position];
     if (transfer) {
-      source.menu = Path.menu;
+      source.menu = Path.Current();
     }
   }
 
@@ -254,16 +252,16 @@ void CopyOrTransfer(int command, int& stay, bool& changed, Snapshot& before,
     // The keys list shown over the source menu counts as that menu. A transfer
     // within one menu needs no room; one onto a key still needs Replace, so that a
     // key is never overwritten without its password being asked.
-    const bool sameMenu = !source.isKey && source.menuName == Path.names[Path.Depth()];
-    if (!(transfer && sameMenu && !Path.keysShown) &&
-        !CheckRoom(placement, Path.menu.idType, Path.menu.count, verb))
+    const bool sameMenu = !source.isKey && source.menuName == Path.CurrentName();
+    if (!(transfer && sameMenu && !Path.KeysShown()) &&
+        !CheckRoom(placement, Path.Current().idType, Path.Current().count, verb))
       continue;
-    if (source.isKey && Path.keysShown && Path.keysSelection == source.position) {
+    if (source.isKey && Path.KeysShown() && Path.KeysSelection() == source.position) {
       stay = 0;
       return;
     }
-    if (!source.isKey && !Path.keysShown && sameMenu && Path.Position() == source.position &&
-        (placement == PlaceReplace || (transfer && Path.menu.count < 2))) {
+    if (!source.isKey && !Path.KeysShown() && sameMenu && Path.Position() == source.position &&
+        (placement == PlaceReplace || (transfer && Path.Current().count < 2))) {
       stay = 0;
       return;
     }
@@ -282,52 +280,59 @@ void CopyOrTransfer(int command, int& stay, bool& changed, Snapshot& before,
   // 3. A transfer takes the source away; its file is written once the target's is.
   if (transfer) {
     if (source.isKey) {
-      ClearKey(source.position);
-      if (!Path.keysShown) sourceWrite = SourceWrite::Keys;
-    } else if (source.menuName != Path.names[Path.Depth()]) {
+      Menu keys = Path.Keys();
+      ClearKey(keys, source.position);
+      Path.ChangeKeys(std::move(keys));
+      if (!Path.KeysShown()) sourceWrite = SourceWrite::Keys;
+    } else if (source.menuName != Path.CurrentName()) {
       RemoveEntry(source.menu, source.position);
       for (int l = 1; l <= Path.Depth(); ++l)
-        if (Path.names[l] == source.menuName && Path.selections[l] >= source.position)
-          Path.selections[l] = std::max(Path.selections[l] - 1, 1);
+        if (Path.Name(l) == source.menuName && Path.Selection(l) >= source.position)
+          Path.SetSelection(l, std::max(Path.Selection(l) - 1, 1));
       sourceWrite = SourceWrite::OtherMenu;
     } else {
-      RemoveEntry(Path.menu, source.position);
-      int& t = Path.Highlight();
+      Menu menu = Path.Current();
+      RemoveEntry(menu, source.position);
+      Path.ChangeMenu(std::move(menu));
+      const int t = Path.Highlight();
       if ((placement == PlaceAfter && t >= source.position) ||
           ((placement == PlaceBefore || placement == PlaceReplace) && t > source.position) ||
-          (Path.keysShown && t > 1))
-        --t;
-      if (Path.keysShown) {
-        MeasureDescriptions();
+          (Path.KeysShown() && t > 1))
+        Path.SetHighlight(t - 1);
+      if (Path.KeysShown()) {
+        Path.MeasureMenu();
         sourceWrite = SourceWrite::CurrentMenu;
       }
     }
   }
 
   // 4. The target receives it.
-  if (Path.keysShown) {
-    ReplaceEntry(Path.keys, Path.keysSelection,
-                 KeyLabelWith(Path.keysSelection, source.description), source.packed);
+  if (Path.KeysShown()) {
+    Menu keys = Path.Keys();
+    ReplaceEntry(keys, Path.KeysSelection(), KeyLabelWith(Path.KeysSelection(), source.description),
+                 source.packed);
+    Path.ChangeKeys(std::move(keys));
   } else {
-    if (placement != PlaceAfter) Path.Highlight() = Path.Position();
-    InsertSelection(Path.menu, source.description, source.packed, placement, Path.Highlight());
+    if (placement != PlaceAfter) Path.SetHighlight(Path.Position());
+    PlaceIntoMenu(source.description, source.packed, placement);
   }
   changed = true;
 }
 
 void MenuProperties(int& stay, bool& changed, Snapshot& before) {
-  if (Path.keysShown) {
+  if (Path.KeysShown()) {
     dialogs::ShowMessage(451, "Can not update programmable keys menu.");
     return;
   }
   before.Take();
   int result = 0;
-  EditMenuProperties(Path.names[Path.Depth()], Path.menu.password, Path.menu.idType,
-                     Path.menu.title, result, 0);
+  Menu menu = Path.Current();
+  EditMenuProperties(Path.CurrentName(), menu.password, menu.idType, menu.title, result, 0);
+  Path.ChangeMenu(std::move(menu));
   if (result != -1) stay = 0;
   if (result == 0) {
     changed = true;
-    if (!Path.menu.password.empty()) Path.passwords[Path.Depth()] = Path.menu.password;
+    if (!Path.Current().password.empty()) Path.SetLevelPassword(Path.Current().password);
   }
 }
 
@@ -349,7 +354,7 @@ void MaintainSelections(int command, int& stay) {
   bool go = true;
   Selection fields;
   if (command >= CommandUpdate && command <= CommandTransfer) {
-    if (!Path.keysShown && Path.menu.count == 0) {
+    if (!Path.KeysShown() && Path.Current().count == 0) {
       dialogs::ShowMessage(400, "Menu has no selections - must choose a selection.");
       go = false;
     } else {
@@ -370,11 +375,11 @@ void MaintainSelections(int command, int& stay) {
 
   if (stay != -1 || changed) screen::CloseWindow();
   if (changed) {
-    if (Path.keysShown) {
-      MeasureKeyLabels();
+    if (Path.KeysShown()) {
+      Path.MeasureKeys();
       DrawKeys();
     } else {
-      MeasureDescriptions();
+      Path.MeasureMenu();
       DrawMenu();
     }
     SaveChanges(before, sourceWrite);
@@ -385,7 +390,7 @@ void MaintainSelections(int command, int& stay) {
 }
 
 void ChoosePlacement(const std::string& verb, int& placement, int choices) {
-  if (!Path.keysShown && Path.menu.count == 0) {
+  if (!Path.KeysShown() && Path.Current().count == 0) {
     placement = PlaceAfter;
     return;
   }
@@ -423,7 +428,7 @@ void InsertSelection(Menu& menu, const std::string& description, const std::stri
 
 bool CheckRoom(int placement, int idType, int count, const std::string& verb) {
   if (placement == PlaceReplace) return true;
-  if (Path.keysShown) {
+  if (Path.KeysShown()) {
     dialogs::ShowMessage(452, "Cannot insert into programmable keys - " + verb + " aborted.");
     return false;
   }
@@ -444,18 +449,20 @@ void LocateTarget(const std::string& verb, int& result) {
   result = 0;
   for (;;) {
     int choice = 0, key = 0;
-    if (Path.keysShown) {
-      screen::ChoiceListRun(choice, Path.keysSelection, key, Path.keys.descriptions, 0);
-    } else if (Path.menu.count > 0) {
+    if (Path.KeysShown()) {
+      int cur = Path.KeysSelection();
+      screen::ChoiceListRun(choice, cur, key, Path.Keys().descriptions, 0);
+      Path.SetKeysSelection(cur);
+    } else if (Path.Current().count > 0) {
       int cur = Path.Highlight();
-      screen::ChoiceListRun(choice, cur, key, Path.menu.descriptions, 0);
-      Path.Highlight() = cur;
+      screen::ChoiceListRun(choice, cur, key, Path.Current().descriptions, 0);
+      Path.SetHighlight(cur);
     } else {
       screen::GetKeyCode(key);
     }
     int letter = 0;
     if (key == common::KeyEsc) {
-      if (Path.keysShown)
+      if (Path.KeysShown())
         DrawMenu();
       else if (!(Path.Depth() == 1 && OnMainMenu()))
         ShowMenu("");
@@ -476,7 +483,7 @@ void LocateTarget(const std::string& verb, int& result) {
     } else {
       Selection chosen;
       if (!exec::OpenSelection(
-              Path.keysShown ? Path.keys.commands[choice] : Path.menu.commands[choice], chosen)) {
+              Path.Shown().commands[choice], chosen)) {
         result = -1;
         continue;
       }

@@ -110,13 +110,7 @@ int SaveMenuBytes(const std::string& fileName, const std::string& bytes, menus::
 }
 
 int WriteMenuFile(const std::string& fileName, const menus::Menu& menu) {
-  menus::FileStamp* stamp = nullptr;
-  if (fileName == menus::KeysFileName) {
-    if (menus::StampNames(menus::Path.keys.stamp, fileName)) stamp = &menus::Path.keys.stamp;
-  } else if (menus::StampNames(menus::Path.menu.stamp, fileName)) {
-    stamp = &menus::Path.menu.stamp;
-  }
-  return SaveMenuBytes(fileName, MenuFileBytes(fileName, menu), stamp);
+  return SaveMenuBytes(fileName, MenuFileBytes(fileName, menu), menus::Path.StampFor(fileName));
 }
 
 }  // namespace maint

@@ -16,8 +16,7 @@ inline constexpr int WriteConflict = 2;  // the file changed on disk since it wa
 
 // fileName: a menu name + ".MNU", or exactly "QUADRANT.KYS" (its entries are the
 // keys 1..count; a key without action is not stored). The file is checked against
-// what the last load of it read (menus::Path.menu's or Path.keys's stamp, when that
-// stamp names this file).
+// what the last load of it read (the menu path's stamp of it, MenuPath::StampFor).
 int WriteMenuFile(const std::string& fileName, const menus::Menu& menu);
 
 // The records WriteMenuFile writes, in the menu file's layout.

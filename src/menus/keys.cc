@@ -43,7 +43,7 @@ int LoadKeys() {
   std::string password;
   int result = 0;
   LoadMenuFile(KeysFileName, password, result);
-  if (result != 0 && Path.keys.stamp.unreadable) {
+  if (result != 0 && Path.Keys().stamp.unreadable) {
     // There, but no keys file: said as a damaged menu is, and left as it is.
     std::string dir;
     int status = 0, error = 0;
@@ -57,20 +57,22 @@ int LoadKeys() {
     std::string dir = FirstDirectory(settings::UserMenuDirs);
     if (!dir.empty() && files::FileStatus(dir + KeysFileName) != files::FileExists &&
         platform::ReplaceFile(dir + KeysFileName, "") == 0)
-      Path.keys.stamp = StampOf(KeysFileName, true, "");
+      Path.SetKeysStamp(StampOf(KeysFileName, true, ""));
   }
   KeysLoaded = true;
   return result;
 }
 
+void ReadKeysAgain() { KeysLoaded = false; }
+
 void ShowKeysList(int selection) {
   LoadKeys();
   ShowMenuTitle("Programmable Keys");
-  if (selection != 0) Path.keysSelection = selection;
-  if (Path.keysSelection < 1 || Path.keysSelection > 26) Path.keysSelection = 1;
-  screen::ChoiceListInit(Path.keysSelection, Path.keys.descriptions, 26, Path.keys.width,
-                         screen::IdKeyLabel, 0);
-  Path.keysShown = true;
+  if (selection != 0) Path.SetKeysSelection(selection);
+  if (Path.KeysSelection() < 1 || Path.KeysSelection() > KeyCount) Path.SetKeysSelection(1);
+  screen::ChoiceListInit(Path.KeysSelection(), Path.Keys().descriptions, KeyCount,
+                         Path.Keys().width, screen::IdKeyLabel, 0);
+  Path.SetKeysShown(true);
 }
 
 void RunProgrammableKey(const std::string& scanCode) {
@@ -83,17 +85,18 @@ void RunProgrammableKey(const std::string& scanCode) {
     return;
   }
   if (LoadKeys() != 0) return;
-  if (Path.keys.commands[k].empty()) {
+  const Menu& keys = Path.Keys();
+  if (keys.commands[k].empty()) {
     dialogs::ShowMessage(301, "No action defined for programmable key: " +
-                                  common::Mid(Path.keys.descriptions[k], 2));
+                                  common::Mid(keys.descriptions[k], 2));
     return;
   }
-  if (common::RunSelectionHook) common::RunSelectionHook(Path.keys.commands[k]);
+  if (common::RunSelectionHook) common::RunSelectionHook(keys.commands[k]);
 }
 
 void SetKeysListState(bool shown, int selection) {
-  Path.keysShown = shown;
-  Path.keysSelection = selection >= 1 && selection <= 26 ? selection : 1;
+  Path.SetKeysShown(shown);
+  Path.SetKeysSelection(selection >= 1 && selection <= KeyCount ? selection : 1);
 }
 
 }  // namespace menus

@@ -11,6 +11,8 @@ namespace menus {
 // restart file brings them back.
 void SetKeysListState(bool shown, int selection);
 int LoadKeys();
+// The next LoadKeys reads the keys file again (it changed on disk).
+void ReadKeysAgain();
 void ShowKeysList(int selection);
 void RunProgrammableKey(const std::string& scanCode);
 

@@ -2,6 +2,7 @@
 #include "menus/menufile.h"
 
 #include <cstdint>
+#include <utility>
 
 #include "common/keycodes.h"
 #include "common/markers.h"
@@ -42,14 +43,15 @@ int SlotOfScanCode(unsigned char code) {
   return 0;
 }
 
-void ResetKeyTable() {
-  const FileStamp stamp = Path.keys.stamp;
-  Path.keys = EmptyKeyTable();
-  Path.keys.stamp = stamp;
-  for (int k = 1; k <= 26; ++k)
-    Path.keys.descriptions[k] = std::string(1, static_cast<char>(common::LetterScanCodes[k - 1])) +
-                                "Alt-" + static_cast<char>('A' + k - 1);
-  Path.keys.width = common::Len(Path.keys.descriptions[1]);
+// Every key without action, under its default label; the stamp stays.
+void ResetKeyTable(Menu& keys) {
+  const FileStamp stamp = keys.stamp;
+  keys = EmptyKeyTable();
+  keys.stamp = stamp;
+  for (int k = 1; k <= KeyCount; ++k)
+    keys.descriptions[k] = std::string(1, static_cast<char>(common::LetterScanCodes[k - 1])) +
+                           "Alt-" + static_cast<char>('A' + k - 1);
+  keys.width = common::Len(keys.descriptions[1]);
 }
 
 // Decides whether a RAM copy of a file of this size is made.
@@ -169,13 +171,17 @@ bool SameContent(const FileStamp& a, const FileStamp& b) {
   return !a.exists || (a.size == b.size && a.checksum == b.checksum);
 }
 
-void LoadMenuFile(const std::string& name, std::string& candidatePassword, int& result) {
+namespace {
+
+// Reads the file into target: the keys file into the key table, a menu file into
+// the menu (which a load that fails before its entries leaves as it was).
+void LoadInto(Menu& target, const std::string& name, std::string& candidatePassword, int& result) {
   result = 0;
   const bool keysFile = name == KeysFileName;
   const std::string fileName = keysFile ? name : name + ".MNU";
   if (keysFile) {
-    ResetKeyTable();
-    Path.keys.stamp.unreadable = false;
+    ResetKeyTable(target);
+    target.stamp.unreadable = false;
   }
 
   const std::string ramDir = WithBackslash(settings::RamMenuDir);
@@ -191,7 +197,7 @@ void LoadMenuFile(const std::string& name, std::string& candidatePassword, int& 
     if (status == 2) {
       result = -1;
       // The caller shows an empty menu of this name; saving it creates the file.
-      (keysFile ? Path.keys.stamp : Path.menu.stamp) = StampOf(fileName, false, "");
+      target.stamp = StampOf(fileName, false, "");
       return;
     }
     if (status != 0) {
@@ -205,8 +211,8 @@ void LoadMenuFile(const std::string& name, std::string& candidatePassword, int& 
   auto unusable = [&] {
     result = 2;
     if (keysFile) {
-      Path.keys.stamp = StampOf(fileName, true, "");
-      Path.keys.stamp.unreadable = true;
+      target.stamp = StampOf(fileName, true, "");
+      target.stamp.unreadable = true;
     }
   };
   int64_t size = platform::FileSize(path);
@@ -262,10 +268,10 @@ void LoadMenuFile(const std::string& name, std::string& candidatePassword, int& 
       SplitAtField(records[i], left, right);
       int k = left.empty() ? 0 : SlotOfScanCode(static_cast<unsigned char>(left[0]));
       if (k == 0) continue;  // not one of the 26 keys
-      Path.keys.descriptions[k] = left;
-      Path.keys.commands[k] = right;
+      target.descriptions[k] = left;
+      target.commands[k] = right;
       // Raised from the width of the default labels, so that none is cut.
-      if (common::Len(left) > Path.keys.width) Path.keys.width = common::Len(left);
+      if (common::Len(left) > target.width) target.width = common::Len(left);
     }
   } else {
     int n = 0, width = 0;
@@ -274,24 +280,36 @@ void LoadMenuFile(const std::string& name, std::string& candidatePassword, int& 
       std::string record = records[i];
       if (protectedMenu) record = dialogs::Scramble(dialogs::MenuKey, record);
       ++n;
-      SplitAtField(record, Path.menu.descriptions[n], Path.menu.commands[n]);
-      if (n == 1 || common::Len(Path.menu.descriptions[n]) > width)
-        width = common::Len(Path.menu.descriptions[n]);
+      SplitAtField(record, target.descriptions[n], target.commands[n]);
+      if (n == 1 || common::Len(target.descriptions[n]) > width)
+        width = common::Len(target.descriptions[n]);
     }
-    Path.menu.count = n;
-    Path.menu.width = width;
-    Path.menu.password = protectedMenu ? password : std::string();
+    target.count = n;
+    target.width = width;
+    target.password = protectedMenu ? password : std::string();
     if (protectedMenu) candidatePassword = password;
     int idType = header.empty() ? 0 : static_cast<int>(common::Val(header.substr(0, 1)));
-    Path.menu.idType = (idType >= screen::IdAlphaNumeric && idType <= screen::IdNumeric)
-                           ? idType
-                           : screen::IdAlphaNumeric;
-    Path.menu.title = header.empty() ? std::string() : header.substr(1);
+    target.idType = (idType >= screen::IdAlphaNumeric && idType <= screen::IdNumeric)
+                        ? idType
+                        : screen::IdAlphaNumeric;
+    target.title = header.empty() ? std::string() : header.substr(1);
   }
-  (keysFile ? Path.keys.stamp : Path.menu.stamp) = StampOf(fileName, true, data);
+  target.stamp = StampOf(fileName, true, data);
   if (copying) platform::ReplaceFileNoFollow(ramDir + fileName, copy);
 }
 
-void SetPasswordInForce(const std::string& password) { Path.passwordInForce = password; }
+}  // namespace
+
+void LoadMenuFile(const std::string& name, std::string& candidatePassword, int& result) {
+  const bool keysFile = name == KeysFileName;
+  Menu loaded = keysFile ? Path.Keys() : Path.Current();
+  LoadInto(loaded, name, candidatePassword, result);
+  if (keysFile)
+    Path.SetKeys(std::move(loaded));
+  else
+    Path.SetMenu(std::move(loaded));
+}
+
+void SetPasswordInForce(const std::string& password) { Path.SetPasswordInForce(password); }
 
 }  // namespace menus

@@ -14,6 +14,8 @@ inline constexpr int SubMenuNameLength = 8;
 // one is not read into memory.
 inline constexpr int64_t MaxMenuFileBytes = 16 * 1024 * 1024;
 inline constexpr int MaxLevels = 10;
+// The programmable keys Alt-A..Alt-Z.
+inline constexpr int KeyCount = 26;
 inline const std::string KeysFileName = "QUADRANT.KYS";
 
 // The menu table, the key table and the menu path are members of menus::Global

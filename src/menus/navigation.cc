@@ -1,6 +1,8 @@
 // Moving along the menu path and drawing the current menu.
 #include "menus/navigation.h"
 
+#include <utility>
+
 #include "common/hooks.h"
 #include "common/text.h"
 #include "dialogs/message.h"
@@ -25,15 +27,9 @@ constexpr int MaxTitleShown = 74;
 enum class Move { Back, Home, New, Same };
 
 void ClampAndDraw() {
-  if (Path.selections[Path.level] > Path.menu.count) Path.selections[Path.level] = Path.menu.count;
-  if (Path.selections[Path.level] < 1) Path.selections[Path.level] = 1;
+  if (Path.Highlight() > Path.Current().count) Path.SetHighlight(Path.Current().count);
+  if (Path.Highlight() < 1) Path.SetHighlight(1);
   DrawMenu();
-}
-
-void SetMainMenuAtLevelOne() {
-  Path.names[1] = settings::MainMenu;
-  Path.selections[1] = 1;
-  Path.passwords[1].clear();
 }
 
 }  // namespace
@@ -55,43 +51,42 @@ void OpenMenuWindow() {
 }
 
 void DrawMenu() {
-  ShowMenuTitle(Path.menu.title);
-  int current = Path.selections[Path.level];
-  if (Path.menu.count > 0)
-    screen::ChoiceListInit(current, Path.menu.descriptions, Path.menu.count, Path.menu.width,
-                           Path.menu.idType, 0);
+  const Menu& menu = Path.Current();
+  ShowMenuTitle(menu.title);
+  if (menu.count > 0)
+    screen::ChoiceListInit(Path.Highlight(), menu.descriptions, menu.count, menu.width,
+                           menu.idType, 0);
   else
     screen::ClearWindow();
-  Path.keysShown = false;
+  Path.SetKeysShown(false);
 }
 
+void ReadMenuAgain() { MenuShown = false; }
+
 void ShowMenu(const std::string& name) {
-  if (MenuShown && Path.level >= 1 && UCase(name) == UCase(Path.names[Path.level])) {
-    if (Path.keysShown) ClampAndDraw();
+  if (MenuShown && Path.Depth() >= 1 && UCase(name) == UCase(Path.CurrentName())) {
+    if (Path.KeysShown()) ClampAndDraw();
     return;
   }
 
   Move move;
-  int savedLevel = Path.level;
-  std::string savedName = Path.names[1];
-  int savedSelection = Path.selections[1];
-  std::string savedPassword = Path.passwords[1];
-  if (name.empty() && Path.level > 1) {
+  const int savedLevel = Path.Depth();
+  const MenuPath::Level savedFirst = Path.At(1);
+  if (name.empty() && Path.Depth() > 1) {
     move = Move::Back;
     Path.Pop();
   } else if (name == settings::MainMenu || name.empty()) {
     move = Move::Home;
-    if (Path.level == 0 || Path.names[1] != settings::MainMenu) SetMainMenuAtLevelOne();
-    Path.level = 1;
-  } else if (Path.level == 0 || name != Path.names[Path.level]) {
-    if (Path.level >= MaxLevels) {
+    Path.GoHome(settings::MainMenu);
+  } else if (Path.Depth() == 0 || name != Path.CurrentName()) {
+    if (Path.Depth() >= MaxLevels) {
       dialogs::ShowMessage(201, "Maximum number of menus reached, ignoring " + name);
       return;
     }
     move = Move::New;
-    const std::string password = Path.level == 0                 ? std::string()
-                                 : !Path.passwordInForce.empty() ? Path.passwordInForce
-                                                                 : Path.passwords[Path.level];
+    const std::string password = Path.Depth() == 0                 ? std::string()
+                                 : !Path.PasswordInForce().empty() ? Path.PasswordInForce()
+                                                                   : Path.Password(Path.Depth());
     Path.Push(name, 1, password);
   } else {
     move = Move::Same;
@@ -99,21 +94,18 @@ void ShowMenu(const std::string& name) {
 
   bool fellBack = false;
   for (;;) {
-    const std::string loading = Path.names[Path.level];
+    const std::string loading = Path.CurrentName();
     int result = 0;
-    LoadMenuFile(loading, Path.passwords[Path.level], result);
+    std::string password = Path.Password(Path.Depth());
+    LoadMenuFile(loading, password, result);
+    Path.SetLevelPassword(password);
     if (result == 1 || result == 2) {
       if (result == 2) dialogs::ShowMessage(407, "Menu " + loading + " is invalid, ignoring it");
       if (MenuShown) {
         switch (move) {
-          case Move::Back: ++Path.level; break;
+          case Move::Back:
+          case Move::Home: Path.ReturnTo(savedLevel, savedFirst); break;
           case Move::New: Path.Pop(); break;
-          case Move::Home:
-            Path.level = savedLevel;
-            Path.names[1] = savedName;
-            Path.selections[1] = savedSelection;
-            Path.passwords[1] = savedPassword;
-            break;
           case Move::Same: break;
         }
         return;
@@ -124,17 +116,20 @@ void ShowMenu(const std::string& name) {
         platform::EndProcess(1);
       }
       fellBack = true;
-      if (Path.level > 1)
+      if (Path.Depth() > 1)
         Path.Pop();
-      else if (Path.names[1] != settings::MainMenu)
-        SetMainMenuAtLevelOne();
+      else if (Path.Name(1) != settings::MainMenu)
+        Path.GoHome(settings::MainMenu);
       continue;
     }
     if (result == -1) {
       dialogs::ShowMessage(200, "Menu " + loading + " not in " + settings::UserMenuDirs);
-      Path.menu.title = loading;
-      Path.menu.idType = screen::IdAlphaNumeric;
-      Path.menu.count = 0;
+      // Shown as an empty menu of that name.
+      Menu empty = Path.Current();
+      empty.title = loading;
+      empty.idType = screen::IdAlphaNumeric;
+      empty.count = 0;
+      Path.ChangeMenu(std::move(empty));
     }
     break;
   }

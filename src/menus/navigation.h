@@ -8,6 +8,9 @@ namespace menus {
 // colours.
 void OpenMenuWindow();
 void ShowMenu(const std::string& name);
+// The next ShowMenu reads its menu's file again, also for the menu shown (its file
+// changed on disk).
+void ReadMenuAgain();
 void DrawMenu();
 void ShowMenuTitle(const std::string& title);
 

@@ -65,7 +65,7 @@ enum class Next { Open, Begin, Run, Leave };
 Next RunSetup() {
   const std::string oldMain = settings::MainMenu;
   const std::string oldDirs = settings::UserMenuDirs;
-  const bool onOldMain = Path.level >= 1 && Path.names[Path.level] == oldMain;
+  const bool onOldMain = Path.Depth() >= 1 && Path.CurrentName() == oldMain;
   screen::ChoiceLevelPop();
   bool rebuild = false;
   if (common::SetupMenuHook) common::SetupMenuHook(rebuild);
@@ -78,10 +78,10 @@ Next RunSetup() {
     screen::ChoiceLevelPop();
     OpenMenuWindow();
   }
-  if (!Path.keysShown) {
+  if (!Path.KeysShown()) {
     if (!MenuShown) {
       if (!rebuild) screen::CloseWindow();
-      ShowMenu(onOldMain ? settings::MainMenu : Path.names[Path.level]);
+      ShowMenu(onOldMain ? settings::MainMenu : Path.CurrentName());
       return Next::Open;
     }
     if (rebuild) {
@@ -125,7 +125,7 @@ void SystemMenu() {
       case Keys:
         screen::ChoiceLevelPop();
         screen::CloseWindow();
-        if (!Path.keysShown) ShowKeysList(1);
+        if (!Path.KeysShown()) ShowKeysList(1);
         break;
       case Setup:
         next = RunSetup();

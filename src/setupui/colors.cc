@@ -85,8 +85,8 @@ void RebuildScreen(int kind, const std::string* items, int item) {
   }
   if (kind == KindUserMenus) {
     menus::OpenMenuWindow();
-    if (menus::Path.keysShown)
-      menus::ShowKeysList(menus::Path.keysSelection);
+    if (menus::Path.KeysShown())
+      menus::ShowKeysList(menus::Path.KeysSelection());
     else
       menus::DrawMenu();
   }

@@ -187,22 +187,24 @@ void QuitProcedure() {
   using namespace menus;
   for (;;) {
     ChosenItem = 0;
-    if (!Path.keysShown && Path.menu.count > 0) {
-      int cur = Path.selections[Path.level];
-      screen::ChoiceListRun(ChosenItem, cur, KeyCode, Path.menu.descriptions, 0);
-      Path.selections[Path.level] = cur;
-    } else if (!Path.keysShown) {
+    if (!Path.KeysShown() && Path.Current().count > 0) {
+      int cur = Path.Highlight();
+      screen::ChoiceListRun(ChosenItem, cur, KeyCode, Path.Current().descriptions, 0);
+      Path.SetHighlight(cur);
+    } else if (!Path.KeysShown()) {
       screen::GetKeyCode(KeyCode);
     } else {
-      screen::ChoiceListRun(ChosenItem, Path.keysSelection, KeyCode, Path.keys.descriptions, 0);
+      int key = Path.KeysSelection();
+      screen::ChoiceListRun(ChosenItem, key, KeyCode, Path.Keys().descriptions, 0);
+      Path.SetKeysSelection(key);
     }
 
-    if (KeyCode == KeyEsc && !Path.keysShown && Path.level == 1 && Path.names[1] == MainMenu) {
+    if (KeyCode == KeyEsc && !Path.KeysShown() && Path.Depth() == 1 && Path.Name(1) == MainMenu) {
       QuitProcedure();
-    } else if (KeyCode == KeyEsc && !Path.keysShown) {
+    } else if (KeyCode == KeyEsc && !Path.KeysShown()) {
       ShowMenu("");
     } else if (KeyCode == KeyEsc) {
-      ShowMenu(Path.names[Path.level]);
+      ShowMenu(Path.CurrentName());
     } else if (KeyCode == '\\') {
       ShowMenu(MainMenu);
     } else if (KeyCode == '/') {
@@ -215,11 +217,11 @@ void QuitProcedure() {
         SystemMenu();
     } else if (ChosenItem == 0 && KeyCode > 255) {
       RunProgrammableKey(std::string(1, static_cast<char>(KeyCode - 255)));
-    } else if (ChosenItem != 0 && Path.keysShown) {
+    } else if (ChosenItem != 0 && Path.KeysShown()) {
       RunProgrammableKey(std::string(1, AltScanCodes[ChosenItem - 1]));
     } else if (ChosenItem != 0) {
-      exec::NameNextRun(Path.menu.descriptions[ChosenItem]);
-      exec::RunSelection(Path.menu.commands[ChosenItem]);
+      exec::NameNextRun(Path.Current().descriptions[ChosenItem]);
+      exec::RunSelection(Path.Current().commands[ChosenItem]);
     } else {
       screen::Beep();
     }
@@ -342,7 +344,7 @@ void OpenScreen() {
 void EnterSession() {
   if (RestartRequested && StartMenu.empty() && !InitRequested &&
       files::FileStatus(exec::RestartFilePath()) == files::FileExists && exec::ReadRestartFile()) {
-    if (menus::Path.level != 0) StartMenu = menus::Path.names[menus::Path.level];
+    if (menus::Path.Depth() != 0) StartMenu = menus::Path.CurrentName();
   } else {
     if (!dialogs::CheckPassword("Enter password required when entering Quadrant",
                                 EntryPassword))
@@ -356,10 +358,10 @@ void EnterSession() {
 void ShowFirstMenu() {
   if (InitRequested)
     dialogs::ShowMessage(102, "Setup re-intialized as requested by /I parameter");
-  if (!menus::Path.keysShown)
+  if (!menus::Path.KeysShown())
     menus::ShowMenu(StartMenu);
   else
-    menus::ShowKeysList(menus::Path.keysSelection);
+    menus::ShowKeysList(menus::Path.KeysSelection());
 }
 
 }  // namespace

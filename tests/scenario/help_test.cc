@@ -268,7 +268,7 @@ class Viewer : public ::testing::Test {
     settings::SystemDir = "C:\\";
     settings::ScreenSave = 0;
     help::Global = {};
-    menus::Path.keysShown = false;
+    menus::Path.SetKeysShown(false);
     screen::PendingKeys.clear();
     dialogs::Global.HelpContext = 1;
     for (int r = 1; r <= 25; ++r)
@@ -291,7 +291,7 @@ TEST_F(Viewer, ContextChoosesTheFirstTopic) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.context);
     dialogs::Global.HelpContext = c.context;
-    menus::Path.keysShown = c.keysList;
+    menus::Path.SetKeysShown(c.keysList);
     int shown = 0;
     hl::PushCall([&] { shown = TopicShown(); });
     hl::PushKey(KeyEsc);

@@ -173,8 +173,8 @@ TEST_F(Maintain, DeleteMovesTheHighlight) {
   EXPECT_EQ(RunProgram(), -1);
   EXPECT_EQ(Order("MAIN.MNU"), "");
   EXPECT_EQ(Text("MAIN.MNU"), "type: numeric\ntitle: Lone\n");
-  EXPECT_EQ(menus::Path.menu.count, 0);
-  EXPECT_EQ(menus::Path.selections[1], 0);
+  EXPECT_EQ(menus::Path.Current().count, 0);
+  EXPECT_EQ(menus::Path.Selection(1), 0);
   EXPECT_TRUE(ScreenHas(" Lone "));
 }
 
@@ -301,7 +301,7 @@ submenu: B
   EXPECT_NE(Text("B.MNU").find("command: echo moved\n"), std::string::npos);
   EXPECT_TRUE(ScreenHas(" Menu B "));
   // Back in A, the highlight stands on what is now the first selection.
-  EXPECT_EQ(menus::Path.selections[1], 1);
+  EXPECT_EQ(menus::Path.Selection(1), 1);
 }
 
 TEST_F(Maintain, CopyIntoTheKeysNeedsReplace) {
@@ -316,7 +316,7 @@ TEST_F(Maintain, CopyIntoTheKeysNeedsReplace) {
             KeysBytes("key: Alt-A Apple\nmode: shell\ncommand: apple\n"
                       "key: Alt-B One\ncommand: true\n"));
   EXPECT_EQ(Order("MAIN.MNU"), "One,Two,Three,Four,Five");
-  EXPECT_TRUE(menus::Path.keysShown);
+  EXPECT_TRUE(menus::Path.KeysShown());
   EXPECT_TRUE(ScreenHas("Alt-B One"));
 }
 
@@ -441,7 +441,7 @@ TEST_F(Maintain, FailedSaveChangesNothingShown) {
   hl::PushKeys("d");
   hl::PushKeys("   ");  // whatever message the failure shows
   EXPECT_EQ(RunProgram(), -1);
-  EXPECT_EQ(menus::Path.menu.count, 5);
+  EXPECT_EQ(menus::Path.Current().count, 5);
   EXPECT_TRUE(ScreenHas("A One"));
   EXPECT_TRUE(harness::BarOn("A One"));
 }
@@ -636,7 +636,7 @@ TEST_F(Pieces, CheckRoomRefusesWithItsMessage) {
   };
   for (const auto& c : cases) {
     testsupport::ResetScreen();
-    menus::Path.keysShown = c.keys;
+    menus::Path.SetKeysShown(c.keys);
     int shown = 0;
     std::string text;
     hl::PushCall([&] {
@@ -660,8 +660,8 @@ TEST_F(Pieces, CheckRoomRefusesWithItsMessage) {
 }
 
 TEST_F(Pieces, AnEmptyMenuTakesAfterWithoutAQuestion) {
-  menus::Path.menu.count = 0;
-  menus::Path.keysShown = false;
+  testsupport::EditMenu([](menus::Menu& menu) { menu.count = 0; });
+  menus::Path.SetKeysShown(false);
   int placement = -1;
   maint::ChoosePlacement("Add", placement, 2);
   EXPECT_EQ(placement, maint::PlaceAfter);
@@ -671,7 +671,7 @@ TEST_F(Pieces, AnEmptyMenuTakesAfterWithoutAQuestion) {
   // The keys list is never empty: it asks.
   testsupport::ResetScreen();
   screen::OpenWindow(screen::SystemBarWindow, 7);
-  menus::Path.keysShown = true;
+  menus::Path.SetKeysShown(true);
   std::string row;
   hl::PushCall([&] { row = harness::Row(2) + harness::Row(3); });
   hl::PushKeys("b");

@@ -67,9 +67,9 @@ class NavigationTest : public ::testing::Test {
     settings::CreatorPassword = "";
     testsupport::ClearMenuPath();
     menus::MenuShown = false;
-    menus::Path.keysShown = false;
+    menus::Path.SetKeysShown(false);
     menus::KeysLoaded = false;
-    menus::Path.passwordInForce.clear();
+    menus::Path.SetPasswordInForce("");
     screen::PendingKeys.clear();
     Seen.clear();
     common::StatusHook = RememberScreen;
@@ -103,9 +103,10 @@ class NavigationTest : public ::testing::Test {
   // chosen selection opens its sub-menu (what running a sub-menu-only selection does).
   void Step() {
     int choice = 0, key = 0;
-    if (menus::Path.menu.count > 0) {
-      screen::ChoiceListRun(choice, menus::Path.selections[menus::Path.level], key,
-                            menus::Path.menu.descriptions, 0);
+    if (menus::Path.Current().count > 0) {
+      int cur = menus::Path.Highlight();
+      screen::ChoiceListRun(choice, cur, key, menus::Path.Current().descriptions, 0);
+      menus::Path.SetHighlight(cur);
     } else {
       screen::GetKeyCode(key);
     }
@@ -114,13 +115,13 @@ class NavigationTest : public ::testing::Test {
     } else if (key == '\\') {
       menus::ShowMenu(settings::MainMenu);
     } else if (choice > 0) {
-      std::string packed = menus::Path.menu.commands[choice];
+      std::string packed = menus::Path.Current().commands[choice];
       size_t p = 0;
       for (int f = 0; f < 3 && p != std::string::npos; ++f) p = packed.find('\xF9', p) + 1;
       std::string sub = p == 0 ? std::string() : common::Left(packed.substr(p), 8);
-      menus::Path.passwordInForce = menus::Path.passwords[menus::Path.level];
+      menus::Path.SetPasswordInForce(menus::Path.Password(menus::Path.Depth()));
       if (!sub.empty()) menus::ShowMenu(sub);
-      menus::Path.passwordInForce.clear();
+      menus::Path.SetPasswordInForce("");
     }
   }
   void Keys(std::initializer_list<int> codes) {
@@ -143,8 +144,8 @@ TEST_F(NavigationTest, DownThreeLevelsAndBackKeepsTheBar) {
   MenuOf("SUBB", "Level B", {"SUBC"});
   MenuOf("SUBC", "Level C", {"Y", "Z"});
   menus::ShowMenu("");
-  ASSERT_EQ(menus::Path.level, 1);
-  EXPECT_EQ(menus::Path.names[1], "Main");
+  ASSERT_EQ(menus::Path.Depth(), 1);
+  EXPECT_EQ(menus::Path.Name(1), "Main");
   EXPECT_TRUE(TitleShown("Main menu"));
   EXPECT_TRUE(Highlighted("A Open ONE"));
 
@@ -152,13 +153,13 @@ TEST_F(NavigationTest, DownThreeLevelsAndBackKeepsTheBar) {
   Step();
   Step();
   Step();
-  ASSERT_EQ(menus::Path.level, 4);
-  EXPECT_EQ(menus::Path.names[4], "SUBC");
+  ASSERT_EQ(menus::Path.Depth(), 4);
+  EXPECT_EQ(menus::Path.Name(4), "SUBC");
   EXPECT_TRUE(TitleShown("Level C"));
   Keys({common::KeyDown, common::KeyEsc});
   Step();  // the bar moves, then Esc
-  EXPECT_EQ(menus::Path.level, 3);
-  EXPECT_EQ(menus::Path.selections[4], 2);
+  EXPECT_EQ(menus::Path.Depth(), 3);
+  EXPECT_EQ(menus::Path.Selection(4), 2);
   EXPECT_TRUE(TitleShown("Level B"));
   Keys({common::KeyEsc, common::KeyEsc});
   Step();
@@ -166,7 +167,7 @@ TEST_F(NavigationTest, DownThreeLevelsAndBackKeepsTheBar) {
   EXPECT_TRUE(Highlighted("B Open SUBB"));
   EXPECT_FALSE(Highlighted("A Open X"));
   Step();
-  EXPECT_EQ(menus::Path.level, 1);
+  EXPECT_EQ(menus::Path.Depth(), 1);
   EXPECT_TRUE(TitleShown("Main menu"));
   EXPECT_TRUE(Highlighted("C Open SUBA"));
   EXPECT_FALSE(Highlighted("A Open ONE"));
@@ -181,12 +182,12 @@ TEST_F(NavigationTest, HomeFromLevelFive) {
   menus::ShowMenu("Main");
   Keys({'B', 'A', 'A', 'A'});
   for (int i = 0; i < 4; ++i) Step();
-  ASSERT_EQ(menus::Path.level, 5);
+  ASSERT_EQ(menus::Path.Depth(), 5);
   EXPECT_TRUE(TitleShown("Five"));
   headless::PushKeys("\\");
   Step();
-  EXPECT_EQ(menus::Path.level, 1);
-  EXPECT_EQ(menus::Path.selections[1], 2);
+  EXPECT_EQ(menus::Path.Depth(), 1);
+  EXPECT_EQ(menus::Path.Selection(1), 2);
   EXPECT_TRUE(TitleShown("Main menu"));
   EXPECT_TRUE(Highlighted("B Open L2"));
 }
@@ -195,13 +196,13 @@ TEST_F(NavigationTest, HomeFromAStartMenuThatIsNotTheMain) {
   MenuOf("MAIN", "Main menu", {"P", "Q", "R"});
   MenuOf("OTHER", "Started here", {"S", "T"});
   menus::ShowMenu("OTHER");
-  ASSERT_EQ(menus::Path.level, 1);
-  EXPECT_EQ(menus::Path.names[1], "OTHER");
+  ASSERT_EQ(menus::Path.Depth(), 1);
+  EXPECT_EQ(menus::Path.Name(1), "OTHER");
   Keys({common::KeyDown, '\\'});
   Step();
-  EXPECT_EQ(menus::Path.level, 1);
-  EXPECT_EQ(menus::Path.names[1], "Main");
-  EXPECT_EQ(menus::Path.selections[1], 1);
+  EXPECT_EQ(menus::Path.Depth(), 1);
+  EXPECT_EQ(menus::Path.Name(1), "Main");
+  EXPECT_EQ(menus::Path.Selection(1), 1);
   EXPECT_TRUE(Highlighted("A Open P"));
 }
 
@@ -211,16 +212,16 @@ TEST_F(NavigationTest, MissingMenuBecomesAnEmptyLevelTitledWithItsName) {
   Keys({'A', ' '});  // choose, then dismiss the message
   Step();
   EXPECT_TRUE(SeenText("Menu NOWHERE not in C:\\MENUS\\"));
-  ASSERT_EQ(menus::Path.level, 2);
-  EXPECT_EQ(menus::Path.names[2], "NOWHERE");
-  EXPECT_EQ(menus::Path.menu.count, 0);
-  EXPECT_EQ(menus::Path.menu.title, "NOWHERE");
+  ASSERT_EQ(menus::Path.Depth(), 2);
+  EXPECT_EQ(menus::Path.Name(2), "NOWHERE");
+  EXPECT_EQ(menus::Path.Current().count, 0);
+  EXPECT_EQ(menus::Path.Current().title, "NOWHERE");
   EXPECT_TRUE(TitleShown("NOWHERE"));
   int row = 0, col = 0;
   EXPECT_FALSE(Locate("Open NOWHERE", row, col));  // the window was cleared
   Keys({common::KeyEsc});
   Step();
-  EXPECT_EQ(menus::Path.level, 1);
+  EXPECT_EQ(menus::Path.Depth(), 1);
   EXPECT_TRUE(TitleShown("Main menu"));
 }
 
@@ -231,15 +232,15 @@ TEST_F(NavigationTest, TheEleventhLevelIsRefused) {
   menus::ShowMenu("Main");
   for (int i = 0; i < 9; ++i) Keys({'A'});
   for (int i = 0; i < 9; ++i) Step();
-  ASSERT_EQ(menus::Path.level, 10);
-  EXPECT_EQ(menus::Path.names[10], "M10");
+  ASSERT_EQ(menus::Path.Depth(), 10);
+  EXPECT_EQ(menus::Path.Name(10), "M10");
   Keys({'A', ' '});
   Step();
   EXPECT_TRUE(SeenText("Maximum number of menus reached, ignoring M11"));
-  EXPECT_EQ(menus::Path.level, 10);
-  EXPECT_EQ(menus::Path.names[10], "M10");
+  EXPECT_EQ(menus::Path.Depth(), 10);
+  EXPECT_EQ(menus::Path.Name(10), "M10");
   EXPECT_TRUE(TitleShown("Menu 10"));
-  EXPECT_EQ(menus::Path.names[9], "M9");
+  EXPECT_EQ(menus::Path.Name(9), "M9");
 }
 
 TEST_F(NavigationTest, InvalidMenusAreIgnored) {
@@ -249,14 +250,14 @@ TEST_F(NavigationTest, InvalidMenusAreIgnored) {
   Keys({'A', ' '});
   Step();
   EXPECT_TRUE(SeenText("Menu BAD* is invalid, ignoring it"));
-  EXPECT_EQ(menus::Path.level, 1);
-  EXPECT_EQ(menus::Path.menu.title, "Main menu");
+  EXPECT_EQ(menus::Path.Depth(), 1);
+  EXPECT_EQ(menus::Path.Current().title, "Main menu");
   EXPECT_TRUE(TitleShown("Main menu"));
   Keys({'B', ' '});
   Step();
   EXPECT_TRUE(SeenText("Menu EMPTY is invalid, ignoring it"));
-  EXPECT_EQ(menus::Path.level, 1);
-  EXPECT_EQ(menus::Path.menu.count, 2);
+  EXPECT_EQ(menus::Path.Depth(), 1);
+  EXPECT_EQ(menus::Path.Current().count, 2);
   EXPECT_TRUE(Highlighted("B Open EMPTY"));
 }
 
@@ -268,15 +269,15 @@ TEST_F(NavigationTest, ProtectedSubMenuWithoutItsPasswordKeepsTheParent) {
   Step();
   EXPECT_TRUE(SeenText("Enter password for menu SECRET"));
   EXPECT_TRUE(headless::ScriptDone());
-  EXPECT_EQ(menus::Path.level, 1);
+  EXPECT_EQ(menus::Path.Depth(), 1);
   EXPECT_TRUE(TitleShown("Main menu"));
   // The same password as the level above opens it without a prompt.
-  menus::Path.passwords[1] = "OPEN";
+  menus::Path.SetLevelPassword("OPEN");
   Keys({'A'});
   Step();
-  EXPECT_EQ(menus::Path.level, 2);
+  EXPECT_EQ(menus::Path.Depth(), 2);
   EXPECT_TRUE(TitleShown("Secret"));
-  EXPECT_EQ(menus::Path.passwords[2], "OPEN");
+  EXPECT_EQ(menus::Path.Password(2), "OPEN");
 }
 
 TEST_F(NavigationTest, FirstMenuFallsBackToTheMainMenu) {
@@ -285,8 +286,8 @@ TEST_F(NavigationTest, FirstMenuFallsBackToTheMainMenu) {
   headless::PushKeys(" ");  // message 407
   menus::ShowMenu("BROKEN");
   EXPECT_TRUE(SeenText("Menu BROKEN is invalid, ignoring it"));
-  ASSERT_EQ(menus::Path.level, 1);
-  EXPECT_EQ(menus::Path.names[1], "Main");
+  ASSERT_EQ(menus::Path.Depth(), 1);
+  EXPECT_EQ(menus::Path.Name(1), "Main");
   EXPECT_TRUE(menus::MenuShown);
   EXPECT_TRUE(TitleShown("Main menu"));
 }
@@ -295,14 +296,12 @@ TEST_F(NavigationTest, ReentryAtAnInvalidLevelFallsBackOneLevel) {
   MenuOf("MAIN", "Main menu", {"MID"});
   MenuOf("MID", "Middle", {"GONE"});
   std::ofstream(root + "/c/menus/GONE.MNU", std::ios::binary) << "";
-  menus::Path.level = 3;
-  menus::Path.names[1] = "Main";
-  menus::Path.names[2] = "MID";
-  menus::Path.names[3] = "GONE";
-  menus::Path.selections[1] = menus::Path.selections[2] = menus::Path.selections[3] = 1;
+  menus::Path.Push("Main", 1, "");
+  menus::Path.Push("MID", 1, "");
+  menus::Path.Push("GONE", 1, "");
   headless::PushKeys(" ");
   menus::ShowMenu("GONE");
-  EXPECT_EQ(menus::Path.level, 2);
+  EXPECT_EQ(menus::Path.Depth(), 2);
   EXPECT_TRUE(TitleShown("Middle"));
 }
 
@@ -328,7 +327,7 @@ TEST_F(NavigationTest, SubMenuDifferingOnlyInCaseDoesNothing) {
   screen::WriteAt(10, 40, "#", 7);         // any redraw would clear this
   Keys({'A'});
   Step();
-  EXPECT_EQ(menus::Path.level, 1);
+  EXPECT_EQ(menus::Path.Depth(), 1);
   int row = 0, col = 0;
   ASSERT_TRUE(Locate("#", row, col));
   EXPECT_EQ(row, 10);
@@ -341,14 +340,14 @@ TEST_F(NavigationTest, LeavingTheKeysListRedrawsTheMenuFromMemory) {
   menus::ShowMenu("Main");
   headless::PushKeys(" ");  // message 901: no keys file
   menus::ShowKeysList(0);
-  EXPECT_TRUE(menus::Path.keysShown);
+  EXPECT_TRUE(menus::Path.KeysShown());
   EXPECT_TRUE(TitleShown("Programmable Keys"));
   int row = 0, col = 0;
   EXPECT_TRUE(Locate("Alt-A", row, col));
   EXPECT_TRUE(Locate("Alt-Z", row, col));
   fs::remove(root + "/c/menus/MAIN.MNU");
   menus::ShowMenu("Main");
-  EXPECT_FALSE(menus::Path.keysShown);
+  EXPECT_FALSE(menus::Path.KeysShown());
   EXPECT_TRUE(TitleShown("Main menu"));
   EXPECT_TRUE(Highlighted("A Open A"));
 }
@@ -379,7 +378,7 @@ TEST_F(NavigationTest, NumericMenuWithTwoDigitIds) {
   EXPECT_TRUE(Locate("12 Item 12", row, col));
   headless::PushKeys("11");
   Step();
-  EXPECT_EQ(menus::Path.level, 2);
+  EXPECT_EQ(menus::Path.Depth(), 2);
   EXPECT_TRUE(TitleShown("Eleventh"));
 }
 

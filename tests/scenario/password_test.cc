@@ -249,8 +249,8 @@ TEST_F(PasswordPromptTest, AProtectedMenuAsksForItsPassword) {
   menus::LoadMenuFile("SECRET", candidate, result);
   EXPECT_EQ(result, 0);
   EXPECT_EQ(candidate, "OPEN");
-  EXPECT_EQ(menus::Path.menu.title, "Secret");
-  EXPECT_EQ(menus::Path.menu.descriptions[1], "Hidden");
+  EXPECT_EQ(menus::Path.Current().title, "Secret");
+  EXPECT_EQ(menus::Path.Current().descriptions[1], "Hidden");
   EXPECT_TRUE(AnyPollShows(" Enter password for menu SECRET "));
   ExpectClosed();
 }

@@ -444,7 +444,8 @@ TEST_F(SelectionForm, SubMenuThatCannotBeChosenIsEditedAgain) {
   } cases[] = {{"deepest level", 10, {' '}, "Maximum number of menus reached|201"},
                {"new menu abandoned", 1, {KeyF10}, ""}};
   for (const Case& c : cases) {
-    menus::Path.level = c.level;
+    while (menus::Path.Depth() < c.level) menus::Path.Push("SUB", 1, "");
+    while (menus::Path.Depth() > c.level) menus::Path.Pop();
     Sel s = Existing;
     std::string message;
     int rowAfter = 0;
@@ -463,7 +464,7 @@ TEST_F(SelectionForm, SubMenuThatCannotBeChosenIsEditedAgain) {
     EXPECT_EQ(rowAfter, 8) << c.what;
     EXPECT_TRUE(testsupport::ReadHost(drive_.Root() + "/newmenu.mnu").empty()) << c.what;
   }
-  menus::Path.level = 0;
+  menus::Path.Clear();
 }
 
 TEST_F(SelectionForm, NewSubMenuIsCreatedThroughItsPropertiesForm) {

@@ -463,9 +463,8 @@ TEST_F(SetupStartup, ReentryLeavesTheDirectoriesUntested) {
   }));
   const std::string before = ProgramBytes();
   // The restart file of a run that left the main menu with its second selection.
-  menus::Path.level = 1;
-  menus::Path.names[1] = "Main";
-  menus::Path.selections[1] = 2;
+  menus::Path.Clear();
+  menus::Path.Push("Main", 2, "");
   const harness::HandSession session = harness::MakeSession();
   const std::string restart = exec::RestartFileText() + session.tail;
   install.WriteFile(session.restartFile, restart);

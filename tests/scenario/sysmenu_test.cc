@@ -216,16 +216,16 @@ TEST_F(SystemMenu, KeysShowsTheListOnceAndLeavesItAsItIs) {
   bool listed = false;
   hl::PushKeys("/k");
   hl::PushCall([&] {
-    listed = ScreenHas(" Programmable Keys ") && menus::Path.keysShown &&
-             menus::Path.keysSelection == 1 && !ScreenHas(BarRow);
+    listed = ScreenHas(" Programmable Keys ") && menus::Path.KeysShown() &&
+             menus::Path.KeysSelection() == 1 && !ScreenHas(BarRow);
   });
   hl::PushKey(KeyDown);
   hl::PushKey(KeyDown);
   hl::PushKeys("/k");
   EXPECT_EQ(RunProgram(), -1);
   EXPECT_TRUE(listed);
-  EXPECT_TRUE(menus::Path.keysShown);
-  EXPECT_EQ(menus::Path.keysSelection, 3);
+  EXPECT_TRUE(menus::Path.KeysShown());
+  EXPECT_EQ(menus::Path.KeysSelection(), 3);
   EXPECT_TRUE(ScreenHas(" Programmable Keys "));
   EXPECT_FALSE(ScreenHas(BarRow));
 }
@@ -249,7 +249,7 @@ TEST_F(SetupFromTheSystemMenu, NewMenuDirectoriesReadTheMenuAndTheKeysAgain) {
   hl::PushKey(KeyEsc);
   hl::PushKeys("y");
   hl::PushCall([&] {
-    reopened = menus::Path.menu.title == "Other Main" && ScreenHas("A Elsewhere") &&
+    reopened = menus::Path.Current().title == "Other Main" && ScreenHas("A Elsewhere") &&
                ScreenHas(BarRow) && !menus::KeysLoaded;
   });
   hl::PushKeys("k");
@@ -268,7 +268,7 @@ TEST_F(SetupFromTheSystemMenu, ANewMainMenuIsShownFromTheOldOne) {
   hl::PushKey(KeyEsc);
   EXPECT_EQ(RunProgram(), -1);
   EXPECT_TRUE(shown) << hl::ScreenText();
-  EXPECT_EQ(menus::Path.names[1], "TOOLS");
+  EXPECT_EQ(menus::Path.Name(1), "TOOLS");
 }
 
 TEST_F(SetupFromTheSystemMenu, ARebuiltScreenShowsTheMenuAndTheBarAgain) {

@@ -42,12 +42,25 @@ void NewRunOnMainMenu() {
 }
 
 void ClearMenuPath() {
-  menus::Path.level = 0;
-  for (int i = 0; i <= menus::MaxLevels; ++i) {
-    menus::Path.names[i].clear();
-    menus::Path.selections[i] = 0;
-    menus::Path.passwords[i].clear();
-  }
+  menus::MenuPath cleared;
+  cleared.SetMenu(menus::Path.Current());
+  cleared.SetKeys(menus::Path.Keys());
+  cleared.SetKeysShown(menus::Path.KeysShown());
+  cleared.SetKeysSelection(menus::Path.KeysSelection());
+  cleared.SetPasswordInForce(menus::Path.PasswordInForce());
+  menus::Path = cleared;
+}
+
+void EditMenu(const std::function<void(menus::Menu&)>& edit) {
+  menus::Menu menu = menus::Path.Current();
+  edit(menu);
+  menus::Path.ChangeMenu(menu);
+}
+
+void EditKeys(const std::function<void(menus::Menu&)>& edit) {
+  menus::Menu keys = menus::Path.Keys();
+  edit(keys);
+  menus::Path.ChangeKeys(keys);
 }
 
 }  // namespace testsupport

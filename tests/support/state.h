@@ -1,5 +1,8 @@
 // Program state as a new process has it, for tests to start from.
 #pragma once
+#include <functional>
+
+#include "menus/menufile.h"
 
 namespace testsupport {
 
@@ -17,5 +20,10 @@ void NewRunOnMainMenu();
 // No level open: level 0, and every level's menu name, highlighted selection and
 // password empty.
 void ClearMenuPath();
+
+// A test's change to the menu of the current level or to the keys, made through the
+// menu path as an edit is (the stamps stay).
+void EditMenu(const std::function<void(menus::Menu&)>& edit);
+void EditKeys(const std::function<void(menus::Menu&)>& edit);
 
 }  // namespace testsupport

@@ -382,7 +382,7 @@ TEST_F(BatchTest, ExitModeProgramInTheRootAndOnThePath) {
 }
 
 TEST_F(BatchTest, ShellModeWithoutHeader) {
-  menus::Path.menu.count = 0;
+  testsupport::EditMenu([](menus::Menu& menu) { menu.count = 0; });
   EXPECT_FALSE(Run(Packed({"COPY A B", "%1=x", "DIR %1"}, 3)));
   EXPECT_EQ(Batch(), "COPY A B\r\nDIR x\r\n");
   ASSERT_EQ(platform::HeadlessProcessCalls().size(), 1u);
@@ -585,18 +585,18 @@ TEST_F(BatchTest, SelectionsThatProduceNothingWriteNothing) {
 
 TEST_F(BatchTest, ExitModeSubMenuIsPushedOrRefusedAtFullDepth) {
   EXPECT_TRUE(Run(Packed({"X"}, 0, "DEEPER")));
-  EXPECT_EQ(menus::Path.level, 2);
-  EXPECT_EQ(menus::Path.names[2], "DEEPER");
-  EXPECT_EQ(menus::Path.selections[2], 1);
+  EXPECT_EQ(menus::Path.Depth(), 2);
+  EXPECT_EQ(menus::Path.Name(2), "DEEPER");
+  EXPECT_EQ(menus::Path.Selection(2), 1);
   EXPECT_NE(ReadHost(root + "/c/quadranx.rst").find("\"DEEPER\",1,\"\""), std::string::npos);
 
-  menus::Path.level = 10;
-  for (int i = 1; i <= 10; ++i) menus::Path.names[i] = "M" + std::to_string(i);
+  menus::Path.Clear();
+  for (int i = 1; i <= 10; ++i) menus::Path.Push("M" + std::to_string(i), 0, "");
   hl::PushKey(common::KeyEnter);  // dismisses message 201
   EXPECT_TRUE(Run(Packed({"X"}, 0, "DEEPER")));
   EXPECT_TRUE(hl::ScriptDone());
-  EXPECT_EQ(menus::Path.level, 10);
-  EXPECT_EQ(menus::Path.names[10], "M10");
+  EXPECT_EQ(menus::Path.Depth(), 10);
+  EXPECT_EQ(menus::Path.Name(10), "M10");
 }
 
 // A typed sub-menu name joins the menu path and the restart file only when a menu
@@ -608,8 +608,8 @@ TEST_F(BatchTest, EnvironmentValuesInAnAssignmentAndTheSubMenu) {
   EnvVar sub{"QUADRANT_TEST_SUB", "TOOLS"};
   EXPECT_TRUE(Run(Packed({"&1=%QUADRANT_TEST_VALUE%", "ECHO &1"}, 0, "%QUADRANT_TEST_SUB%")));
   EXPECT_NE(Batch().find("\r\nECHO hello\r\n"), std::string::npos) << Batch();
-  EXPECT_EQ(menus::Path.level, 2);
-  EXPECT_EQ(menus::Path.names[2], "TOOLS");
+  EXPECT_EQ(menus::Path.Depth(), 2);
+  EXPECT_EQ(menus::Path.Name(2), "TOOLS");
 }
 
 TEST_F(BatchTest, SubMenuNoMenuCanHaveIsRefusedBeforeTheRun) {
@@ -643,7 +643,7 @@ TEST_F(BatchTest, SubMenuNoMenuCanHaveIsRefusedBeforeTheRun) {
         EXPECT_EQ(ended, mode == 0);
         EXPECT_EQ(platform::HeadlessProcessCalls().size(), 1u);
         if (mode == 0) {
-          EXPECT_EQ(menus::Path.names[2], name);
+          EXPECT_EQ(menus::Path.Name(2), name);
         }
         continue;
       }
@@ -651,7 +651,7 @@ TEST_F(BatchTest, SubMenuNoMenuCanHaveIsRefusedBeforeTheRun) {
       EXPECT_FALSE(ended) << c.typed;
       EXPECT_FALSE(fs::exists(BatchFile())) << c.typed;
       EXPECT_TRUE(platform::HeadlessProcessCalls().empty()) << c.typed;
-      EXPECT_EQ(menus::Path.level, 1) << c.typed;
+      EXPECT_EQ(menus::Path.Depth(), 1) << c.typed;
       EXPECT_EQ(exec::ParameterLine, "") << c.typed;
     }
   }
@@ -660,12 +660,12 @@ TEST_F(BatchTest, SubMenuNoMenuCanHaveIsRefusedBeforeTheRun) {
 // The key that dismisses message 201 is used up; it must not run again after the
 // re-entry.
 TEST_F(BatchTest, KeyThatDismissesMessage201DoesNotTravelAgain) {
-  menus::Path.level = 10;
-  for (int i = 1; i <= 10; ++i) menus::Path.names[i] = "M" + std::to_string(i);
+  menus::Path.Clear();
+  for (int i = 1; i <= 10; ++i) menus::Path.Push("M" + std::to_string(i), 0, "");
   screen::PendingKeys = "qr";  // "q" dismisses the message
   EXPECT_TRUE(Run(Packed({"X"}, 0, "DEEPER")));
   EXPECT_EQ(Batch(), "@ECHO OFF\r\nX\r\n@ECHO OFF\r\nC:\r\nCD \\MENUS\r\nMENU.BAT /Kr \xFF\r\n");
-  EXPECT_EQ(menus::Path.level, 10);
+  EXPECT_EQ(menus::Path.Depth(), 10);
 }
 
 TEST_F(BatchTest, SymbolicLinkAtTheBatchIsNotFollowed) {
@@ -715,9 +715,10 @@ TEST_F(BatchTest, ProtectedSelectionAsksItsPassword) {
   EXPECT_FALSE(Run(stored));
   EXPECT_FALSE(dialogs::Cancelled);
   EXPECT_EQ(Batch(), "@ECHO OFF\r\nX\r\n");
-  EXPECT_EQ(menus::Path.passwordInForce, "");
+  EXPECT_EQ(menus::Path.PasswordInForce(), "");
   // A level password that matches opens it without a prompt.
-  menus::Path.passwords[1] = "PW";
+  ASSERT_EQ(menus::Path.Depth(), 1);
+  menus::Path.SetLevelPassword("PW");
   EXPECT_FALSE(Run(stored));
   EXPECT_TRUE(hl::ScriptDone());
 }

@@ -60,9 +60,7 @@ class MenuFileTest : public ::testing::Test {
     settings::RamCopy = 0;
     settings::BatchDir = "C:\\";
     settings::CreatorPassword = "";
-    menus::Path.menu.title = "previous";
-    menus::Path.menu.count = 5;
-    menus::Path.menu.idType = 1;
+    SetPreviousTable();
   }
   void Put(const std::string& name, const std::string& bytes) {
     WriteHost(root + "/c/menus/" + name, bytes);
@@ -73,10 +71,18 @@ class MenuFileTest : public ::testing::Test {
     lastPassword = password;
     return result;
   }
+  // A menu table that a failed load must leave as it is.
+  static void SetPreviousTable() {
+    menus::Menu previous = menus::Path.Current();
+    previous.title = "previous";
+    previous.count = 5;
+    previous.idType = 1;
+    menus::Path.ChangeMenu(previous);
+  }
   void ExpectTableUnchanged() {
-    EXPECT_EQ(menus::Path.menu.title, "previous");
-    EXPECT_EQ(menus::Path.menu.count, 5);
-    EXPECT_EQ(menus::Path.menu.idType, 1);
+    EXPECT_EQ(menus::Path.Current().title, "previous");
+    EXPECT_EQ(menus::Path.Current().count, 5);
+    EXPECT_EQ(menus::Path.Current().idType, 1);
   }
   testsupport::TempDrive drive{"menufile_test"};
   const std::string root = drive.Root();
@@ -86,17 +92,17 @@ class MenuFileTest : public ::testing::Test {
 TEST_F(MenuFileTest, LoadsHeaderAndSelections) {
   Put("TOOLS.MNU", Mnu(ToolsText));
   ASSERT_EQ(Load("TOOLS"), 0);
-  EXPECT_EQ(menus::Path.menu.idType, 2);
-  EXPECT_EQ(menus::Path.menu.title, "Tools &DATE&");
-  EXPECT_EQ(menus::Path.menu.password, "");
-  ASSERT_EQ(menus::Path.menu.count, 2);
-  EXPECT_EQ(menus::Path.menu.descriptions[1], "List");
-  EXPECT_EQ(menus::Path.menu.commands[1],
+  EXPECT_EQ(menus::Path.Current().idType, 2);
+  EXPECT_EQ(menus::Path.Current().title, "Tools &DATE&");
+  EXPECT_EQ(menus::Path.Current().password, "");
+  ASSERT_EQ(menus::Path.Current().count, 2);
+  EXPECT_EQ(menus::Path.Current().descriptions[1], "List");
+  EXPECT_EQ(menus::Path.Current().commands[1],
             "\xF9"
             "Directory\xF9\x01ls %0\xF9");
-  EXPECT_EQ(menus::Path.menu.descriptions[2], "A longer description");
-  EXPECT_EQ(menus::Path.menu.commands[2], "\xF9\xF9\xF9SUB");
-  EXPECT_EQ(menus::Path.menu.width, 20);
+  EXPECT_EQ(menus::Path.Current().descriptions[2], "A longer description");
+  EXPECT_EQ(menus::Path.Current().commands[2], "\xF9\xF9\xF9SUB");
+  EXPECT_EQ(menus::Path.Current().width, 20);
 }
 
 TEST_F(MenuFileTest, FindsTheFirstDirectoryOfTheListThatHasTheFile) {
@@ -105,7 +111,7 @@ TEST_F(MenuFileTest, FindsTheFirstDirectoryOfTheListThatHasTheFile) {
   WriteHost(root + "/c/b/TOOLS.MNU", Mnu(ToolsText));
   settings::UserMenuDirs = "C:\\A\\;C:\\B";
   EXPECT_EQ(Load("TOOLS"), 0);
-  EXPECT_EQ(menus::Path.menu.count, 2);
+  EXPECT_EQ(menus::Path.Current().count, 2);
   // Host names match without regard to case.
   EXPECT_EQ(Load("tools"), 0);
 }
@@ -136,10 +142,10 @@ TEST_F(MenuFileTest, ReadsAtMost99Selections) {
     Put("MANY.MNU", Mnu(ManySelections(n)));
     ASSERT_EQ(Load("MANY"), 0) << n;
     int expected = n > 99 ? 99 : n;
-    EXPECT_EQ(menus::Path.menu.count, expected) << n;
+    EXPECT_EQ(menus::Path.Current().count, expected) << n;
     if (expected > 0) {
-      EXPECT_EQ(menus::Path.menu.descriptions[expected], "Item " + std::to_string(expected));
-      EXPECT_EQ(menus::Path.menu.commands[expected],
+      EXPECT_EQ(menus::Path.Current().descriptions[expected], "Item " + std::to_string(expected));
+      EXPECT_EQ(menus::Path.Current().commands[expected],
                 "\xF9\xF9" + std::string(1, '\0') + "echo " + std::to_string(expected) + "\xF9");
     }
   }
@@ -160,13 +166,13 @@ TEST_F(MenuFileTest, ProtectedMenuOpensWithItsPassword) {
   Put("SECRET.MNU", bytes);
 
   ASSERT_EQ(Load("SECRET", "OPEN"), 0);
-  EXPECT_EQ(menus::Path.menu.title, "Secret things");
-  EXPECT_EQ(menus::Path.menu.idType, 1);
-  EXPECT_EQ(menus::Path.menu.password, "OPEN");
+  EXPECT_EQ(menus::Path.Current().title, "Secret things");
+  EXPECT_EQ(menus::Path.Current().idType, 1);
+  EXPECT_EQ(menus::Path.Current().password, "OPEN");
   EXPECT_EQ(lastPassword, "OPEN");
-  ASSERT_EQ(menus::Path.menu.count, 1);
-  EXPECT_EQ(menus::Path.menu.descriptions[1], "Hidden");
-  EXPECT_EQ(menus::Path.menu.commands[1],
+  ASSERT_EQ(menus::Path.Current().count, 1);
+  EXPECT_EQ(menus::Path.Current().descriptions[1], "Hidden");
+  EXPECT_EQ(menus::Path.Current().commands[1],
             "\xF9\xF9\x01"
             "echo hidden\xF9");
 }
@@ -187,12 +193,14 @@ TEST_F(MenuFileTest, CreatorPasswordOpensAndHandsBackTheMenusOwn) {
   settings::CreatorPassword = "\xAF" + dialogs::Scramble(dialogs::SelectionKey, "BOSS\xAE");
   ASSERT_EQ(Load("SECRET", "BOSS"), 0);
   EXPECT_EQ(lastPassword, "OPEN");
-  EXPECT_EQ(menus::Path.menu.password, "OPEN");
-  EXPECT_EQ(menus::Path.menu.title, "Secret things");
+  EXPECT_EQ(menus::Path.Current().password, "OPEN");
+  EXPECT_EQ(menus::Path.Current().title, "Secret things");
 }
 
 TEST_F(MenuFileTest, KeysFileFillsOnlyItsSlots) {
-  menus::Path.keys.commands[2] = "stale";
+  menus::Menu keys = menus::Path.Keys();
+  keys.commands[2] = "stale";
+  menus::Path.ChangeKeys(keys);
   Put("QUADRANT.KYS", Mnu("key: Alt-C Calendar\nmode: shell\ncommand: cal\n"
                           "key: Alt-Q\nmode: exit\ncommand: exit\n",
                           true));
@@ -201,19 +209,19 @@ TEST_F(MenuFileTest, KeysFileFillsOnlyItsSlots) {
     std::string bare = std::string(1, static_cast<char>(common::LetterScanCodes[k - 1])) + "Alt-" +
                        static_cast<char>('A' + k - 1);
     if (k == 3) {
-      EXPECT_EQ(menus::Path.keys.descriptions[k], bare + " Calendar");
-      EXPECT_EQ(menus::Path.keys.commands[k],
+      EXPECT_EQ(menus::Path.Keys().descriptions[k], bare + " Calendar");
+      EXPECT_EQ(menus::Path.Keys().commands[k],
                 "\xF9\xF9\x01"
                 "cal\xF9");
     } else if (k == 17) {
-      EXPECT_EQ(menus::Path.keys.descriptions[k], bare);
-      EXPECT_EQ(menus::Path.keys.commands[k], "\xF9\xF9" + std::string(1, '\0') + "exit\xF9");
+      EXPECT_EQ(menus::Path.Keys().descriptions[k], bare);
+      EXPECT_EQ(menus::Path.Keys().commands[k], "\xF9\xF9" + std::string(1, '\0') + "exit\xF9");
     } else {
-      EXPECT_EQ(menus::Path.keys.descriptions[k], bare) << k;
-      EXPECT_EQ(menus::Path.keys.commands[k], "") << k;
+      EXPECT_EQ(menus::Path.Keys().descriptions[k], bare) << k;
+      EXPECT_EQ(menus::Path.Keys().commands[k], "") << k;
     }
   }
-  EXPECT_EQ(menus::Path.keys.width, 15);
+  EXPECT_EQ(menus::Path.Keys().width, 15);
   // The keys file is not a menu: the menu table stays.
   ExpectTableUnchanged();
 }
@@ -225,13 +233,13 @@ TEST_F(MenuFileTest, KeysFileDamage) {
   Put("QUADRANT.KYS", Record("\x01" "Alt-?\xF9x") + Record(c + "\xF9" "first") +
                           Record(c + "\xF9" "second") + Record("") + Record("\x2E"));
   ASSERT_EQ(Load(menus::KeysFileName), 0);
-  EXPECT_EQ(menus::Path.keys.descriptions[3], c);
-  EXPECT_EQ(menus::Path.keys.commands[3], "");  // the last record for C has no field mark
-  EXPECT_EQ(menus::Path.keys.width, 6);
+  EXPECT_EQ(menus::Path.Keys().descriptions[3], c);
+  EXPECT_EQ(menus::Path.Keys().commands[3], "");  // the last record for C has no field mark
+  EXPECT_EQ(menus::Path.Keys().width, 6);
   Put("QUADRANT.KYS", "");
   ASSERT_EQ(Load(menus::KeysFileName), 0);
-  EXPECT_EQ(menus::Path.keys.commands[3], "");
-  EXPECT_EQ(menus::Path.keys.width, 6);
+  EXPECT_EQ(menus::Path.Keys().commands[3], "");
+  EXPECT_EQ(menus::Path.Keys().width, 6);
 }
 
 TEST_F(MenuFileTest, DamagedMenuFiles) {
@@ -254,21 +262,19 @@ TEST_F(MenuFileTest, DamagedMenuFiles) {
       {"odd byte at the end", Record("0T") + Record("a\xF9" "b") + "\x01", 0, 1},
   };
   for (const auto& c : cases) {
-    menus::Path.menu.title = "previous";
-    menus::Path.menu.count = 5;
-    menus::Path.menu.idType = 1;
+    SetPreviousTable();
     Put("BAD.MNU", c.bytes);
     EXPECT_EQ(Load("BAD"), c.result) << c.what;
     if (c.result == 0) {
-      EXPECT_EQ(menus::Path.menu.count, c.count) << c.what;
+      EXPECT_EQ(menus::Path.Current().count, c.count) << c.what;
     } else {
       ExpectTableUnchanged();
     }
   }
   Put("BAD.MNU", Record("0T") + Record("just text"));
   ASSERT_EQ(Load("BAD"), 0);
-  EXPECT_EQ(menus::Path.menu.descriptions[1], "just text");
-  EXPECT_EQ(menus::Path.menu.commands[1], "");
+  EXPECT_EQ(menus::Path.Current().descriptions[1], "just text");
+  EXPECT_EQ(menus::Path.Current().commands[1], "");
 }
 
 // The size limit is the largest file that is read, not the first one refused.
@@ -280,13 +286,11 @@ TEST_F(MenuFileTest, AFileOfExactlyTheLargestSizeIsRead) {
   bytes.resize(menus::MaxMenuFileBytes, '\x01');  // a truncated last record
   Put("BIG.MNU", bytes);
   ASSERT_EQ(Load("BIG"), 0);
-  EXPECT_EQ(menus::Path.menu.title, "Tools &DATE&");
-  EXPECT_EQ(menus::Path.menu.descriptions[2], "A longer description");
-  EXPECT_EQ(menus::Path.menu.count, 99);
+  EXPECT_EQ(menus::Path.Current().title, "Tools &DATE&");
+  EXPECT_EQ(menus::Path.Current().descriptions[2], "A longer description");
+  EXPECT_EQ(menus::Path.Current().count, 99);
 
-  menus::Path.menu.title = "previous";
-  menus::Path.menu.count = 5;
-  menus::Path.menu.idType = 1;
+  SetPreviousTable();
   Put("BIG.MNU", bytes + "\x01");
   EXPECT_EQ(Load("BIG"), 2);
   ExpectTableUnchanged();
@@ -298,8 +302,8 @@ TEST_F(MenuFileTest, IdTypeOutsideTheThreeReadsAsAlphaNumeric) {
   for (const auto& [header, type] : headers) {
     Put("ID.MNU", Record(header));
     ASSERT_EQ(Load("ID"), 0) << header;
-    EXPECT_EQ(menus::Path.menu.idType, type) << header;
-    EXPECT_EQ(menus::Path.menu.title, header.empty() ? "" : header.substr(1));
+    EXPECT_EQ(menus::Path.Current().idType, type) << header;
+    EXPECT_EQ(menus::Path.Current().title, header.empty() ? "" : header.substr(1));
   }
 }
 
@@ -330,16 +334,16 @@ TEST_F(MenuFileTest, RandomBytesNeverBreakTheReader) {
     int result = Load("RND");
     EXPECT_TRUE(result == 0 || result == 1 || result == 2);
     if (result == 0) {
-      EXPECT_LE(menus::Path.menu.count, 99);
-      EXPECT_GE(menus::Path.menu.idType, 0);
-      EXPECT_LE(menus::Path.menu.idType, 2);
+      EXPECT_LE(menus::Path.Current().count, 99);
+      EXPECT_GE(menus::Path.Current().idType, 0);
+      EXPECT_LE(menus::Path.Current().idType, 2);
     }
     // Keys from what is sound; without one sound record it is no keys file.
     Put("QUADRANT.KYS", bytes);
     result = Load(menus::KeysFileName);
     EXPECT_TRUE(result == 0 || result == 2);
     if (result == 2) {
-      for (int k = 1; k <= 26; ++k) EXPECT_TRUE(menus::Path.keys.commands[k].empty());
+      for (int k = 1; k <= 26; ++k) EXPECT_TRUE(menus::Path.Keys().commands[k].empty());
     }
   }
 }
@@ -360,7 +364,7 @@ TEST_F(MenuFileTest, RamCopyIsByteIdenticalAndUsedAfterwards) {
   WriteHost(root + "/d/copy.mnu", other);
   fs::remove(root + "/c/menus/COPY.MNU");
   ASSERT_EQ(Load("COPY"), 0);
-  EXPECT_EQ(menus::Path.menu.title, "From RAM");
+  EXPECT_EQ(menus::Path.Current().title, "From RAM");
   EXPECT_EQ(ReadHost(root + "/d/copy.mnu"), other);
 }
 
@@ -393,7 +397,7 @@ TEST_F(MenuFileTest, MissingRamDirectoryIsReportedAndIgnored) {
   int beeps = platform::headless::BeepCount();
   platform::headless::PushKeys(" ");
   ASSERT_EQ(Load("TOOLS"), 0);
-  EXPECT_EQ(menus::Path.menu.count, 2);
+  EXPECT_EQ(menus::Path.Current().count, 2);
   EXPECT_TRUE(platform::headless::ScriptDone());  // the message waited for its key
   EXPECT_EQ(platform::headless::BeepCount(), beeps + 1);
   EXPECT_FALSE(fs::exists(root + "/d/nope"));

@@ -170,13 +170,13 @@ TEST_F(MenuWriteTest, WhatIsWrittenLoadsBackEqual) {
     Menu m = Tools(password);
     ASSERT_EQ(Write("TOOLS.MNU", m), maint::WriteOk) << password;
     ASSERT_EQ(Load("TOOLS", password), 0) << password;
-    EXPECT_EQ(menus::Path.menu.title, m.title);
-    EXPECT_EQ(menus::Path.menu.idType, m.idType);
-    EXPECT_EQ(menus::Path.menu.password, password);
-    ASSERT_EQ(menus::Path.menu.count, m.Count());
+    EXPECT_EQ(menus::Path.Current().title, m.title);
+    EXPECT_EQ(menus::Path.Current().idType, m.idType);
+    EXPECT_EQ(menus::Path.Current().password, password);
+    ASSERT_EQ(menus::Path.Current().count, m.Count());
     for (int i = 1; i <= m.Count(); ++i) {
-      EXPECT_EQ(menus::Path.menu.descriptions[i], m.left[i]);
-      EXPECT_EQ(menus::Path.menu.commands[i], m.right[i]);
+      EXPECT_EQ(menus::Path.Current().descriptions[i], m.left[i]);
+      EXPECT_EQ(menus::Path.Current().commands[i], m.right[i]);
     }
     // The text tool, which builds files its own way, agrees byte for byte.
     std::string text, again, error;
@@ -227,7 +227,7 @@ TEST_F(MenuWriteTest, RamCopyThatCannotBeWrittenAgainIsTakenAway) {
   EXPECT_FALSE(fs::exists(fs::symlink_status(root + "/r/tools.mnu")));
   EXPECT_EQ(ReadHost(root + "/elsewhere/victim"), "not a menu");
   ASSERT_EQ(Load("TOOLS"), 0);
-  EXPECT_EQ(menus::Path.menu.title, "Tools &DATE&");
+  EXPECT_EQ(menus::Path.Current().title, "Tools &DATE&");
 }
 
 TEST_F(MenuWriteTest, FailureShowsTheFileAndKeepsTheOldOne) {
@@ -308,7 +308,7 @@ TEST_F(MenuWriteTest, FailureShowsTheFileAndKeepsTheOldOne) {
         << c.what;
     c.mend();
     EXPECT_EQ(ReadHost(MenuPath("TOOLS.MNU")), old) << c.what;
-    EXPECT_EQ(menus::Path.menu.count, 2) << c.what;
+    EXPECT_EQ(menus::Path.Current().count, 2) << c.what;
     for (const auto& entry : fs::directory_iterator(root + "/c/menus"))
       EXPECT_EQ(entry.path().filename(), "tools.mnu") << c.what;  // no temporary file left
   }
@@ -464,7 +464,7 @@ TEST_F(MenuWriteTest, ConflictBringsTheRamCopyUpToDateForTheReload) {
   AnswerMessage();
   EXPECT_EQ(Write("TOOLS.MNU", Tools("")), maint::WriteConflict);
   ASSERT_EQ(Load("TOOLS"), 0);
-  EXPECT_EQ(menus::Path.menu.title, "Theirs");
+  EXPECT_EQ(menus::Path.Current().title, "Theirs");
   EXPECT_EQ(Write("TOOLS.MNU", Tools("")), maint::WriteOk);
   EXPECT_EQ(ReadHost(root + "/r/tools.mnu"), ReadHost(MenuPath("TOOLS.MNU")));
 }
@@ -523,8 +523,8 @@ TEST_F(ChooseMenuTest, NamesThatAreTakenOrRefused) {
       {"new menu, form left", "NEWMENU", 1, -1, 0, ""},
   };
   for (const auto& c : cases) {
-    while (menus::Path.level < c.level) menus::Path.Push("SUB", 1, "");
-    menus::Path.level = c.level;
+    while (menus::Path.Depth() < c.level) menus::Path.Push("SUB", 1, "");
+    while (menus::Path.Depth() > c.level) menus::Path.Pop();
     messages.Clear();
     if (c.message) AnswerMessage();
     if (c.name == "NEWMENU") {  // Esc leaves the form, N declines to save the new menu

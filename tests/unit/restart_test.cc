@@ -51,8 +51,8 @@ std::string Hex(const std::string& bytes) {
 }
 
 void ClearState() {
-  menus::Path.keysShown = false;
-  menus::Path.keysSelection = 1;
+  menus::Path.SetKeysShown(false);
+  menus::Path.SetKeysSelection(1);
   dialogs::EntryHistory.clear();
   for (auto& v : exec::Variables) v.clear();
   testsupport::ClearMenuPath();
@@ -93,19 +93,15 @@ class RestartTest : public ::testing::Test {
 };
 
 TEST_F(RestartTest, LayoutLineByLine) {
-  menus::Path.keysShown = true;
-  menus::Path.keysSelection = 5;
+  menus::Path.SetKeysShown(true);
+  menus::Path.SetKeysSelection(5);
   dialogs::EntryHistory = std::string(250, 'h') +
                           "\xFE"
                           "tail";
   exec::Variables[0] = "zero, \"quoted\"";
   exec::Variables[9] = "nine";
-  menus::Path.level = 2;
-  menus::Path.names[1] = "Main";
-  menus::Path.selections[1] = 3;
-  menus::Path.names[2] = "SUB";
-  menus::Path.selections[2] = 12;
-  menus::Path.passwords[2] = "SECRET";
+  menus::Path.Push("Main", 3, "");
+  menus::Path.Push("SUB", 12, "SECRET");
   // Variables 1..8 are empty lines.
   std::string want =
       "-1,5\r\n" + std::string(250, 'h') + "\r\n\xFEtail\r\n" + "zero, \"quoted\"\r\n";
@@ -122,27 +118,25 @@ TEST_F(RestartTest, HistoryOfExactly250LeavesLineThreeEmpty) {
 }
 
 TEST_F(RestartTest, RoundTrip) {
-  menus::Path.keysShown = true;
-  menus::Path.keysSelection = 26;
+  menus::Path.SetKeysShown(true);
+  menus::Path.SetKeysSelection(26);
   dialogs::EntryHistory = std::string(300, 'a') +
                           "\xFE"
                           "b,\"c\"";
   for (int i = 0; i <= 9; ++i) exec::Variables[i] = "v" + std::to_string(i) + ",\" \xAF";
-  menus::Path.level = 10;
   for (int i = 1; i <= 10; ++i) {
-    menus::Path.names[i] = "M" + std::to_string(i);
-    menus::Path.selections[i] = i * 9;
     // Passwords whose scrambled form holds quotes, commas and line ends.
-    menus::Path.passwords[i] = std::string("P\r\n\",") + static_cast<char>('A' + i);
+    menus::Path.Push("M" + std::to_string(i), i * 9,
+                     std::string("P\r\n\",") + static_cast<char>('A' + i));
   }
   const std::string text = exec::RestartFileText();
-  const auto shown = menus::Path.keysShown;
+  const auto shown = menus::Path.KeysShown();
   std::string names[11], passwords[11];
   int selections[11];
   for (int i = 1; i <= 10; ++i) {
-    names[i] = menus::Path.names[i];
-    passwords[i] = menus::Path.passwords[i];
-    selections[i] = menus::Path.selections[i];
+    names[i] = menus::Path.Name(i);
+    passwords[i] = menus::Path.Password(i);
+    selections[i] = menus::Path.Selection(i);
   }
   const std::string history = dialogs::EntryHistory;
   std::string variables[10];
@@ -150,24 +144,22 @@ TEST_F(RestartTest, RoundTrip) {
 
   ClearState();
   exec::ParseRestartFile(text);
-  EXPECT_EQ(menus::Path.keysShown, shown);
-  EXPECT_EQ(menus::Path.keysSelection, 26);
+  EXPECT_EQ(menus::Path.KeysShown(), shown);
+  EXPECT_EQ(menus::Path.KeysSelection(), 26);
   EXPECT_EQ(dialogs::EntryHistory, history);
   for (int i = 0; i <= 9; ++i) EXPECT_EQ(exec::Variables[i], variables[i]) << i;
-  ASSERT_EQ(menus::Path.level, 10);
+  ASSERT_EQ(menus::Path.Depth(), 10);
   for (int i = 1; i <= 10; ++i) {
-    EXPECT_EQ(menus::Path.names[i], names[i]) << i;
-    EXPECT_EQ(menus::Path.selections[i], selections[i]) << i;
-    EXPECT_EQ(menus::Path.passwords[i], passwords[i]) << i;
+    EXPECT_EQ(menus::Path.Name(i), names[i]) << i;
+    EXPECT_EQ(menus::Path.Selection(i), selections[i]) << i;
+    EXPECT_EQ(menus::Path.Password(i), passwords[i]) << i;
   }
 }
 
 TEST_F(RestartTest, LineBreaksInsideValuesDoNotShiftTheLines) {
   exec::Variables[3] = "two\r\nlines";
   dialogs::EntryHistory = "a\nb";
-  menus::Path.level = 1;
-  menus::Path.names[1] = "MAIN";
-  menus::Path.selections[1] = 4;
+  menus::Path.Push("MAIN", 4, "");
   const std::string text = exec::RestartFileText();
   // The plain lines keep their places (blanks stand for the breaks); the exact
   // values follow the path.
@@ -181,9 +173,9 @@ TEST_F(RestartTest, LineBreaksInsideValuesDoNotShiftTheLines) {
   EXPECT_EQ(exec::Variables[3], "two\r\nlines");
   EXPECT_EQ(exec::Variables[4], "");
   EXPECT_EQ(dialogs::EntryHistory, "a\nb");
-  ASSERT_EQ(menus::Path.level, 1);
-  EXPECT_EQ(menus::Path.names[1], "MAIN");
-  EXPECT_EQ(menus::Path.selections[1], 4);
+  ASSERT_EQ(menus::Path.Depth(), 1);
+  EXPECT_EQ(menus::Path.Name(1), "MAIN");
+  EXPECT_EQ(menus::Path.Selection(1), 4);
 }
 
 struct Damaged {
@@ -238,15 +230,16 @@ TEST_F(RestartTest, DamagedFilesAreReadSafely) {
   };
   for (const auto& c : cases) {
     ClearState();
-    menus::Path.passwords[1] = "stale";
+    menus::Path.Push("", 0, "stale");  // left above level 0
+    menus::Path.Pop();
     exec::ParseRestartFile(c.text);
-    EXPECT_EQ(menus::Path.keysShown, c.keysShown) << c.what;
-    EXPECT_EQ(menus::Path.keysSelection, c.keysSelection) << c.what;
-    EXPECT_EQ(menus::Path.level, c.level) << c.what;
+    EXPECT_EQ(menus::Path.KeysShown(), c.keysShown) << c.what;
+    EXPECT_EQ(menus::Path.KeysSelection(), c.keysSelection) << c.what;
+    EXPECT_EQ(menus::Path.Depth(), c.level) << c.what;
     if (c.level >= 1) {
-      EXPECT_EQ(menus::Path.names[1], c.name1) << c.what;
-      EXPECT_EQ(menus::Path.selections[1], c.selection1) << c.what;
-      EXPECT_EQ(menus::Path.passwords[1], c.password1) << c.what;
+      EXPECT_EQ(menus::Path.Name(1), c.name1) << c.what;
+      EXPECT_EQ(menus::Path.Selection(1), c.selection1) << c.what;
+      EXPECT_EQ(menus::Path.Password(1), c.password1) << c.what;
     }
   }
   // Lower-case hex digits read as well.
@@ -254,7 +247,7 @@ TEST_F(RestartTest, DamagedFilesAreReadSafely) {
   for (char& ch : lower) ch = static_cast<char>(std::tolower(static_cast<unsigned char>(ch)));
   ClearState();
   exec::ParseRestartFile(Head() + "\"MAIN\",2,\"" + lower + "\"");
-  EXPECT_EQ(menus::Path.passwords[1], "PW");
+  EXPECT_EQ(menus::Path.Password(1), "PW");
 }
 
 // Text typed at an input prompt reaches the file through the variables and the
@@ -274,12 +267,9 @@ TEST_F(RestartTest, TypedTextNeverChangesTheLayout) {
       exec::VariableTyped[i] = i % 3 == 0;
     }
     dialogs::EntryHistory = common::Left(t + "\xFE" + t, dialogs::EntryHistoryLimit);
-    menus::Path.level = 2;
-    menus::Path.names[1] = "MAIN";
-    menus::Path.selections[1] = 3;
-    menus::Path.names[2] = "SUB";
-    menus::Path.selections[2] = 7;
-    menus::Path.passwords[2] = common::Left(t, dialogs::PasswordLength);
+    menus::Path.Clear();
+    menus::Path.Push("MAIN", 3, "");
+    menus::Path.Push("SUB", 7, common::Left(t, dialogs::PasswordLength));
     const std::string history = dialogs::EntryHistory;
     const std::string text = exec::RestartFileText();
     std::ofstream(RestartFile(), std::ios::binary) << text;
@@ -291,12 +281,12 @@ TEST_F(RestartTest, TypedTextNeverChangesTheLayout) {
       EXPECT_EQ(exec::VariableTyped[i], i % 3 == 0) << i;
     }
     EXPECT_EQ(dialogs::EntryHistory, history);
-    ASSERT_EQ(menus::Path.level, 2) << testing::PrintToString(t);
-    EXPECT_EQ(menus::Path.names[1], "MAIN");
-    EXPECT_EQ(menus::Path.selections[1], 3);
-    EXPECT_EQ(menus::Path.names[2], "SUB");
-    EXPECT_EQ(menus::Path.selections[2], 7);
-    EXPECT_EQ(menus::Path.passwords[2], common::Left(t, dialogs::PasswordLength));
+    ASSERT_EQ(menus::Path.Depth(), 2) << testing::PrintToString(t);
+    EXPECT_EQ(menus::Path.Name(1), "MAIN");
+    EXPECT_EQ(menus::Path.Selection(1), 3);
+    EXPECT_EQ(menus::Path.Name(2), "SUB");
+    EXPECT_EQ(menus::Path.Selection(2), 7);
+    EXPECT_EQ(menus::Path.Password(2), common::Left(t, dialogs::PasswordLength));
   }
   exec::SessionSecret.clear();
 }
@@ -304,15 +294,15 @@ TEST_F(RestartTest, TypedTextNeverChangesTheLayout) {
 TEST_F(RestartTest, ANameNoLineCanCarryEndsThePathAboveIt) {
   for (const std::string& name :
        {std::string("A\",9,\""), std::string("X\r\nY"), std::string(exec::RestartNameLimit + 1, 'N')}) {
-    menus::Path.level = 3;
-    menus::Path.names[1] = "MAIN";
-    menus::Path.names[2] = name;
-    menus::Path.names[3] = "DEEP";
+    menus::Path.Clear();
+    menus::Path.Push("MAIN", 0, "");
+    menus::Path.Push(name, 0, "");
+    menus::Path.Push("DEEP", 0, "");
     const std::string text = exec::RestartFileText();
     ClearState();
     exec::ParseRestartFile(text);
-    ASSERT_EQ(menus::Path.level, 1) << name;
-    EXPECT_EQ(menus::Path.names[1], "MAIN");
+    ASSERT_EQ(menus::Path.Depth(), 1) << name;
+    EXPECT_EQ(menus::Path.Name(1), "MAIN");
   }
 }
 
@@ -343,26 +333,24 @@ TEST_F(RestartTest, HugeValuesAreCut) {
 }
 
 TEST_F(RestartTest, ReadingDeletesTheFileAndAMissingFileChangesNothing) {
-  menus::Path.level = 2;
-  menus::Path.names[2] = "KEEP";
+  menus::Path.Push("", 0, "");
+  menus::Path.Push("KEEP", 0, "");
   exec::ReadRestartFile();
-  EXPECT_EQ(menus::Path.level, 2);
-  EXPECT_EQ(menus::Path.names[2], "KEEP");
+  EXPECT_EQ(menus::Path.Depth(), 2);
+  EXPECT_EQ(menus::Path.Name(2), "KEEP");
 
   std::ofstream(RestartFile(), std::ios::binary)
       << Head() << "\"MAIN\",3,\"\"\r\n\"SUB\",7,\"\"\r\n";
   exec::ReadRestartFile();
-  EXPECT_EQ(menus::Path.level, 2);
-  EXPECT_EQ(menus::Path.names[2], "SUB");
-  EXPECT_EQ(menus::Path.selections[2], 7);
+  EXPECT_EQ(menus::Path.Depth(), 2);
+  EXPECT_EQ(menus::Path.Name(2), "SUB");
+  EXPECT_EQ(menus::Path.Selection(2), 7);
   EXPECT_FALSE(fs::exists(RestartFile()));
 }
 
 TEST_F(RestartTest, WrittenFileIsPrivateAndReadsBack) {
   umask(022);
-  menus::Path.level = 1;
-  menus::Path.names[1] = "MAIN";
-  menus::Path.selections[1] = 2;
+  menus::Path.Push("MAIN", 2, "");
   ASSERT_TRUE(exec::WriteRestartFile());
   struct stat st {};
   ASSERT_EQ(stat(RestartFile().c_str(), &st), 0);
@@ -444,8 +432,7 @@ TEST_F(RestartTest, ExitModeHandsOverToTheProcessor) {
   testsupport::EnvVar comspec("COMSPEC", "/bin/sh");
   std::ofstream(BatchFile()) << "true\n";
   exec::BatchToRun = "C:\\QUADRANX.BAT";
-  menus::Path.level = 1;
-  menus::Path.names[1] = "MAIN";
+  menus::Path.Push("MAIN", 0, "");
   EXPECT_EQ(Exit("", true, false), 0);
   ASSERT_EQ(platform::HeadlessProcessCalls().size(), 1u);
   EXPECT_TRUE(platform::HeadlessProcessCalls()[0].replacing);
