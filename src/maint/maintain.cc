@@ -56,10 +56,10 @@ struct Snapshot {
   void Take() { path = Path; }
   // The stamps stay: they are what the files on disk hold, not part of the edit.
   void RestoreMenu() const {
-    Path.ChangeMenu(path.Current());
+    Path.ReplaceMenu(path.Current());
     Path.RestoreSelections(path);
   }
-  void RestoreKeys() const { Path.ChangeKeys(path.Keys()); }
+  void RestoreKeys() const { Path.ReplaceKeys(path.Keys()); }
 };
 
 void DrawKeys() {
@@ -151,7 +151,7 @@ void PlaceIntoMenu(const std::string& description, const std::string& packed, in
   Menu menu = Path.Current();
   int position = Path.Highlight();
   InsertSelection(menu, description, packed, placement, position);
-  Path.ChangeMenu(std::move(menu));
+  Path.ReplaceMenu(std::move(menu));
   Path.SetHighlight(position);
 }
 
@@ -182,9 +182,9 @@ void Update(int& stay, bool& changed, Snapshot& before, Selection& fields) {
     ReplaceEntry(edited, at, keys ? KeyLabelWith(at, fields.description) : fields.description,
                  Pack(fields));
     if (keys)
-      Path.ChangeKeys(std::move(edited));
+      Path.ReplaceKeys(std::move(edited));
     else
-      Path.ChangeMenu(std::move(edited));
+      Path.ReplaceMenu(std::move(edited));
     changed = true;
   }
   if (result != -1) stay = 0;
@@ -198,11 +198,11 @@ void Delete(bool& changed, Snapshot& before, const Selection& fields) {
   if (Path.KeysShown()) {
     Menu keys = Path.Keys();
     ClearKey(keys, Path.KeysSelection());
-    Path.ChangeKeys(std::move(keys));
+    Path.ReplaceKeys(std::move(keys));
   } else {
     Menu menu = Path.Current();
     RemoveEntry(menu, Path.Position());
-    Path.ChangeMenu(std::move(menu));
+    Path.ReplaceMenu(std::move(menu));
     if (Path.Highlight() > Path.Current().count) Path.SetHighlight(Path.Current().count);
   }
   changed = true;
@@ -282,7 +282,7 @@ void CopyOrTransfer(int command, int& stay, bool& changed, Snapshot& before,
     if (source.isKey) {
       Menu keys = Path.Keys();
       ClearKey(keys, source.position);
-      Path.ChangeKeys(std::move(keys));
+      Path.ReplaceKeys(std::move(keys));
       if (!Path.KeysShown()) sourceWrite = SourceWrite::Keys;
     } else if (source.menuName != Path.CurrentName()) {
       RemoveEntry(source.menu, source.position);
@@ -293,7 +293,7 @@ void CopyOrTransfer(int command, int& stay, bool& changed, Snapshot& before,
     } else {
       Menu menu = Path.Current();
       RemoveEntry(menu, source.position);
-      Path.ChangeMenu(std::move(menu));
+      Path.ReplaceMenu(std::move(menu));
       const int t = Path.Highlight();
       if ((placement == PlaceAfter && t >= source.position) ||
           ((placement == PlaceBefore || placement == PlaceReplace) && t > source.position) ||
@@ -311,7 +311,7 @@ void CopyOrTransfer(int command, int& stay, bool& changed, Snapshot& before,
     Menu keys = Path.Keys();
     ReplaceEntry(keys, Path.KeysSelection(), KeyLabelWith(Path.KeysSelection(), source.description),
                  source.packed);
-    Path.ChangeKeys(std::move(keys));
+    Path.ReplaceKeys(std::move(keys));
   } else {
     if (placement != PlaceAfter) Path.SetHighlight(Path.Position());
     PlaceIntoMenu(source.description, source.packed, placement);
@@ -328,7 +328,7 @@ void MenuProperties(int& stay, bool& changed, Snapshot& before) {
   int result = 0;
   Menu menu = Path.Current();
   EditMenuProperties(Path.CurrentName(), menu.password, menu.idType, menu.title, result, 0);
-  Path.ChangeMenu(std::move(menu));
+  Path.ReplaceMenu(std::move(menu));
   if (result != -1) stay = 0;
   if (result == 0) {
     changed = true;

@@ -53,12 +53,12 @@ void MenuPath::RestoreSelections(const MenuPath& before) {
   std::copy(std::begin(before.passwords_), std::end(before.passwords_), passwords_);
 }
 
-void MenuPath::ChangeMenu(Menu edited) {
+void MenuPath::ReplaceMenu(Menu edited) {
   edited.stamp = std::move(menu_.stamp);
   menu_ = std::move(edited);
 }
 
-void MenuPath::ChangeKeys(Menu edited) {
+void MenuPath::ReplaceKeys(Menu edited) {
   edited.stamp = std::move(keys_.stamp);
   keys_ = std::move(edited);
 }

@@ -83,8 +83,8 @@ class MenuPath {
   void SetKeys(Menu keys) { keys_ = std::move(keys); }
   // An edit of the menu or of the keys, or one put back: its entries, header and
   // width; the stamp stays what the file holds.
-  void ChangeMenu(Menu edited);
-  void ChangeKeys(Menu edited);
+  void ReplaceMenu(Menu edited);
+  void ReplaceKeys(Menu edited);
   // The width the list gives the entries measured again, after an edit.
   void MeasureMenu();
   void MeasureKeys();

@@ -129,7 +129,7 @@ void ShowMenu(const std::string& name) {
       empty.title = loading;
       empty.idType = screen::IdAlphaNumeric;
       empty.count = 0;
-      Path.ChangeMenu(std::move(empty));
+      Path.ReplaceMenu(std::move(empty));
     }
     break;
   }

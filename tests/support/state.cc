@@ -54,13 +54,13 @@ void ClearMenuPath() {
 void EditMenu(const std::function<void(menus::Menu&)>& edit) {
   menus::Menu menu = menus::Path.Current();
   edit(menu);
-  menus::Path.ChangeMenu(menu);
+  menus::Path.ReplaceMenu(menu);
 }
 
 void EditKeys(const std::function<void(menus::Menu&)>& edit) {
   menus::Menu keys = menus::Path.Keys();
   edit(keys);
-  menus::Path.ChangeKeys(keys);
+  menus::Path.ReplaceKeys(keys);
 }
 
 }  // namespace testsupport

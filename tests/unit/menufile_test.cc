@@ -77,7 +77,7 @@ class MenuFileTest : public ::testing::Test {
     previous.title = "previous";
     previous.count = 5;
     previous.idType = 1;
-    menus::Path.ChangeMenu(previous);
+    menus::Path.ReplaceMenu(previous);
   }
   void ExpectTableUnchanged() {
     EXPECT_EQ(menus::Path.Current().title, "previous");
@@ -200,7 +200,7 @@ TEST_F(MenuFileTest, CreatorPasswordOpensAndHandsBackTheMenusOwn) {
 TEST_F(MenuFileTest, KeysFileFillsOnlyItsSlots) {
   menus::Menu keys = menus::Path.Keys();
   keys.commands[2] = "stale";
-  menus::Path.ChangeKeys(keys);
+  menus::Path.ReplaceKeys(keys);
   Put("QUADRANT.KYS", Mnu("key: Alt-C Calendar\nmode: shell\ncommand: cal\n"
                           "key: Alt-Q\nmode: exit\ncommand: exit\n",
                           true));

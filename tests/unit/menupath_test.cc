@@ -99,7 +99,7 @@ TEST(MenuPath, PositionIsAnEntryThatExists) {
   path.Push("Main", 0, "");
   Menu menu;
   menu.count = 3;
-  path.ChangeMenu(menu);
+  path.ReplaceMenu(menu);
   for (auto [highlight, position] : {std::pair{0, 1}, {2, 2}, {3, 3}, {9, 3}}) {
     path.SetHighlight(highlight);
     EXPECT_EQ(path.Position(), position) << highlight;
@@ -126,7 +126,7 @@ TEST(MenuPath, EditsKeepTheStampsAndMeasureTheirWidths) {
   edited.count = 2;
   edited.descriptions[1] = "A";
   edited.descriptions[2] = "A longer one";
-  path.ChangeMenu(edited);
+  path.ReplaceMenu(edited);
   EXPECT_TRUE(menus::SameContent(path.Current().stamp, loaded.stamp));
   EXPECT_EQ(path.Current().width, 0);  // measured only when asked
   path.MeasureMenu();
@@ -135,7 +135,7 @@ TEST(MenuPath, EditsKeepTheStampsAndMeasureTheirWidths) {
   Menu editedKeys = path.Keys();
   editedKeys.stamp = {};
   editedKeys.descriptions[menus::KeyCount] = "Alt-Z the last key's label";
-  path.ChangeKeys(editedKeys);
+  path.ReplaceKeys(editedKeys);
   path.MeasureKeys();
   EXPECT_EQ(path.Keys().width, 26);
   EXPECT_TRUE(menus::SameContent(path.Keys().stamp, keys.stamp));
