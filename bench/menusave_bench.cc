@@ -50,16 +50,19 @@ void SaveMenuWithRamCopy(benchmark::State& state) {
 
   // 99 selections as an administrator makes them: a description, an input prompt,
   // three command lines and a sub-menu on every tenth.
-  std::string left[menus::MaxSelections + 1], right[menus::MaxSelections + 1];
+  menus::Menu menu;
+  menu.title = "Tools";
+  menu.idType = 2;
+  menu.count = menus::MaxSelections;
   for (int i = 1; i <= menus::MaxSelections; ++i) {
-    left[i] = "Selection number " + std::to_string(i) + " of the tools menu";
-    right[i] = std::string("\xF9") + "Which file\xF9\x01" + "cd \\work\\project" +
+    menu.descriptions[i] = "Selection number " + std::to_string(i) + " of the tools menu";
+    menu.commands[i] = std::string("\xF9") + "Which file\xF9\x01" + "cd \\work\\project" +
                std::to_string(i) + "\xFE" + "edit %0\xFE" + "echo done %0\xF9" +
                (i % 10 == 0 ? "SUB" + std::to_string(i) : "");
   }
   std::string password;
   int result = 0;
-  maint::WriteMenuFile("TOOLS.MNU", "", "Tools", 2, menus::MaxSelections, left, right);
+  maint::WriteMenuFile("TOOLS.MNU", menu);
   menus::LoadMenuFile("TOOLS", password, result);  // makes the RAM copy, takes the stamp
   if (result != 0 || !fs::exists(root + "/ram/tools.mnu")) {
     state.SkipWithError("no RAM copy was made");
@@ -67,9 +70,9 @@ void SaveMenuWithRamCopy(benchmark::State& state) {
   }
   int n = 0;
   for (auto _ : state) {
-    left[1].back() = static_cast<char>('a' + (++n % 2));  // an edit, so both files change
-    if (maint::WriteMenuFile("TOOLS.MNU", "", "Tools", 2, menus::MaxSelections, left, right) !=
-        maint::WriteOk) {
+    // An edit, so both files change.
+    menu.descriptions[1].back() = static_cast<char>('a' + (++n % 2));
+    if (maint::WriteMenuFile("TOOLS.MNU", menu) != maint::WriteOk) {
       state.SkipWithError("save failed");
       break;
     }

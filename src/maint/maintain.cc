@@ -172,8 +172,8 @@ void Add(bool& changed, Snapshot& before) {
 void Update(int& stay, bool& changed, Snapshot& before, Selection& fields) {
   const bool keys = Path.KeysShown();
   const int at = Path.ShownEntry();
-  fields.description =
-      keys ? Mid(Path.Keys().descriptions[at], KeyLabelPrefix + 2) : Path.Current().descriptions[at];
+  fields.description = keys ? Mid(Path.Keys().descriptions[at], KeyLabelPrefix + 2)
+                            : Path.Current().descriptions[at];
   int result = 0;
   EditSelection(fields, result, 0);
   if (result == 0) {
