@@ -427,6 +427,22 @@ TEST_F(MenuFileTest, MissingKeysFileIsCreatedButAnUnreadableOneIsKept) {
   menus::KeysLoaded = false;
 }
 
+// The missing keys file goes to the first directory the list names, past empty
+// entries, with or without its backslash.
+TEST_F(MenuFileTest, MissingKeysFileGoesToTheFirstDirectoryOfTheList) {
+  screen::InitWindows();
+  for (const char* list : {";C:\\MENUS", ";;C:\\MENUS\\;C:\\"}) {
+    settings::UserMenuDirs = list;
+    menus::KeysLoaded = false;
+    platform::headless::PushKeys(" ");
+    EXPECT_EQ(menus::LoadKeys(), -1) << list;
+    EXPECT_TRUE(platform::headless::ScriptDone()) << list;
+    EXPECT_TRUE(fs::exists(root + "/c/menus/quadrant.kys")) << list;
+    fs::remove(root + "/c/menus/quadrant.kys");
+  }
+  menus::KeysLoaded = false;
+}
+
 TEST(RamCopySpaceTest, NeedsRoomToSpareOnTheBatchDrive) {
   struct Case {
     int64_t freeBytes, size;

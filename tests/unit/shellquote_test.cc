@@ -232,6 +232,12 @@ TEST_F(ShellQuoteTest, OutsideTextIsNotReadAgainForMarkers) {
   EXPECT_EQ(exec::ProcessBatchLine("echo %4", Dialect::Dos), "echo four");
 }
 
+// An author's backslash before a parameter goes with that one value, not with the
+// value right behind it.
+TEST_F(ShellQuoteTest, ABackslashBeforeAParameterGoesOnlyThere) {
+  Expect("a b c", {std::string(Print) + " \\%0%1 x%2"}, Lines({"ab", "xc"}));
+}
+
 // The marks survive an exit-mode run: written to the restart file and read back,
 // the variables are inserted as before.
 TEST_F(ShellQuoteTest, MarksSurviveTheRestartFile) {
