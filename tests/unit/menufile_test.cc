@@ -373,6 +373,25 @@ TEST_F(MenuFileTest, RamCopyOfAMenuWithMoreThan99Records) {
   EXPECT_EQ(ReadHost(root + "/d/many.mnu"), Mnu(ManySelections(99)));
 }
 
+// A menu served from the RAM directory is read, never written back: not even a
+// copy that holds more than a load reads.
+TEST_F(MenuFileTest, ARamCopyIsNotRewrittenByItsLoad) {
+  settings::RamCopy = -1;
+  settings::RamMenuDir = "D:\\";
+  const std::string many = Mnu(ManySelections(120));
+  WriteHost(root + "/d/many.mnu", many);
+  ASSERT_EQ(Load("MANY"), 0);
+  EXPECT_EQ(menus::Path.menu.count, 99);
+  EXPECT_EQ(ReadHost(root + "/d/many.mnu"), many);
+}
+
+// A menu file that cannot be read (here a directory by that name) is no menu.
+TEST_F(MenuFileTest, AnUnreadableMenuFileIsNoMenu) {
+  fs::create_directories(root + "/c/menus/TOOLS.MNU");
+  EXPECT_EQ(Load("TOOLS"), 2);
+  fs::remove(root + "/c/menus/TOOLS.MNU");
+}
+
 TEST_F(MenuFileTest, NoRamCopyWhenThePasswordIsNotGivenOrRamCopyIsOff) {
   settings::RamMenuDir = "D:\\";
   Put("SECRET.MNU", Mnu(SecretText));
