@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # The folders under src/ are layers: a file includes only its own folder and the
 # folders below it. Prints every include against that order (file:line and the
-# arrow) and fails when there is one.
+# arrow), every mutable global outside its folder's Globals and every write into
+# another folder's state, and fails when there is one.
 # usage: check_layers.sh [SRC_DIR]
 set -euo pipefail
 shopt -s extglob
@@ -60,9 +61,9 @@ done < <(find "$src" -name '*.h' ! -path "$src/platform/*" -print0 | xargs -0 gr
 # (settings::Global.RamCopy = 0, screen::MenuBar[i] += ...), written with that
 # folder's namespace or an alias of it, or by its bare name after
 # `using namespace settings;` or `using settings::RamCopy;`. Comments and text in
-# quotes are left out. Listed, and counted; they fail the check only with
-# STRICT_WRITES=1 (to become the default once none is left). A write through a
-# reference or pointer taken to the global is beyond what the check can see.
+# quotes are left out. Each one fails the check; STRICT_WRITES=0 lists them
+# without failing. A write through a reference or pointer taken to the global is
+# beyond what the check can see.
 state_names() {  # the mutable globals declared in the headers of folder $1
   [ -d "$src/$1" ] || return 0
   find "$src/$1" -maxdepth 1 -name '*.h' -print0 | xargs -0 -r grep -h '^inline ' |
@@ -122,10 +123,11 @@ writes=${#found[@]}
 [ "$writes" -eq 0 ] || printf '%s\n' "${found[@]}" | sort -s -t$'\t' -k1,1 | cut -f2-
 if [ "$writes" -ne 0 ]; then
   echo "$writes write(s) into another folder's state"
-  [ "${STRICT_WRITES:-0}" = 1 ] && bad=$((bad + writes))
+  [ "${STRICT_WRITES:-1}" = 0 ] || bad=$((bad + writes))
 fi
 if [ "$bad" -ne 0 ]; then
   echo "$bad place(s) against the layer rules"
   exit 1
 fi
 echo "every include follows the layer order; every global lives in its subsystem's Globals"
+[ "$writes" -ne 0 ] || echo "no folder writes another folder's state"

@@ -7,7 +7,7 @@
 # usage: self_test.sh
 set -uo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
-report=$(cd "$here/fixture" && STRICT_WRITES=1 bash "$here/check_layers.sh" .)
+report=$(cd "$here/fixture" && bash "$here/check_layers.sh" .)
 status=$?
 if [ "$status" -eq 0 ]; then
   echo "the layer check passed a tree with faults"
