@@ -15,6 +15,7 @@
 #include "common/scanner.h"
 #include "screen/windows.h"
 #include "screen/state.h"
+#include "settings/places.h"
 #include "settings/setup.h"
 
 namespace dialogs {
@@ -49,21 +50,6 @@ std::string FileStatusMessage(int status) {
     default:
       return "Error accessing file";
   }
-}
-
-// The characters start-up accepts in the temporary file name, so that a name taken
-// here never keeps the program from starting.
-bool UsableTempName(const std::string& name) {
-  int split = 0;
-  for (int i = Len(name); i >= 1; --i) {
-    char c = static_cast<char>(common::CharAt(name, i));
-    if (c == ':' || c == '\\') {
-      if (split == 0) split = i;
-    } else if (!common::IsFileNameChar(c)) {
-      return false;
-    }
-  }
-  return !name.empty() && split != Len(name) && Len(name) - split <= 8;
 }
 
 int HistoryCount() {
@@ -174,7 +160,8 @@ void ValidateEntry(std::string& value, int flags, std::string& message, bool& ca
       return;
     }
     // A name start-up could not use would keep the program from starting again.
-    if ((flags & FieldEnvironment) && !UsableTempName(e)) message = InvalidFileMessage;
+    if ((flags & FieldEnvironment) && settings::TempNameSplit(e) < 0)
+      message = InvalidFileMessage;
     return;
   }
 }

@@ -156,6 +156,37 @@ void ParseSetupRecord(const std::string& text) {
   }
 }
 
+void ParsePersonalSetupRecord(const std::string& text) {
+  const std::string tempFileName = TempFileName, systemDir = SystemDir;
+  ParseSetupRecord(text);
+  TempFileName = tempFileName;
+  SystemDir = systemDir;
+}
+
+void SetDefaults() {
+  for (int c = 1; c <= ColourCount; ++c) Colours[c] = DefaultColours[c];
+  CommandsDir.clear();
+  BatchDir.clear();
+  UserMenuDirs.clear();
+  RamMenuDir.clear();
+  if (TextGreater(DosVersion, "3.09")) SystemDir.clear();
+  MainMenu = "Main";
+  RamCopy = 0;
+  ScreenSave = 180;
+  EntryMode = InsertMode;
+  TempFileName = "QUADRANX";
+}
+
+void ToggleRamCopy() { RamCopy = RamCopy ? 0 : -1; }
+
+void ToggleEntryMode() { EntryMode = EntryMode == InsertMode ? OverlayMode : InsertMode; }
+
+bool ChangeTempFileName(const std::string& name) {
+  if (PersonalSetup) return false;
+  TempFileName = name;
+  return true;
+}
+
 std::string BuildSetupRecord() {
   const Field* fields = Fields();
   std::string record;

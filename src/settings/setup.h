@@ -1,7 +1,7 @@
 // All user settings: the values of the 488-character setup record that rides in
 // the program file, the record's layout and its defaults, and the program's place
-// and temporary-file names. Every screen reads them; loading and saving them is
-// start-up's job.
+// and temporary-file names. Every screen reads them; the setup screens edit them,
+// and when they are loaded and saved is start-up's call.
 #pragma once
 #include <string>
 
@@ -53,13 +53,31 @@ void TakeSetupRecord(const std::string& image, bool& fresh);
 // password is never taken.
 void ParseSetupRecord(const std::string& text);
 std::string BuildSetupRecord();
+// A personal setup file's record over the current values, as ParseSetupRecord; the
+// temporary-file name (which found that very file) and the system directory stay
+// those of the shared setup.
+void ParsePersonalSetupRecord(const std::string& text);
+
+// The values of a fresh program, which /I brings back: colours, directories, main
+// menu, switches and the temporary-file name. Up to DOS 3.09 the system directory
+// stays: the program cannot find its own directory there.
+void SetDefaults();
+
+// The entry modes: the editor's flags for insert and for overlay.
+inline constexpr int InsertMode = 2, OverlayMode = 7;
+// The two switches of the setup bar.
+void ToggleRamCopy();
+void ToggleEntryMode();
+// A new temporary-file name; false, and nothing changed, for a personal setup,
+// whose own file that name has found.
+bool ChangeTempFileName(const std::string& name);
 
 // Every mutable global of the subsystem in one struct, so that a new process or a
 // test starts them all afresh with one assignment (settings::Global = {}); the names
 // the code uses refer to its members.
 struct Globals {
   int Colours[ColourCount + 1];
-  int EntryMode = 2;  // 2 insert, 7 overlay
+  int EntryMode = InsertMode;  // or OverlayMode
   int ScreenSave = 180;  // seconds, 0 = never
   int RamCopy = 0;  // -1 on
   std::string MainMenu = "Main";

@@ -68,8 +68,6 @@ const DirectoryEntry DirectoryEntries[DirectoryCount + 1] = {
 enum Entry { Directories = 1, Colors, RamCopyEntry, MainMenuEntry, ScreenSaveEntry,
              EntryModeEntry, Passwords, Files };
 
-constexpr int InsertMode = 2, OverlayMode = 7;
-
 void DirectoriesList() {
   std::string items[DirectoryCount + 1];
   for (int n = 1; n <= DirectoryCount; ++n) items[n] = DirectoryEntries[n].name;
@@ -173,7 +171,7 @@ void SetupMenu(bool& discarded) {
         ColorCategoryList();
         break;
       case RamCopyEntry:
-        RamCopy = RamCopy ? 0 : -1;
+        ToggleRamCopy();
         RedrawEntry(RamCopyEntry);
         break;
       case MainMenuEntry:
@@ -184,7 +182,7 @@ void SetupMenu(bool& discarded) {
                         3, cancelled);
         break;
       case EntryModeEntry:
-        EntryMode = EntryMode == InsertMode ? OverlayMode : InsertMode;
+        ToggleEntryMode();
         RedrawEntry(EntryModeEntry);
         break;
       case Passwords: {
@@ -200,14 +198,11 @@ void SetupMenu(bool& discarded) {
         break;
       }
       case Files: {
-        const std::string old = TempFileName;
-        PromptField(TempFileName,
+        std::string name = TempFileName;
+        PromptField(name,
                     "Enter file name (with no extension) for temporary, batch and setup files",
                     FieldRequired | FieldUpper | FieldExpanded | FieldEnvironment, 20, cancelled);
-        if (PersonalSetup && TempFileName != old) {
-          TempFileName = old;
-          RefuseToPersonalSetup("files name");
-        }
+        if (name != TempFileName && !ChangeTempFileName(name)) RefuseToPersonalSetup("files name");
         break;
       }
       default:

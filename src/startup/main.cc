@@ -33,6 +33,7 @@
 #include "common/scanner.h"
 #include "screen/windows.h"
 #include "screen/state.h"
+#include "settings/places.h"
 #include "setupui/setupmenu.h"
 #include "startup/dirs.h"
 #include "startup/setup.h"
@@ -161,7 +162,7 @@ void ParseCommandLine(const std::string& commandTail) {
     } else if (common::Left(upper, 2) == "/K") {
       screen::SetPendingKeys(TranslateKeys(common::Mid(word, 3)));
     } else if (common::Left(upper, 2) == "/M" && word.size() > 2) {
-      CallerBatch = common::Mid(word, 3);
+      NameCallerBatch(common::Mid(word, 3));
     } else if (word[0] == '/' || word == "?") {
       PrintParameterHelp();
       platform::EndProcess(0);
@@ -241,18 +242,6 @@ void InstallAllHooks() {
 
 namespace {
 
-// The login set beside the program, for a login menu whose setup keeps the
-// default main menu: it offers no way to a shell.
-void UseLoginMenus() {
-  const std::string loginDir = ExeDir + "LOGIN\\";
-  if (UCase(MainMenu) == "MAIN" && files::FileStatus(loginDir + "MAIN.MNU") == files::FileExists)
-    UserMenuDirs = loginDir;
-}
-
-}  // namespace
-
-namespace {
-
 // Every letter's Alt key and the drive table, before anything reads a file.
 void PrepareTables() {
   InstallAllHooks();
@@ -261,7 +250,7 @@ void PrepareTables() {
 }
 
 void CheckDosVersion() {
-  DosVersion = files::DosVersionText();
+  TakeDosVersion();
   if (DosVersion < "2.00") Fail("Dos version is not 2.00 or higher, Quadrant aborted.");
 }
 
@@ -270,7 +259,7 @@ void ReadSetupAndCommandLine() {
   bool reinit = false;
   LoadSetupDefaults(reinit);
   platform::SetBorderColour(0);
-  CallerBatch = platform::DefaultCallerBatch();  // the program file starts itself again
+  NameCallerBatch(platform::DefaultCallerBatch());  // the program file starts itself again
   std::string tail = platform::CommandTail();
   if (!tail.empty()) ParseCommandLine(tail);
   exec::StartSession(RestartRequested);
@@ -305,8 +294,7 @@ void TakeTerminal() {
 
 // The program's directory and name, from the path the system keeps for it.
 void LocateProgramFile() {
-  files::ProgramPath(ExeDir, ExeName);
-  if (ExeDir.empty()) Fail("Start Quadrant from directory it was installed in.");
+  if (!settings::LocateProgramFile()) Fail("Start Quadrant from directory it was installed in.");
 }
 
 // The personal setup file in place of the stored setup, or /I's re-initialisation.
@@ -318,10 +306,7 @@ void ApplyPersonalSetup() {
   // the user's to write (with the editor, say), passwords and menus included.
   if (PersonalSetup && !InitRequested && exec::LoginMode) {
   } else if (PersonalSetup && !InitRequested) {
-    std::string tempFileName = TempFileName, systemDir = SystemDir;
     ReadPersonalSetup();
-    TempFileName = tempFileName;
-    SystemDir = systemDir;
   } else if (PersonalSetup && InitRequested) {
     platform::ClearScreen(7);
     SaveSetup();

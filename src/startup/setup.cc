@@ -12,6 +12,7 @@
 #include "platform/console.h"
 #include "platform/dos.h"
 #include "platform/process.h"
+#include "settings/places.h"
 #include "startup/dirs.h"
 #include "startup/main.h"
 
@@ -65,19 +66,7 @@ void LoadSetupFromImage(const std::string& image, bool& reinit) {
     reinit = dialogs::CheckPassword(
         std::string("/I parameter requires system ") + "password.  Please enter it or Esc to abort:",
         SystemPassword);
-  if (reinit || fresh) {
-    for (int c = 1; c <= ColourCount; ++c) Colours[c] = DefaultColours[c];
-    CommandsDir.clear();
-    BatchDir.clear();
-    UserMenuDirs.clear();
-    RamMenuDir.clear();
-    if (TextGreater(DosVersion, "3.09")) SystemDir.clear();
-    MainMenu = "Main";
-    RamCopy = 0;
-    ScreenSave = 180;
-    EntryMode = 2;
-    TempFileName = "QUADRANX";
-  }
+  if (reinit || fresh) SetDefaults();
   if (reinit) SaveSetup();
 }
 
@@ -118,10 +107,9 @@ bool UsePersonalSetupInstead(bool onlyWhenSaved) {
       !platform::ReplaceForbidden(program))
     return false;
   if (platform::DriveHostDir('U').empty() || !platform::DriveRefusal('U').empty()) return false;
-  if (onlyWhenSaved && files::FileStatus("U:\\" + TempBase + ".SET") != files::FileExists)
+  if (onlyWhenSaved && files::FileStatus(PersonalSetupDir + TempBase + ".SET") != files::FileExists)
     return false;
-  PersonalSetup = true;
-  SetupFileDir = "U:\\";
+  MakeSetupPersonal();
   return true;
 }
 
@@ -170,7 +158,7 @@ void ReadPersonalSetup() {
   int status = files::FileStatus(path);
   if (status == files::FileExists) {
     std::string content;
-    if (platform::ReadWholeFile(path, content) == 0) ParseSetupRecord(content);
+    if (platform::ReadWholeFile(path, content) == 0) ParsePersonalSetupRecord(content);
   } else if (status != files::FileNotFound) {
     char drive = SetupFileDir.size() >= 2 && SetupFileDir[1] == ':' ? SetupFileDir[0]
                                                                      : platform::GetCurrentDrive();

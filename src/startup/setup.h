@@ -24,7 +24,8 @@ bool UsePersonalSetupInstead(bool onlyWhenSaved);
 // Patches the record into the program file at path (a DOS path) by replacing the
 // whole file; true when written.
 bool WriteSetupIntoFile(const std::string& path, const std::string& record, int distance);
-// The personal setup file SetupFileDir + TempBase + ".SET" over the current values.
+// The personal setup file SetupFileDir + TempBase + ".SET" over the current values,
+// but for the temporary-file name and the system directory.
 void ReadPersonalSetup();
 
 }  // namespace startup

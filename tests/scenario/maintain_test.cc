@@ -113,6 +113,7 @@ TEST_F(Maintain, TransferWithinAMenu) {
       {1, 1, "a", "One,Two,Three,Four,Five", "A One"},  // onto itself: unchanged
       {1, 1, "b", "One,Two,Three,Four,Five", "A One"},
       {5, 5, "a", "One,Two,Three,Four,Five", "E Five"},
+      {3, 3, "r", "One,Two,Three,Four,Five", "C Three"},  // Replace of itself: unchanged
       {2, 4, "r", "One,Three,Two,Five", "C Two"},  // Replace takes Four's place
   };
   for (const auto& c : cases) {

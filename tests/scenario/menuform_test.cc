@@ -94,6 +94,8 @@ TEST_F(MenuPropertiesForm, Results) {
        {"OLD", 0, "Tools"}},
       {"only the ID type, Esc and no", Existing, 0, {KeyShiftTab, KeyLeft, KeyEsc, 'N'}, -1,
        Existing},
+      {"only the title, F3", Existing, 0, {KeyEnd, 'X', F3}, 0, {"OLD", 1, "ToolsX"}},
+      {"only the password, F3", Existing, 0, {KeyTab, KeyEnd, 'X', F3}, 0, {"OLDX", 1, "Tools"}},
       {"the ID type passed through", {"", 2, ""}, 0, {KeyTab, KeyTab, KeyTab, F3}, 1,
        {"", 2, ""}},
       {"a damaged ID type kept", {"", 7, ""}, 0, {KeyUp, KeyDown, F3}, 1, {"", 7, ""}},

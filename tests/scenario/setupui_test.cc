@@ -24,6 +24,7 @@
 #include "screen/choice.h"
 #include "screen/state.h"
 #include "screen/windows.h"
+#include "settings/places.h"
 #include "settings/setup.h"
 #include "startup/dirs.h"
 #include "support/harness.h"
@@ -87,7 +88,7 @@ class SetupEditor : public ::testing::Test {
     platform::SelectDrive('C');
     files::ProgramPath(settings::ExeDir, settings::ExeName);
     startup::ResolveTempName();
-    startup::DefaultDirectories();
+    settings::DefaultDirectories();
     Seen.clear();
     common::StatusHook = Remember;
     // What start-up and then the system menu leave open.

@@ -5,6 +5,7 @@
 #include "common/keycodes.h"
 #include "exec/batch.h"
 #include "exec/state.h"
+#include "exec/substitute.h"
 #include "support/envvar.h"
 #include "support/state.h"
 
@@ -63,6 +64,18 @@ TEST(CmdQuote, ALineQuotesOnlyWhatWasTyped) {
   };
   for (const Case& c : cases) EXPECT_EQ(exec::SubstituteForCmd(c.line), c.written) << c.line;
   exec::VariableTyped[2] = false;
+}
+
+// A variable assigned under the DOS dialect is typed text only when typed text went
+// into it: the author's own value stays command syntax.
+TEST(CmdQuote, AVariableIsQuotedOnlyWhenTypedTextWentIn) {
+  testsupport::FreshSetup();
+  exec::ParameterLine = "a&b";
+  exec::SplitParameters();
+  EXPECT_EQ(exec::ProcessBatchLine("&4=author&text", exec::Dialect::Dos), "");
+  EXPECT_EQ(exec::ProcessBatchLine("&5=typed %0", exec::Dialect::Dos), "");
+  EXPECT_EQ(exec::SubstituteForCmd("echo &4 &5"), "echo author&text typed a^&b");
+  exec::VariableTyped[5] = false;
 }
 
 // Under cmd the pending keys of the re-invoking line hold nothing cmd acts on and

@@ -1,6 +1,7 @@
 // The temporary-file name, the default and checked directories and the search
 // over directory lists, on drives mapped to temporary directories.
 #include "files/fileutil.h"
+#include "settings/places.h"
 #include "settings/setup.h"
 #include "startup/dirs.h"
 
@@ -145,7 +146,7 @@ TEST_F(DirsTest, ResolveTempNameRefusesAnExpansionCutForItsLength) {
 TEST_F(DirsTest, DefaultDirectoriesFillOnlyTheThreeEmptyOnes) {
   settings::SystemDir = "";
   settings::UserMenuDirs = "C:\\A;C:\\B";
-  startup::DefaultDirectories();
+  settings::DefaultDirectories();
   EXPECT_EQ(settings::BatchDir, "C:\\QUADRANT\\");
   EXPECT_EQ(settings::UserMenuDirs, "C:\\A;C:\\B");
   EXPECT_EQ(settings::SystemDir, "C:\\QUADRANT\\");
@@ -171,14 +172,14 @@ TEST_F(DirsTest, ProbeDirectory) {
   for (const auto& c : cases) {
     std::string dir = c.dir;
     bool changed = false;
-    startup::ProbeDirectory(dir, "C:\\DEFAULT\\", changed);
+    settings::ProbeDirectory(dir, "C:\\DEFAULT\\", changed);
     EXPECT_EQ(changed, c.reset) << c.dir;
     EXPECT_EQ(dir, c.reset ? "C:\\DEFAULT\\" : c.dir) << c.dir;
   }
   // The flag is only ever raised.
   std::string dir = "C:\\A\\";
   bool changed = true;
-  startup::ProbeDirectory(dir, "", changed);
+  settings::ProbeDirectory(dir, "", changed);
   EXPECT_TRUE(changed);
   EXPECT_EQ(dir, "C:\\A\\");
 }

@@ -377,6 +377,25 @@ TEST_F(MenuFileTest, RamCopyOfAMenuWithMoreThan99Records) {
   EXPECT_EQ(ReadHost(root + "/d/many.mnu"), Mnu(ManySelections(99)));
 }
 
+// A menu served from the RAM directory is read, never written back: not even a
+// copy that holds more than a load reads.
+TEST_F(MenuFileTest, ARamCopyIsNotRewrittenByItsLoad) {
+  settings::RamCopy = -1;
+  settings::RamMenuDir = "D:\\";
+  const std::string many = Mnu(ManySelections(120));
+  WriteHost(root + "/d/many.mnu", many);
+  ASSERT_EQ(Load("MANY"), 0);
+  EXPECT_EQ(menus::Path.menu.count, 99);
+  EXPECT_EQ(ReadHost(root + "/d/many.mnu"), many);
+}
+
+// A menu file that cannot be read (here a directory by that name) is no menu.
+TEST_F(MenuFileTest, AnUnreadableMenuFileIsNoMenu) {
+  fs::create_directories(root + "/c/menus/TOOLS.MNU");
+  EXPECT_EQ(Load("TOOLS"), 2);
+  fs::remove(root + "/c/menus/TOOLS.MNU");
+}
+
 TEST_F(MenuFileTest, NoRamCopyWhenThePasswordIsNotGivenOrRamCopyIsOff) {
   settings::RamMenuDir = "D:\\";
   Put("SECRET.MNU", Mnu(SecretText));
@@ -428,6 +447,22 @@ TEST_F(MenuFileTest, MissingKeysFileIsCreatedButAnUnreadableOneIsKept) {
   EXPECT_EQ(fs::file_size(keys), size);
   EXPECT_EQ(ReadHost(keys).substr(0, record.size()), record);
   fs::remove(keys);
+  menus::KeysLoaded = false;
+}
+
+// The missing keys file goes to the first directory the list names, past empty
+// entries, with or without its backslash.
+TEST_F(MenuFileTest, MissingKeysFileGoesToTheFirstDirectoryOfTheList) {
+  screen::InitWindows();
+  for (const char* list : {";C:\\MENUS", ";;C:\\MENUS\\;C:\\"}) {
+    settings::UserMenuDirs = list;
+    menus::KeysLoaded = false;
+    platform::headless::PushKeys(" ");
+    EXPECT_EQ(menus::LoadKeys(), -1) << list;
+    EXPECT_TRUE(platform::headless::ScriptDone()) << list;
+    EXPECT_TRUE(fs::exists(root + "/c/menus/quadrant.kys")) << list;
+    fs::remove(root + "/c/menus/quadrant.kys");
+  }
   menus::KeysLoaded = false;
 }
 

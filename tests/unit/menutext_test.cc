@@ -234,6 +234,8 @@ TEST(MenuTextTest, BadTextsAreRefusedWithTheirLine) {
       {"raw: 012\n", false, "line 1:"},
       {"tail: 00\nselection: a\n", false, "line 2:"},
       {"noheader:\nselection: a\n", false, "line 2:"},
+      {"title: t\nnoheader:\n", false, "line 2:"},
+      {"password: P\nrawheader: 00\n", false, "line 2:"},
       {"key: Alt-C\n", false, "line 1:"},
       {"selection: a\n", true, "line 1:"},
       {"title: t\n", true, "line 1:"},

@@ -232,6 +232,30 @@ TEST_F(ShellQuoteTest, OutsideTextIsNotReadAgainForMarkers) {
   EXPECT_EQ(exec::ProcessBatchLine("echo %4", Dialect::Dos), "echo four");
 }
 
+// An author's backslash before a parameter goes with that one value, not with the
+// value right behind it.
+TEST_F(ShellQuoteTest, ABackslashBeforeAParameterGoesOnlyThere) {
+  Expect("a b c", {std::string(Print) + " \\%0%1 x%2"}, Lines({"ab", "xc"}));
+}
+
+// A signed number is a number in arithmetic too.
+TEST_F(ShellQuoteTest, ArithmeticTakesASignedNumber) {
+  Expect("-5 +5", {std::string(Print) + " $((%0 + 1)) $((%1 * 2))"}, Lines({"-4", "10"}));
+}
+
+// Typed text changes no shape of the line: a value right after a name in braces
+// extends no name (lower case, digits and "_" are name characters too), a macro
+// or an environment reference whose name is partly typed is none, and an empty
+// typed value after the author's "$" keeps that "$" a plain one.
+TEST_F(ShellQuoteTest, TheLinesShapeAroundTypedText) {
+  const std::string p = Print;
+  Expect("Y", {p + " \"${X%0}\" \"${x_1%0}\""}, Lines({"${XY}", "${x_1Y}"}));
+  Expect("IR", {p + " \"&D%0&\""}, Lines({"&DIR&"}));
+  EnvVar name("QTEST_NAME", "value");
+  Expect("ME", {"&4=%QTEST_NA%0%", p + " \"&4\""}, Lines({"%QTEST_NAME%"}));
+  Expect("", {"&4=(echo hi)", p + " \"$%0&4\""}, Lines({"$(echo hi)"}));
+}
+
 // The marks survive an exit-mode run: written to the restart file and read back,
 // the variables are inserted as before.
 TEST_F(ShellQuoteTest, MarksSurviveTheRestartFile) {

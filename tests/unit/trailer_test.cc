@@ -590,6 +590,26 @@ TEST_F(TrailerTest, PersonalSetupFileIsRead) {
   EXPECT_EQ(CreatorPassword, "\xAF" "mine");
 }
 
+// The name found the very file, and the system directory is the administrator's:
+// a personal setup file's values for them are not taken.
+TEST_F(TrailerTest, PersonalSetupFileKeepsTheSharedNameAndSystemDirectory) {
+  fs::create_directory(Host("home"));
+  TempFileName = "OTHER";
+  SystemDir = "C:\\THEIRS\\";
+  MainMenu = "Joes";
+  std::string record = BuildSetupRecord();
+  WriteHost(Host("home/joe.set"), record, 0644);
+  ResetSetup();
+  SetupFileDir = "C:\\HOME\\";
+  TempBase = "JOE";
+  TempFileName = "%USER%";
+  SystemDir = "C:\\SYS\\";
+  ReadPersonalSetup();
+  EXPECT_EQ(MainMenu, "Joes");
+  EXPECT_EQ(TempFileName, "%USER%");
+  EXPECT_EQ(SystemDir, "C:\\SYS\\");
+}
+
 TEST_F(TrailerTest, PersonalSetupFileMissingKeepsTheValues) {
   SetupFileDir = "C:\\";
   TempBase = "JOE";

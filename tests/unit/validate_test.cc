@@ -137,6 +137,9 @@ TEST_F(ValidateTest, ByKindOfValue) {
       {16384 | 54, "%QTEST_GONE%", ""},
       {16384 | 54, "%QTEST_UNSET%", ""},
       {16384 | 54, "C:\\GONE\\", NoDir},
+      // ... and without either, a reference is text as typed.
+      {54, "%QTEST_DIR%", Drive},
+      {4, "%QTEST_UNSET%", ""},
       // Colour numbers (13 from the colour chart question).
       {13, "1", ""},
       {13, "112", ""},
