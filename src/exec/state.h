@@ -51,4 +51,7 @@ inline std::string& DriveCache = Global.DriveCache;
 inline bool& LoginMode = Global.LoginMode;
 inline std::string& RunLabel = Global.RunLabel;
 
+// The session is a login's menu: runs are logged and each batch ends the login.
+inline void EnterLoginMode() { Global.LoginMode = true; }
+
 }  // namespace exec

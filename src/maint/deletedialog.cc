@@ -92,8 +92,8 @@ void DeleteSelectionDialog(int mode, int& result, const std::string& name) {
     item("Leave", "Leave old Sub-Menu " + name);
   }
   for (int i = 1; i <= count; ++i) {
-    MenuBar[i] = items[i - 1];
-    MenuBar[count + i] = descriptions[i - 1];
+    screen::SetMenuBarItem(i, items[i - 1]);
+    screen::SetMenuBarItem(count + i, descriptions[i - 1]);
   }
 
   if (mode == 3)

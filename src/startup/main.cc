@@ -87,7 +87,7 @@ void PosixOptions(const std::string& commandTail) {
   common::ScanItem(tail, 1, WordScan, " ", word, none);
   if (!none && word == "-c") RefuseCommand();
   while (!none) {
-    if (word == LoginOption) exec::LoginMode = true;
+    if (word == LoginOption) exec::EnterLoginMode();
     if (word == "--help" || word == "-h") {
       PrintParameterHelp();
       platform::PrintLine(". --help, -h - This text; --version - The version.");
@@ -353,7 +353,7 @@ void ShowFirstMenu() {
 
 void Run() {
   PosixOptions(platform::CommandTail());
-  if (platform::StartedAsLoginShell()) exec::LoginMode = true;
+  if (platform::StartedAsLoginShell()) exec::EnterLoginMode();
   if (exec::LoginMode && !platform::GetEnv("SSH_ORIGINAL_COMMAND").empty()) RefuseCommand();
   platform::UseRealShell();
   PrepareTables();

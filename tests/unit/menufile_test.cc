@@ -385,7 +385,7 @@ TEST_F(MenuFileTest, ARamCopyIsNotRewrittenByItsLoad) {
   const std::string many = Mnu(ManySelections(120));
   WriteHost(root + "/d/many.mnu", many);
   ASSERT_EQ(Load("MANY"), 0);
-  EXPECT_EQ(menus::Path.menu.count, 99);
+  EXPECT_EQ(menus::Path.Current().count, 99);
   EXPECT_EQ(ReadHost(root + "/d/many.mnu"), many);
 }
 
