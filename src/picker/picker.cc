@@ -118,11 +118,17 @@ void ReadDirectory(std::vector<std::string>& names, int& count, int& width, int 
   files::FindFirst(pattern, attributes, status);
   std::string name;
   bool directory = false;
-  while (status == 0 && count < limit) {
+  bool more = false;
+  // The first entries in the order the search hands them out, as DOS lists them;
+  // the search stops at the first one past the limit.
+  while (status == 0) {
     // Only the name and the kind count here.
     files::ReadFoundName(name, directory);
-    bool keep = attributes != DirectoryAttribute || (directory && name != ".");
-    if (keep) {
+    if (attributes != DirectoryAttribute || (directory && name != ".")) {
+      if (count == limit) {
+        more = true;
+        break;
+      }
       ++count;
       if (dropExtension) name.resize(std::min(name.size(), name.find('.')));
       width = std::max(width, Len(name));
@@ -130,11 +136,11 @@ void ReadDirectory(std::vector<std::string>& names, int& count, int& width, int 
     }
     files::FindNext(status);
   }
-  // Plain byte order, as a string compares. A search mostly hands them out sorted.
-  if (!std::is_sorted(names.begin() + 1, names.end())) std::sort(names.begin() + 1, names.end());
+  // Plain byte order, as a string compares.
+  std::sort(names.begin() + 1, names.end());
   if (status == 18) {
     status = count == 0 ? 2 : 0;
-  } else if (status == 0 && count == limit) {
+  } else if (more) {
     dialogs::ShowMessage(904, "Directory contains too many files/directories, will show first " +
                                   std::to_string(limit));
   }
