@@ -116,6 +116,7 @@ struct BatchEntry {
   unsigned char rank;      // which the path lookup tries first: 0 upper case, 1 lower, 2 other
   bool passed;             // another spelling stands for the name
   uint32_t other;          // OtherSpelling: its index in the search's otherHosts
+  uint32_t slot;           // its name's place in the search's NameTable
 };
 constexpr unsigned char SameSpelling = 0, LowerSpelling = 1, OtherSpelling = 2;
 
@@ -130,40 +131,49 @@ struct NameSlot {
 
 class NameTable {
  public:
-  NameSlot& Find(const char (&dos)[12], bool& added) {
-    if ((used_ + 1) * 2 > slots_.size()) Grow();
-    size_t mask = slots_.size() - 1;
-    for (size_t i = Hash(dos) & mask;; i = (i + 1) & mask) {
-      NameSlot& s = slots_[i];
-      if (s.dos[0] == 0) {
-        std::memcpy(s.dos, dos, sizeof s.dos);
-        ++used_;
-        added = true;
-        return s;
-      }
-      if (std::memcmp(s.dos, dos, sizeof s.dos) == 0) {
-        added = false;
-        return s;
-      }
-    }
+  // Room for n more names: the slots found until then stay where they are.
+  void Reserve(size_t n) {
+    size_t size = std::max<size_t>(slots_.size(), 1024);
+    while ((used_ + n) * 2 > size) size *= 2;
+    if (size == slots_.size()) return;
+    std::vector<NameSlot> old(size);
+    old.swap(slots_);
+    for (const NameSlot& s : old)
+      if (s.dos[0] != 0) slots_[Place(s.dos)] = s;
   }
+  // The slot of a DOS name (made when new: added); within the room reserved.
+  NameSlot& Find(const char (&dos)[12], bool& added) {
+    NameSlot& s = slots_[Place(dos)];
+    added = s.dos[0] == 0;
+    if (added) {
+      std::memcpy(s.dos, dos, sizeof s.dos);
+      ++used_;
+    }
+    return s;
+  }
+  NameSlot& At(uint32_t place) { return slots_[place]; }
+  uint32_t PlaceOf(const NameSlot& s) const { return static_cast<uint32_t>(&s - slots_.data()); }
 
  private:
-  static size_t Hash(const char (&dos)[12]) {
+  // The name's slot or the free one where it would go.
+  size_t Place(const char (&dos)[12]) const {
     uint64_t a;
     uint32_t b;
     std::memcpy(&a, dos, 8);
     std::memcpy(&b, dos + 8, 4);
-    uint64_t h = (a ^ (uint64_t{b} << 32 | b >> 3)) * 0x9E3779B97F4A7C15ULL;
-    return static_cast<size_t>(h ^ (h >> 29));
-  }
-  void Grow() {
-    std::vector<NameSlot> old(std::max<size_t>(slots_.size() * 2, 2048));
-    old.swap(slots_);
-    used_ = 0;
-    bool added;
-    for (const NameSlot& s : old)
-      if (s.dos[0] != 0) Find(s.dos, added) = s;
+    uint64_t h = a * 0x9E3779B97F4A7C15ULL ^ uint64_t{b} * 0xC2B2AE3D27D4EB4FULL;
+    h ^= h >> 31;
+    h *= 0x94D049BB133111EBULL;
+    h ^= h >> 29;
+    const size_t mask = slots_.size() - 1;
+    for (size_t i = h & mask;; i = (i + 1) & mask) {
+      const NameSlot& s = slots_[i];
+      uint64_t sa;
+      uint32_t sb;
+      std::memcpy(&sa, s.dos, 8);
+      std::memcpy(&sb, s.dos + 8, 4);
+      if (s.dos[0] == 0 || (sa == a && sb == b)) return i;
+    }
   }
   std::vector<NameSlot> slots_;
   size_t used_ = 0;
@@ -182,8 +192,7 @@ struct Search {
   // Details of an entry are read only when asked for (CompleteFindData), where the
   // directory listing tells the kind of entry: a stat less per name.
   bool deferDetails = false;
-  std::string lastHost;  // host name of the entry handed out last
-  bool lastPending = false;
+  bool lastPending = false;  // the entry handed out last, entries[next - 1], waits for its details
   uint32_t delivered = 0;  // the transfer area holds the same count
   std::string tmpl;
   int attributes = 0;
@@ -274,6 +283,7 @@ void ChooseSpelling(Search& s, uint32_t i) {
   BatchEntry& e = s.entries[i];
   bool added;
   NameSlot& slot = s.names.Find(e.dos, added);
+  e.slot = s.names.PlaceOf(slot);
   if (!added) {
     bool samePart = slot.part == s.part;
     bool better = e.rank < slot.rank ||
@@ -303,6 +313,7 @@ bool ReadPart(Search& s) {
     BatchEntry b;
     b.type = type;
     b.other = 0;
+    b.slot = 0;
     b.passed = false;
     if (PlainDosName(host, b.dos)) {
       if (!b.dos[0] || !EntryMatches(s.tmpl, b.dos)) return true;  // also hides dot-files
@@ -331,6 +342,7 @@ bool ReadPart(Search& s) {
     s.entries.push_back(b);
     return true;
   });
+  s.names.Reserve(s.entries.size());
   for (uint32_t i = 0; i < s.entries.size(); ++i) ChooseSpelling(s, i);
   return more;
 }
@@ -339,6 +351,7 @@ bool ReadPart(Search& s) {
 bool NextEntry(Search& s, FindEntry& out) {
   if (s.fixedNext < s.fixed.size()) {
     out = s.fixed[s.fixedNext++];
+    s.lastPending = false;
     return true;
   }
   struct stat st;
@@ -349,7 +362,6 @@ bool NextEntry(Search& s, FindEntry& out) {
     }
     const BatchEntry& entry = s.entries[s.next++];
     if (entry.passed) continue;
-    std::string host = HostOf(s, entry);
     if (s.deferDetails && (entry.type == DT_REG || entry.type == DT_DIR)) {
       if (entry.type == DT_DIR && !(s.attributes & 0x10)) continue;
       out = FindEntry{};
@@ -359,13 +371,11 @@ bool NextEntry(Search& s, FindEntry& out) {
     } else {
       // A link, or a file system that does not tell the kind: it is looked at,
       // relative to the open directory (no walk down its path).
-      if (fstatat(dirfd(s.listing.dir.get()), host.c_str(), &st, 0) != 0) continue;
+      if (fstatat(dirfd(s.listing.dir.get()), HostOf(s, entry).c_str(), &st, 0) != 0) continue;
       if (S_ISDIR(st.st_mode) && !(s.attributes & 0x10)) continue;
       out = EntryOf(DosOf(entry), st);
     }
-    bool added;
-    s.names.Find(entry.dos, added).handedOut = true;
-    s.lastHost = std::move(host);
+    s.names.At(entry.slot).handedOut = true;
     s.lastPending = out.pending;
     return true;
   }
@@ -496,7 +506,8 @@ void CompleteFindData(std::string& dta) {
     return;
   s.lastPending = false;
   struct stat st;
-  if (fstatat(dirfd(s.listing.dir.get()), s.lastHost.c_str(), &st, 0) != 0) return;
+  if (fstatat(dirfd(s.listing.dir.get()), HostOf(s, s.entries[s.next - 1]).c_str(), &st, 0) != 0)
+    return;
   const char* name = dta.c_str() + 30;
   FindEntry e = EntryOf(std::string(name, strnlen(name, 13)), st);
   // The kind stays the one the listing gave, as the entry was chosen by it.
