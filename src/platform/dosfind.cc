@@ -55,14 +55,15 @@ struct Listing {
   bool ReadPart(size_t bytes, Take take);
 };
 
-constexpr size_t MaxPart = 32 * 1024;
+// The most a part holds: about a thousand short names.
+constexpr size_t SearchPart = 32 * 1024;
 
 template <typename Take>
 bool Listing::ReadPart(size_t bytes, Take take) {
   if (ended || !dir) return false;
 #ifdef SYS_getdents64
   // One call: the file system lists no more than it is asked for.
-  alignas(8) char buffer[MaxPart];
+  alignas(8) char buffer[SearchPart];
   long n;
   do n = syscall(SYS_getdents64, dirfd(dir.get()), buffer, std::min(bytes, sizeof buffer));
   while (n < 0 && errno == EINTR);
@@ -104,8 +105,6 @@ bool Listing::ReadPart(size_t bytes, Take take) {
 // huge directory cost no read of the rest. An entry is looked at only as it is
 // handed out.
 constexpr int SearchSlots = 16;
-// About a thousand short names a part.
-constexpr size_t SearchPart = MaxPart;
 
 // One host entry of a search, small and flat: the DOS name (at most 12
 // characters, zero-padded), and the host name by its relation to it.
