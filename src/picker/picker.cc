@@ -164,7 +164,8 @@ void ReadDirectory(std::vector<std::string>& names, int& count, int& width, int 
     }
     files::FindNext(status);
   }
-  SortNames(names);
+  // Some file systems list names in order already.
+  if (!std::is_sorted(names.begin() + 1, names.end())) SortNames(names);
   if (status == 18) {
     status = count == 0 ? 2 : 0;
   } else if (more) {

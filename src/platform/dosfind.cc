@@ -132,7 +132,7 @@ class NameTable {
  public:
   // Room for n more names: the slots found until then stay where they are.
   void Reserve(size_t n) {
-    size_t size = std::max<size_t>(slots_.size(), 1024);
+    size_t size = std::max<size_t>(slots_.size(), 64);
     while ((used_ + n) * 2 > size) size *= 2;
     if (size == slots_.size()) return;
     std::vector<NameSlot> old(size);
