@@ -20,6 +20,7 @@
 #include "common/cp437.h"
 #include "platform/console.h"
 #include "platform/dos.h"
+#include "platform/drivetable.h"
 #include "platform/headless.h"
 #include "platform/hostprocess.h"
 #include "platform/process.h"
@@ -199,8 +200,12 @@ pid_t StartWatcher() {
     prctl(PR_SET_PDEATHSIG, SIGUSR1);
     const int null = open("/dev/null", O_RDWR);
     for (int fd = 0; fd <= 2; ++fd) dup2(null, fd);
-    const long most = std::min(sysconf(_SC_OPEN_MAX), 4096L);
-    for (int fd = 3; fd < most; ++fd) close(fd);
+    // One call where the kernel has it; the loop would keep the next start
+    // waiting for this process to reach its wait.
+    if (close_range(3, ~0U, 0) != 0) {
+      const long most = std::min(sysconf(_SC_OPEN_MAX), 4096L);
+      for (int fd = 3; fd < most; ++fd) close(fd);
+    }
     sigset_t wanted;
     sigemptyset(&wanted);
     sigaddset(&wanted, SIGUSR1);  // the shell has ended
@@ -239,14 +244,7 @@ std::string DefaultCallerBatch() {
   return common::Utf8ToCp437(exe);
 }
 
-std::string ProgramHostFile() {
-  std::string exe = headless::ProgramFileOverride();
-  if (!exe.empty()) return exe;
-  char buf[PATH_MAX];
-  ssize_t n = readlink("/proc/self/exe", buf, sizeof buf - 1);
-  if (n > 0) exe.assign(buf, static_cast<size_t>(n));
-  return exe;
-}
+std::string ProgramHostFile() { return drivetable::SelfExe(); }
 
 bool SystemRandom(unsigned char* bytes, size_t count) {
   size_t got = 0;
@@ -283,16 +281,10 @@ int RunCommandProcessor(const std::string& batchPath, bool dosDialect, std::stri
     HeadlessProcessCalls().push_back(ProcessCall{argv, false});
     return 0;
   }
-  if (ChildPipe[0] < 0) {
-    if (pipe(ChildPipe) != 0) {
-      ChildPipe[0] = ChildPipe[1] = -1;
-      error = ErrorText(errno);
-      return -1;
-    }
-    for (int fd : ChildPipe) {
-      fcntl(fd, F_SETFD, FD_CLOEXEC);
-      fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) | O_NONBLOCK);
-    }
+  if (ChildPipe[0] < 0 && pipe2(ChildPipe, O_CLOEXEC | O_NONBLOCK) != 0) {
+    ChildPipe[0] = ChildPipe[1] = -1;
+    error = ErrorText(errno);
+    return -1;
   }
   // The child reports a failed exec through this pipe; a successful one closes it.
   int report[2];
@@ -371,11 +363,14 @@ int RunCommandProcessor(const std::string& batchPath, bool dosDialect, std::stri
       sigaction(SIGCHLD, &previousChild, nullptr);
       tty::HandleSignals();  // ends the run, then the program
     }
-    pollfd fds[2] = {{ChildPipe[0], POLLIN, 0}, {tty::SignalPipe(), POLLIN, 0}};
-    poll(fds, fds[1].fd >= 0 ? 2 : 1, tty::NowMs() < watchUntil ? StopLookMs : IdleLookMs);
+    pollfd fds[3] = {{ChildPipe[0], POLLIN, 0}};
+    const int count = 1 + tty::AddSignalFds(fds + 1);
+    poll(fds, count, tty::NowMs() < watchUntil ? StopLookMs : IdleLookMs);
     Drain(ChildPipe[0]);
     // What woke the terminal's pipe is in its flags (checked above); a byte left
-    // in the pipe would only wake the poll again at once.
+    // in the pipe would only wake the poll again at once. A real-time signal ends
+    // the run and the program here.
+    tty::TakeSignalFds(fds + 1, count - 1);
     tty::DrainSignalPipe();
   }
   tty::RunEnded();

@@ -1,6 +1,9 @@
 #include "settings/setup.h"
 #include "startup/dirs.h"
 
+#include <utility>
+#include <vector>
+
 #include "common/text.h"
 #include "dialogs/message.h"
 #include "dialogs/state.h"
@@ -58,28 +61,53 @@ void DefaultDirectories() {
   if (SystemDir.empty()) SystemDir = ExeDir;
 }
 
-void ProbeDirectory(std::string& dir, const std::string& defaultDir, bool& changed) {
+namespace {
+
+// The probes of one check: directories that stand in several settings (all of them
+// the program's own, as a rule) are asked once.
+struct Probes {
+  std::vector<std::pair<std::string, int>> known;  // probe path, file status
+
+  int Status(const std::string& path) {
+    for (const auto& [p, status] : known)
+      if (p == path) return status;
+    known.emplace_back(path, files::FileStatus(path));
+    return known.back().second;
+  }
+};
+
+void Probe(Probes& probes, std::string& dir, const std::string& defaultDir, bool& changed) {
   // An unmapped drive is as unusable as a missing directory.
-  int status = files::FileStatus(dir + "BADFILE");
+  int status = probes.Status(dir + "BADFILE");
   if (status == files::DirectoryNotFound || status == files::DriveInvalid) {
     dir = defaultDir;
     changed = true;
   }
 }
 
+}  // namespace
+
+void ProbeDirectory(std::string& dir, const std::string& defaultDir, bool& changed) {
+  Probes probes;
+  Probe(probes, dir, defaultDir, changed);
+}
+
 void CheckSetupDirectories() {
   bool changed = false;
-  ProbeDirectory(BatchDir, ExeDir, changed);
+  Probes probes;
+  // The list first: its first entry's answer serves the single directories too.
   std::string foundDir;
   int status = 0, error = 0;
   files::SearchPathList(UserMenuDirs, "BADFILE", 1, foundDir, status, error);
+  if (status != -3) probes.known.emplace_back(foundDir + "BADFILE", status);
   if (error != 0) {
     UserMenuDirs = ExeDir;
     changed = true;
   }
-  ProbeDirectory(RamMenuDir, "", changed);
-  ProbeDirectory(SystemDir, ExeDir, changed);
-  ProbeDirectory(CommandsDir, "", changed);
+  Probe(probes, BatchDir, ExeDir, changed);
+  Probe(probes, RamMenuDir, "", changed);
+  Probe(probes, SystemDir, ExeDir, changed);
+  Probe(probes, CommandsDir, "", changed);
   if (changed) {
     dialogs::ShowMessage(905, "Setup directories are invalid, changed to initial values");
     SaveSetup();
