@@ -179,6 +179,8 @@ bool ContinueStopped(pid_t group) {
 
 // The watcher of an exit-mode run, handed to the next start of the program.
 constexpr const char* WatcherVariable = "QUADRANT_RUN_WATCHER";
+// The last run's watcher, sent away by this start and not reaped yet.
+pid_t EndedWatcher = 0;
 
 // In an exit-mode run the shell holds the session in the program's place. A
 // signal that ends it leaves the command it runs behind, as an orphan (the shell
@@ -294,6 +296,7 @@ int RunCommandProcessor(const std::string& batchPath, bool dosDialect, std::stri
   }
   fcntl(report[0], F_SETFD, FD_CLOEXEC);
   fcntl(report[1], F_SETFD, FD_CLOEXEC);
+  ReapEndedWatcher(true);  // not a process of the run
   const bool jobControl = isatty(0) && tcgetpgrp(0) == getpgrp();
   const pid_t ours = getpgrp();
 
@@ -398,8 +401,11 @@ bool ReplaceWithCommandProcessor(const std::string& batchPath, bool dosDialect,
   }
   std::vector<char*> pointers = PointersOf(argv);
   StopConsole();
-  const pid_t watcher = StartWatcher();
+  ReapEndedWatcher(true);  // the shell would inherit it
+  // Before the fork: the program writes as little as it can between fork and exec,
+  // where each page it writes is copied.
   ResetSignalsForChild();
+  const pid_t watcher = StartWatcher();
   execvp(pointers[0], pointers.data());
   const int e = errno;
   if (watcher > 0) {
@@ -421,8 +427,16 @@ void EndWatcher() {
   // Only a watcher of this very process: the one the last run's shell left us.
   ProcessInfo info;
   if (!ReadProcessInfo(static_cast<int>(pid), info) || info.parent != getpid()) return;
-  kill(static_cast<pid_t>(pid), SIGTERM);
-  waitpid(static_cast<pid_t>(pid), nullptr, 0);
+  // It ends while the start goes on; the first frame does not wait for it.
+  if (kill(static_cast<pid_t>(pid), SIGTERM) == 0) EndedWatcher = static_cast<pid_t>(pid);
+}
+
+void ReapEndedWatcher(bool wait) {
+  if (EndedWatcher <= 0) return;
+  pid_t got;
+  while ((got = waitpid(EndedWatcher, nullptr, wait ? 0 : WNOHANG)) < 0 && errno == EINTR) {
+  }
+  if (got != 0) EndedWatcher = 0;  // reaped, or not ours to wait for
 }
 
 }  // namespace platform

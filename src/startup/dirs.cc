@@ -64,14 +64,25 @@ void DefaultDirectories() {
 namespace {
 
 // The probes of one check: directories that stand in several settings (all of them
-// the program's own, as a rule) are asked once.
+// the program's own, as a rule, or empty: the current one) are asked once.
 struct Probes {
   std::vector<std::pair<std::string, int>> known;  // probe path, file status
 
+  // The path with its drive and that drive's current directory written out.
+  static std::string Full(const std::string& path) {
+    std::string full = Mid(path, 2, 1) == ":" ? path : files::CurrentDrive() + ":" + path;
+    if (Mid(full, 3, 1) != "\\")
+      full = Left(full, 2) + files::CurrentDirectory(Left(full, 1)) + "\\" + Mid(full, 3);
+    return full;
+  }
+
+  void Note(const std::string& path, int status) { known.emplace_back(Full(path), status); }
+
   int Status(const std::string& path) {
+    const std::string full = Full(path);
     for (const auto& [p, status] : known)
-      if (p == path) return status;
-    known.emplace_back(path, files::FileStatus(path));
+      if (p == full) return status;
+    known.emplace_back(full, files::FileStatus(path));
     return known.back().second;
   }
 };
@@ -99,7 +110,7 @@ void CheckSetupDirectories() {
   std::string foundDir;
   int status = 0, error = 0;
   files::SearchPathList(UserMenuDirs, "BADFILE", 1, foundDir, status, error);
-  if (status != -3) probes.known.emplace_back(foundDir + "BADFILE", status);
+  if (status != -3) probes.Note(foundDir + "BADFILE", status);
   if (error != 0) {
     UserMenuDirs = ExeDir;
     changed = true;
