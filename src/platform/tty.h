@@ -1,7 +1,5 @@
 // The terminal backend behind console.h and video.h (internal to platform/).
 #pragma once
-#include <poll.h>
-
 #include <cstdint>
 #include <string>
 
@@ -9,6 +7,8 @@
 #include "platform/keydecoder.h"
 #include "platform/render.h"
 #include "platform/video.h"
+
+struct pollfd;
 
 namespace platform::tty {
 
