@@ -110,13 +110,9 @@ int ListOwnFiles(const std::string& dosDir, const std::string& prefix, std::vect
   std::string host;
   int status = HostPath(dosDir, host);
   if (status != Ok) return status;
-  int dfd = open(host.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (dfd < 0) return ErrnoToDos(errno);
-  DIR* d = fdopendir(dfd);
-  if (!d) {
-    close(dfd);
-    return ErrnoToDos(errno);
-  }
+  DIR* d = opendir(host.c_str());  // two calls fewer than open and fdopendir
+  if (!d) return ErrnoToDos(errno);
+  const int dfd = dirfd(d);
   const std::string want = common::UCase(common::Cp437ToUtf8(prefix));
   const time_t now = time(nullptr);
   while (dirent* e = readdir(d)) {
