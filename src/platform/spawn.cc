@@ -290,12 +290,10 @@ int RunCommandProcessor(const std::string& batchPath, bool dosDialect, std::stri
   }
   // The child reports a failed exec through this pipe; a successful one closes it.
   int report[2];
-  if (pipe(report) != 0) {
+  if (pipe2(report, O_CLOEXEC) != 0) {
     error = ErrorText(errno);
     return -1;
   }
-  fcntl(report[0], F_SETFD, FD_CLOEXEC);
-  fcntl(report[1], F_SETFD, FD_CLOEXEC);
   ReapEndedWatcher(true);  // not a process of the run
   const bool jobControl = isatty(0) && tcgetpgrp(0) == getpgrp();
   const pid_t ours = getpgrp();
