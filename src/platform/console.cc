@@ -10,6 +10,7 @@
 
 #include "common/cp437.h"
 #include "platform/headless.h"
+#include "platform/process.h"
 #include "platform/tty.h"
 
 namespace platform {
@@ -59,10 +60,12 @@ bool KeyWaiting() { return headless::Enabled() ? headless::KeyWaiting() : tty::K
 bool LastKeyPasted() { return headless::Enabled() ? headless::LastKeyPasted() : tty::LastPasted; }
 
 void WaitForInput(int timeoutMs) {
-  if (headless::Enabled())
+  if (headless::Enabled()) {
     headless::WaitForInput(timeoutMs);
-  else
-    tty::WaitForInput(timeoutMs);
+    return;
+  }
+  ReapEndedWatcher(false);  // sent away at start: ended by now, as a rule
+  tty::WaitForInput(timeoutMs);
 }
 
 int ShiftFlags() { return headless::Enabled() ? headless::ShiftFlags() : tty::ShiftFlags(); }

@@ -110,13 +110,9 @@ int ListOwnFiles(const std::string& dosDir, const std::string& prefix, std::vect
   std::string host;
   int status = HostPath(dosDir, host);
   if (status != Ok) return status;
-  int dfd = open(host.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (dfd < 0) return ErrnoToDos(errno);
-  DIR* d = fdopendir(dfd);
-  if (!d) {
-    close(dfd);
-    return ErrnoToDos(errno);
-  }
+  DIR* d = opendir(host.c_str());  // two calls fewer than open and fdopendir
+  if (!d) return ErrnoToDos(errno);
+  const int dfd = dirfd(d);
   const std::string want = common::UCase(common::Cp437ToUtf8(prefix));
   const time_t now = time(nullptr);
   while (dirent* e = readdir(d)) {
@@ -417,8 +413,8 @@ int WritePrivateFile(const std::string& path, const std::string& data) {
   if (status != Ok) return status;
   // Only an ordinary file of our own is replaced: a link planted there is refused.
   struct stat st;
-  if (lstat(host.c_str(), &st) == 0 && (!S_ISREG(st.st_mode) || st.st_uid != geteuid()))
-    return AccessDenied;
+  const bool existed = lstat(host.c_str(), &st) == 0;
+  if (existed && (!S_ISREG(st.st_mode) || st.st_uid != geteuid())) return AccessDenied;
   // A new file renamed into place: a shell still reading the old one keeps it whole.
   size_t slash = host.rfind('/');
   std::string dir = slash == std::string::npos ? "." : slash == 0 ? "/" : host.substr(0, slash);
@@ -427,6 +423,14 @@ int WritePrivateFile(const std::string& path, const std::string& data) {
   status = CreateTemporary(dir, data, temp, fd);  // mode 0600: nobody else may read it
   if (fd < 0) return status;
   if (close(fd) != 0 && status == Ok) status = ErrnoToDos(errno);
+  // Over an old file the two are exchanged and the old one then removed: ext4 writes
+  // a file renamed over another out at once (a disk write on every run), not one
+  // exchanged. The name stands for the old file or the new one throughout.
+  if (status == Ok && existed &&
+      renameat2(AT_FDCWD, temp.c_str(), AT_FDCWD, host.c_str(), RENAME_EXCHANGE) == 0) {
+    unlink(temp.c_str());
+    return Ok;
+  }
   if (status == Ok && rename(temp.c_str(), host.c_str()) != 0) status = ErrnoToDos(errno);
   if (status != Ok) unlink(temp.c_str());
   return status;

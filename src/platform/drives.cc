@@ -325,7 +325,9 @@ int Resolve(const std::string& dosPathIn, Resolved& r) {
   // directory are host names already.
   const std::vector<PathPart> parts = DosPathParts(letter, rest, r.trailingSeparator);
 
-  if (!IsDirectory(r.root)) return PathNotFound;
+  // Whether a directory on the way is one is asked only when a name in it is not
+  // found there: a name found in it shows that it is.
+  if (parts.empty() && !IsDirectory(r.root)) return PathNotFound;
   std::string dir = r.root;
   for (size_t i = 0; i < parts.size(); ++i) {
     bool last = i + 1 == parts.size();
@@ -341,6 +343,7 @@ int Resolve(const std::string& dosPathIn, Resolved& r) {
       if (!found && parts[i].name.size() > 1 && parts[i].name.back() == '.')
         found = MatchName(dir, parts[i].name.substr(0, parts[i].name.size() - 1), host);
     }
+    if (!found && !IsDirectory(dir)) return PathNotFound;
     if (last) r.lastDos = parts[i].host ? DosName(parts[i].name) : parts[i].name;
     if (!found) {
       if (!last) return PathNotFound;
@@ -352,7 +355,6 @@ int Resolve(const std::string& dosPathIn, Resolved& r) {
     }
     r.names.push_back(host);
     dir = JoinHost(dir, {host});
-    if (!last && !IsDirectory(dir)) return PathNotFound;
   }
   return Ok;
 }
@@ -382,9 +384,26 @@ const std::string& RealRoot(int drive) {
   return RealRoots[drive];
 }
 
+// The running program's file as the kernel names it ("" when unknown).
+const std::string& KernelExe() {
+  // It stays the same for the life of the process.
+  static const std::string self = [] {
+    char buf[PATH_MAX];
+    ssize_t n = readlink("/proc/self/exe", buf, sizeof buf - 1);
+    return n <= 0 ? std::string() : std::string(buf, static_cast<size_t>(n));
+  }();
+  return self;
+}
+
 // A host path with its links resolved ("" when it cannot be); a drive's directory
-// that is known already is not resolved again.
+// that is known already is not resolved again, nor a name the kernel gave: the
+// program's file, its directory and the start directory hold no links.
 std::string Canonical(const std::string& path) {
+  const std::string& exe = KernelExe();
+  const size_t slash = exe.rfind('/');
+  if (!path.empty() && (path == StartDir || path == exe ||
+                        (slash != std::string::npos && slash > 0 && path == exe.substr(0, slash))))
+    return path;
   if (RealRootsOf == DriveTableChanges)
     for (int i = 1; i <= 26; ++i)
       if (RealRootKnown[i] && DriveDirs[i] == path) return RealRoots[i];
@@ -423,24 +442,25 @@ bool LocateHost(const std::string& hostPath, char& letter, Names& names) {
   return found;
 }
 
+// Where the process stands since InitDrives found it there, until it first follows
+// a drive: the start needs no change of directory to where it is already.
+std::string StartedIn;
+
 // The host working directory follows the current drive's directory.
 void FollowCurrentDrive() {
   int i = DriveIndex(Current);
   if (!i || DriveDirs[i].empty()) return;
   std::string host = JoinHost(DriveDirs[i], DriveCwd[i]);
+  const bool there = !StartedIn.empty() && host == StartedIn;
+  StartedIn.clear();
+  if (there) return;
   if (chdir(host.c_str()) != 0) (void)!chdir(DriveDirs[i].c_str());
 }
 
 std::string SelfExe() {
   std::string over = headless::ProgramFileOverride();
   if (!over.empty()) return over;
-  // The running program's file stays the same for the life of the process.
-  static const std::string self = [] {
-    char buf[PATH_MAX];
-    ssize_t n = readlink("/proc/self/exe", buf, sizeof buf - 1);
-    return n <= 0 ? std::string() : std::string(buf, static_cast<size_t>(n));
-  }();
-  return self;
+  return KernelExe();
 }
 
 }  // namespace drivetable
@@ -455,6 +475,10 @@ void InitDrives() {
   StartDir = startDir;
   ClearDrives();
   DrivesReady = true;
+  // While the table is made no drive is current, so that nothing moves the working
+  // directory before StartOn puts it where the program started.
+  const char current = Current;
+  Current = 0;
   const char* table = std::getenv("QUADRANT_DRIVES");
   if (table && *table) {
     std::string s = table;
@@ -490,6 +514,8 @@ void InitDrives() {
     }
     SetDrive('Z', "/");
   }
+  Current = current;
+  StartedIn = startDir;
   StartOn(startDir);
 }
 

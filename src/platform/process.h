@@ -85,8 +85,10 @@ bool ReplaceWithCommandProcessor(const std::string& batchPath, bool dosDialect,
                                  std::string& error);
 
 // Sends away the watcher the last exit-mode run's shell left to this process
-// (see ReplaceWithCommandProcessor); called once at start.
+// (see ReplaceWithCommandProcessor); called once at start. The watcher is reaped
+// later, by ReapEndedWatcher: at once with wait, else only when it has ended.
 void EndWatcher();
+void ReapEndedWatcher(bool wait);
 
 // What the headless platform was asked to start, in order (host text): the
 // processor's argument vector, and whether the program was to be replaced.

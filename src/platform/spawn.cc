@@ -20,6 +20,7 @@
 #include "common/cp437.h"
 #include "platform/console.h"
 #include "platform/dos.h"
+#include "platform/drivetable.h"
 #include "platform/headless.h"
 #include "platform/hostprocess.h"
 #include "platform/process.h"
@@ -178,6 +179,8 @@ bool ContinueStopped(pid_t group) {
 
 // The watcher of an exit-mode run, handed to the next start of the program.
 constexpr const char* WatcherVariable = "QUADRANT_RUN_WATCHER";
+// The last run's watcher, sent away by this start and not reaped yet.
+pid_t EndedWatcher = 0;
 
 // In an exit-mode run the shell holds the session in the program's place. A
 // signal that ends it leaves the command it runs behind, as an orphan (the shell
@@ -199,8 +202,12 @@ pid_t StartWatcher() {
     prctl(PR_SET_PDEATHSIG, SIGUSR1);
     const int null = open("/dev/null", O_RDWR);
     for (int fd = 0; fd <= 2; ++fd) dup2(null, fd);
-    const long most = std::min(sysconf(_SC_OPEN_MAX), 4096L);
-    for (int fd = 3; fd < most; ++fd) close(fd);
+    // One call where the kernel has it; the loop would keep the next start
+    // waiting for this process to reach its wait.
+    if (close_range(3, ~0U, 0) != 0) {
+      const long most = std::min(sysconf(_SC_OPEN_MAX), 4096L);
+      for (int fd = 3; fd < most; ++fd) close(fd);
+    }
     sigset_t wanted;
     sigemptyset(&wanted);
     sigaddset(&wanted, SIGUSR1);  // the shell has ended
@@ -239,14 +246,7 @@ std::string DefaultCallerBatch() {
   return common::Utf8ToCp437(exe);
 }
 
-std::string ProgramHostFile() {
-  std::string exe = headless::ProgramFileOverride();
-  if (!exe.empty()) return exe;
-  char buf[PATH_MAX];
-  ssize_t n = readlink("/proc/self/exe", buf, sizeof buf - 1);
-  if (n > 0) exe.assign(buf, static_cast<size_t>(n));
-  return exe;
-}
+std::string ProgramHostFile() { return drivetable::SelfExe(); }
 
 bool SystemRandom(unsigned char* bytes, size_t count) {
   size_t got = 0;
@@ -283,25 +283,18 @@ int RunCommandProcessor(const std::string& batchPath, bool dosDialect, std::stri
     HeadlessProcessCalls().push_back(ProcessCall{argv, false});
     return 0;
   }
-  if (ChildPipe[0] < 0) {
-    if (pipe(ChildPipe) != 0) {
-      ChildPipe[0] = ChildPipe[1] = -1;
-      error = ErrorText(errno);
-      return -1;
-    }
-    for (int fd : ChildPipe) {
-      fcntl(fd, F_SETFD, FD_CLOEXEC);
-      fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) | O_NONBLOCK);
-    }
-  }
-  // The child reports a failed exec through this pipe; a successful one closes it.
-  int report[2];
-  if (pipe(report) != 0) {
+  if (ChildPipe[0] < 0 && pipe2(ChildPipe, O_CLOEXEC | O_NONBLOCK) != 0) {
+    ChildPipe[0] = ChildPipe[1] = -1;
     error = ErrorText(errno);
     return -1;
   }
-  fcntl(report[0], F_SETFD, FD_CLOEXEC);
-  fcntl(report[1], F_SETFD, FD_CLOEXEC);
+  // The child reports a failed exec through this pipe; a successful one closes it.
+  int report[2];
+  if (pipe2(report, O_CLOEXEC) != 0) {
+    error = ErrorText(errno);
+    return -1;
+  }
+  ReapEndedWatcher(true);  // not a process of the run
   const bool jobControl = isatty(0) && tcgetpgrp(0) == getpgrp();
   const pid_t ours = getpgrp();
 
@@ -371,11 +364,14 @@ int RunCommandProcessor(const std::string& batchPath, bool dosDialect, std::stri
       sigaction(SIGCHLD, &previousChild, nullptr);
       tty::HandleSignals();  // ends the run, then the program
     }
-    pollfd fds[2] = {{ChildPipe[0], POLLIN, 0}, {tty::SignalPipe(), POLLIN, 0}};
-    poll(fds, fds[1].fd >= 0 ? 2 : 1, tty::NowMs() < watchUntil ? StopLookMs : IdleLookMs);
+    pollfd fds[3] = {{ChildPipe[0], POLLIN, 0}};
+    const int count = 1 + tty::AddSignalFds(fds + 1);
+    poll(fds, count, tty::NowMs() < watchUntil ? StopLookMs : IdleLookMs);
     Drain(ChildPipe[0]);
     // What woke the terminal's pipe is in its flags (checked above); a byte left
-    // in the pipe would only wake the poll again at once.
+    // in the pipe would only wake the poll again at once. A real-time signal ends
+    // the run and the program here.
+    tty::TakeSignalFds(fds + 1, count - 1);
     tty::DrainSignalPipe();
   }
   tty::RunEnded();
@@ -403,8 +399,11 @@ bool ReplaceWithCommandProcessor(const std::string& batchPath, bool dosDialect,
   }
   std::vector<char*> pointers = PointersOf(argv);
   StopConsole();
-  const pid_t watcher = StartWatcher();
+  ReapEndedWatcher(true);  // the shell would inherit it
+  // Before the fork: the program writes as little as it can between fork and exec,
+  // where each page it writes is copied.
   ResetSignalsForChild();
+  const pid_t watcher = StartWatcher();
   execvp(pointers[0], pointers.data());
   const int e = errno;
   if (watcher > 0) {
@@ -426,8 +425,16 @@ void EndWatcher() {
   // Only a watcher of this very process: the one the last run's shell left us.
   ProcessInfo info;
   if (!ReadProcessInfo(static_cast<int>(pid), info) || info.parent != getpid()) return;
-  kill(static_cast<pid_t>(pid), SIGTERM);
-  waitpid(static_cast<pid_t>(pid), nullptr, 0);
+  // It ends while the start goes on; the first frame does not wait for it.
+  if (kill(static_cast<pid_t>(pid), SIGTERM) == 0) EndedWatcher = static_cast<pid_t>(pid);
+}
+
+void ReapEndedWatcher(bool wait) {
+  if (EndedWatcher <= 0) return;
+  pid_t got;
+  while ((got = waitpid(EndedWatcher, nullptr, wait ? 0 : WNOHANG)) < 0 && errno == EINTR) {
+  }
+  if (got != 0) EndedWatcher = 0;  // reaped, or not ours to wait for
 }
 
 }  // namespace platform

@@ -8,6 +8,8 @@
 #include "platform/render.h"
 #include "platform/video.h"
 
+struct pollfd;
+
 namespace platform::tty {
 
 bool Start(std::string& error);
@@ -68,6 +70,12 @@ bool TakeResize();
 // The read end of the pipe the signal handlers write to (-1 before Start).
 int SignalPipe();
 void DrainSignalPipe();
+// What a wait polls beside its own descriptors, so that a signal wakes it: the
+// signal pipe and the descriptor the real-time signals arrive on. Fills fds (room
+// for two) and gives their count; after the poll, TakeSignalFds drains the pipe and
+// ends the program by a real-time signal that came (as a handler would).
+int AddSignalFds(pollfd* fds);
+void TakeSignalFds(const pollfd* fds, int count);
 // Input has ended (the terminal hung up); noticed by HandleSignals.
 void NoteInputEnded();
 // The renderer changed the cursor shape, so the restore must reset it.

@@ -24,13 +24,13 @@ bool ReadInput() {
   return true;
 }
 
-// One poll on standard input and the signal pipe; false once input has ended.
+// One poll on standard input and the signals' descriptors; false once input has ended.
 bool PollOnce(int timeoutMs) {
-  pollfd fds[2] = {{In, POLLIN, 0}, {SignalPipe(), POLLIN, 0}};
-  int count = SignalPipe() >= 0 ? 2 : 1;
+  pollfd fds[3] = {{In, POLLIN, 0}};
+  const int count = 1 + AddSignalFds(fds + 1);
   int ready = poll(fds, count, timeoutMs);
   if (ready <= 0) return true;  // timeout or a signal: the caller looks at both
-  if (count == 2 && fds[1].revents) DrainSignalPipe();  // the flags say what happened
+  TakeSignalFds(fds + 1, count - 1);  // the flags say what happened
   if (fds[0].revents & POLLIN) return ReadInput();
   if (fds[0].revents & (POLLHUP | POLLERR | POLLNVAL)) {
     NoteInputEnded();
@@ -78,8 +78,9 @@ bool KeyWaiting() {
 void WaitForInput(int timeoutMs) {
   if (!Active) {
     // The terminal is not ours: no keys come, but the wait must still be a wait.
-    pollfd fd{SignalPipe(), POLLIN, 0};
-    if (poll(&fd, SignalPipe() >= 0 ? 1 : 0, timeoutMs) > 0) DrainSignalPipe();
+    pollfd fds[2];
+    const int count = AddSignalFds(fds);
+    if (poll(fds, count, timeoutMs) > 0) TakeSignalFds(fds, count);
     return;
   }
   HandleSignals();

@@ -5,6 +5,7 @@
 #include <poll.h>
 #include <signal.h>
 #include <sys/ioctl.h>
+#include <sys/signalfd.h>
 #include <sys/syscall.h>
 #include <sys/wait.h>
 #include <termios.h>
@@ -73,6 +74,13 @@ constexpr int KillSignals[] = {SIGQUIT, SIGABRT, SIGTRAP, SIGSYS, SIGUSR1, SIGUS
 constexpr int EndSignals[] = {SIGTERM, SIGHUP, SIGINT, SIGPIPE};
 struct sigaction Previous[NSIG];
 bool Installed[NSIG] = {};
+// The real-time signals, which nothing sends a menu shell, are not given a handler
+// each (a call per signal at every start): they are blocked, arrive on one
+// descriptor that every wait polls, and end the program as the other ends do. Those
+// blocked already when the program started stay as they were.
+sigset_t RealTime;
+int RealTimeFd = -1;
+bool RealTimeBlocked = false;
 
 void SetText(char* buffer, size_t size, size_t& length, const std::string& text) {
   length = text.size() < size ? text.size() : size;
@@ -287,6 +295,43 @@ void Install(int sig, void (*handler)(int, siginfo_t*, void*), int flags, bool o
   }
 }
 
+// True when the real-time signals come through RealTimeFd; false where the
+// kernel offers no such descriptor (they get handlers then).
+bool TakeRealTimeOnDescriptor() {
+  sigset_t all, was;
+  sigemptyset(&all);
+  for (int sig = SIGRTMIN; sig <= SIGRTMAX; ++sig) sigaddset(&all, sig);
+  if (sigprocmask(SIG_BLOCK, &all, &was) != 0) return false;
+  sigemptyset(&RealTime);
+  for (int sig = SIGRTMIN; sig <= SIGRTMAX; ++sig)
+    if (!sigismember(&was, sig)) sigaddset(&RealTime, sig);
+  const int fd = signalfd(RealTimeFd, &RealTime, SFD_NONBLOCK | SFD_CLOEXEC);
+  if (fd < 0) {
+    sigprocmask(SIG_UNBLOCK, &RealTime, nullptr);
+    return false;
+  }
+  RealTimeFd = fd;
+  RealTimeBlocked = true;
+  return true;
+}
+
+// A real-time signal that came ends the program as OnKill does; one that was
+// ignored when the program started (it has no handler of ours) stays ignored.
+void TakeRealTimeSignals() {
+  if (RealTimeFd < 0) return;
+  signalfd_siginfo info;
+  while (read(RealTimeFd, &info, sizeof info) == static_cast<ssize_t>(sizeof info)) {
+    const int sig = static_cast<int>(info.ssi_signo);
+    struct sigaction now {};
+    if (sigaction(sig, nullptr, &now) == 0 && !(now.sa_flags & SA_SIGINFO) &&
+        now.sa_handler == SIG_IGN)
+      continue;
+    EndRunNow();
+    RestoreFromSignal();
+    EndBy(sig);
+  }
+}
+
 void InstallHandlers() {
   if (HandlersInstalled) return;
   for (int sig : FaultSignals) {
@@ -297,7 +342,8 @@ void InstallHandlers() {
     if (sigaction(sig, &sa, &Previous[sig]) == 0) Installed[sig] = true;
   }
   for (int sig : KillSignals) Install(sig, OnKill, 0, true);
-  for (int sig = SIGRTMIN; sig <= SIGRTMAX; ++sig) Install(sig, OnKill, 0, true);
+  if (!TakeRealTimeOnDescriptor())
+    for (int sig = SIGRTMIN; sig <= SIGRTMAX; ++sig) Install(sig, OnKill, 0, true);
   for (int sig : EndSignals) Install(sig, OnEnd, SA_RESTART, false);
   Install(SIGWINCH, OnResize, SA_RESTART, false);
   Install(SIGTSTP, OnStop, SA_RESTART | SA_NODEFER, false);
@@ -306,6 +352,9 @@ void InstallHandlers() {
 
 void RemoveHandlers() {
   if (!HandlersInstalled) return;
+  // One that came meanwhile ends the process now, by its default action.
+  if (RealTimeBlocked) sigprocmask(SIG_UNBLOCK, &RealTime, nullptr);
+  RealTimeBlocked = false;
   for (int sig = 1; sig < NSIG; ++sig)
     if (Installed[sig]) {
       sigaction(sig, &Previous[sig], nullptr);
@@ -436,7 +485,9 @@ bool MonochromeTerminal() {
 
 bool Start(std::string& error) {
   if (Active) return true;
-  if (!isatty(In) || !isatty(Out)) {
+  // The modes are read once: a standard input that has none is no terminal (the
+  // test isatty makes).
+  if (tcgetattr(In, &Saved) != 0 || !isatty(Out)) {
     error = "Quadrant needs a terminal: standard input and output must be a terminal.";
     return false;
   }
@@ -445,10 +496,6 @@ bool Start(std::string& error) {
   TerminalKind kind = KindOfTerminal(term);
   if (kind == TerminalKind::Dumb) {
     error = "Quadrant needs a terminal that can place the cursor (" + termText + ").";
-    return false;
-  }
-  if (tcgetattr(In, &Saved) != 0) {
-    error = std::string("Quadrant cannot use this terminal: ") + std::strerror(errno);
     return false;
   }
   Raw = Saved;
@@ -473,16 +520,7 @@ bool Start(std::string& error) {
   Keys = KeyDecoder{};
   Keys.escDelayMs = EscDelayFrom(std::getenv("QUADRANT_ESC_DELAY"));
 
-  if (PipeFds[0] < 0) {
-    if (pipe(PipeFds) == 0) {
-      for (int fd : PipeFds) {
-        fcntl(fd, F_SETFD, FD_CLOEXEC);
-        fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) | O_NONBLOCK);
-      }
-    } else {
-      PipeFds[0] = PipeFds[1] = -1;
-    }
-  }
+  if (PipeFds[0] < 0 && pipe2(PipeFds, O_CLOEXEC | O_NONBLOCK) != 0) PipeFds[0] = PipeFds[1] = -1;
   EndSignal = 0;
   ResizePending = 0;
   InputEnded = 0;
@@ -570,6 +608,21 @@ void DrainSignalPipe() {
   if (PipeFds[0] < 0) return;
   char drain[64];
   while (read(PipeFds[0], drain, sizeof drain) > 0) {
+  }
+}
+
+int AddSignalFds(pollfd* fds) {
+  int count = 0;
+  for (int fd : {PipeFds[0], RealTimeBlocked ? RealTimeFd : -1})
+    if (fd >= 0) fds[count++] = pollfd{fd, POLLIN, 0};
+  return count;
+}
+
+void TakeSignalFds(const pollfd* fds, int count) {
+  for (int i = 0; i < count; ++i) {
+    if (!fds[i].revents) continue;
+    if (fds[i].fd == PipeFds[0]) DrainSignalPipe();
+    if (fds[i].fd == RealTimeFd) TakeRealTimeSignals();
   }
 }
 

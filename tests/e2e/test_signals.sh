@@ -51,8 +51,8 @@ start_wrapped() {  # term
 # Signals whose default action ends the process, and their usual exit status.
 # The faults (SEGV, BUS, FPE, ILL) may end through a sanitizer's report in the
 # checked build: there only a failure status is asked for.
-for sig in TERM HUP INT PIPE USR1 USR2 ALRM VTALRM XCPU XFSZ TRAP QUIT ABRT SYS PROF IO PWR STKFLT RTMIN RTMAX \
-  SEGV BUS FPE ILL; do
+for sig in TERM HUP INT PIPE USR1 USR2 ALRM VTALRM XCPU XFSZ TRAP QUIT ABRT SYS PROF IO PWR STKFLT RTMIN RTMIN+5 \
+  RTMAX SEGV BUS FPE ILL; do
   expected=$((128 + $(kill -l "$sig")))
   check "SIG$sig: the demo menu comes up" start_wrapped xterm-256color
   pid=$(session_quadrant)
@@ -79,6 +79,27 @@ status=$(wait_exit 15 || echo none)
 check "linux: SIGUSR1 ends the program with status 138 (got $status)" test "$status" = 138
 check "linux: after SIGUSR1 stty -a is as before and the cursor shown" \
   eval 'left_as_before && [ "$(pane_format "#{cursor_flag}")" = 1 ]'
+
+# A real-time signal ignored where the program was started stays ignored: the menu
+# goes on, and Esc then Y leaves it as usual.
+cat >"$WORK/ignoring.sh" <<EOF
+#!/bin/sh
+trap '' $(kill -l RTMIN+3)
+exec "$WORK/run.sh" "\$@"
+EOF
+chmod +x "$WORK/ignoring.sh"
+E2E_PREFIX="$WORK/ignoring.sh" start_quadrant xterm-256color
+check "ignored SIGRTMIN+3: the demo menu comes up" \
+  eval 'wait_for "F1=Help  Quadrant" 15 >/dev/null && wait_until 10 test -n "$(session_quadrant)"'
+pid=$(session_quadrant)
+if [ -n "$pid" ]; then kill -s RTMIN+3 "$pid"; fi
+sleep 0.5
+check "ignored SIGRTMIN+3: the program is still there" eval '[ -n "$pid" ] && kill -0 "$pid"'
+send_keys Escape
+check "ignored SIGRTMIN+3: Esc asks to quit" wait_for "Exit Quadrant (Y/N/Esc)?" 15
+send_text y
+status=$(wait_exit 15 || echo none)
+check "ignored SIGRTMIN+3: the program leaves with status 0 (got $status)" test "$status" = 0
 
 # A terminal found raw at start-up (in the modes a killed run leaves) is handed
 # back sane.

@@ -177,6 +177,8 @@ bool ProcessAlive(int pid, const std::string& stamp) {
 // No watcher on Windows: an exit-mode run ends the program and MENU.BAT runs the batch.
 void EndWatcher() {}
 
+void ReapEndedWatcher(bool) {}
+
 void EndProcess(int status) {
   if (headless::Enabled()) throw headless::ProcessEnded{status};
   StopConsole();
