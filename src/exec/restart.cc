@@ -289,7 +289,8 @@ void ParseRestartFile(const std::string& text) {
 bool ReadRestartFile() {
   const std::string path = RestartFilePath();
   std::string content;
-  if (!files::OpenForReading(path, content)) return false;
+  // One open: on a network file system every look at the file is a round trip.
+  if (platform::ReadWholeFile(path, content) != 0) return false;
   if (!SessionSecret.empty() && RestartSecretOf(content) != SessionSecret) return false;
   ParseRestartFile(content);
   platform::DeleteFile(path);

@@ -93,6 +93,8 @@ void RemoveStaleSessionFiles() {
     if (SessionFileStale(recorded, owner, file.ageSeconds, thisHost))
       platform::DeleteFile(path);
   }
+  // And what a session killed while it wrote its batch or restart file left.
+  platform::RemoveStaleTemporaries(settings::BatchDir);
 }
 
 }  // namespace exec

@@ -209,17 +209,14 @@ void LoadMenuFile(const std::string& name, std::string& candidatePassword, int& 
       Path.keys.stamp.unreadable = true;
     }
   };
-  int64_t size = platform::FileSize(path);
-  if (size < 0 || size > MaxMenuFileBytes) {
-    unusable();
-    return;
-  }
-  bool copying = !fromRamDir && WantRamCopy(ramDir, size);
+  // Read as the directory lists it now: another host may have replaced it a moment
+  // ago, and a save compares with exactly these bytes.
   std::string data;
-  if (platform::ReadWholeFile(path, data) != 0) {
+  if (platform::ReadListedFile(path, data, MaxMenuFileBytes) != 0) {
     unusable();
     return;
   }
+  bool copying = !fromRamDir && WantRamCopy(ramDir, static_cast<int64_t>(data.size()));
 
   // Header plus 99 records for a menu, 99 records for the keys file.
   const int maxRecords = keysFile ? MaxSelections : MaxSelections + 1;

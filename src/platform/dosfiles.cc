@@ -26,6 +26,7 @@
 #include "common/text.h"
 #include "platform/dosnames.h"
 #include "platform/headless.h"
+#include "platform/process.h"
 
 namespace platform {
 
@@ -78,6 +79,54 @@ int ReadWholeFile(const std::string& path, std::string& data) {
   status = ReadAllFrom(fd, data);
   close(fd);
   return status;
+}
+
+namespace {
+ino_t ListedInode(const std::string& dir, const std::string& name, bool* link = nullptr);
+void Nap(long nanoseconds) {
+  timespec nap{0, nanoseconds};
+  nanosleep(&nap, nullptr);
+}
+// How long a read waits for the name to lead to the file the directory lists: a
+// network client keeps a name for a second or so (40 tries, 50 ms apart).
+constexpr int ListedReadTries = 40;
+constexpr long RetryNapNs = 50L * 1000 * 1000;
+}  // namespace
+
+int ReadListedFile(const std::string& path, std::string& data, int64_t maxBytes) {
+  EnsureDrives();
+  std::string host;
+  int status = HostPath(path, host);
+  if (status != Ok) return status;
+  const size_t slash = host.rfind('/');
+  const std::string dir = slash == 0 ? "/" : host.substr(0, slash);
+  const std::string name = host.substr(slash + 1);
+  const int64_t limit = std::min<int64_t>(maxBytes, ReadLimit);
+  for (int attempt = 1;; ++attempt) {
+    int fd = open(host.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) return ErrnoToDos(errno);
+    struct stat st;
+    if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+      close(fd);
+      return AccessDenied;
+    }
+    // A linked name leads elsewhere by design; a file system whose listing never
+    // agrees is read as the path leads in the end.
+    bool link = false;
+    if (attempt < ListedReadTries && ListedInode(dir, name, &link) != st.st_ino && !link) {
+      close(fd);
+      Nap(RetryNapNs);
+      continue;
+    }
+    if (st.st_size > limit) {
+      close(fd);
+      return NotEnoughMemory;
+    }
+    status = ReadAllFrom(fd, data);
+    close(fd);
+    if (status == Ok && static_cast<int64_t>(data.size()) > limit) status = NotEnoughMemory;
+    return status;
+  }
 }
 
 int ReadFileTail(const std::string& path, int maxBytes, std::string& data) {
@@ -155,26 +204,78 @@ int WriteAll(int fd, const std::string& data) {
   return Ok;
 }
 
-// The temporary sibling of a replacement: this prefix, then mkstemp's six letters
-// and digits.
+// The temporary sibling of a replacement: this prefix, mkstemp's six letters and
+// digits, then "-" and who writes it (OwnerPart), so that a later save or start can
+// tell the leftover of a killed save from a file that a save still writes. The
+// bare prefix + six is the form of older programs, which names nobody.
 const char TempPrefix[] = ".quadrant-";
 constexpr size_t TempPrefixLength = sizeof TempPrefix - 1;
 constexpr size_t TempNameLength = TempPrefixLength + 6;
+constexpr size_t MaxHostPart = 64;
 
-bool IsTempName(const char* name) {
-  if (std::strlen(name) != TempNameLength || std::strncmp(name, TempPrefix, TempPrefixLength) != 0)
+bool AllDigits(const std::string& text) {
+  return std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });
+}
+
+// The host's name as a part of a file name: letters, digits, "-", "_" and "." only.
+std::string HostPart() {
+  std::string host = common::Cp437ToUtf8(HostName());
+  if (host.size() > MaxHostPart) host.resize(MaxHostPart);
+  for (char& c : host)
+    if (!((c >= '0' && c <= '9') || (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') ||
+          c == '-' || c == '_' || c == '.'))
+      c = '_';
+  return host.empty() ? "_" : host;
+}
+
+// "HOST.PID.STAMP" of this process (the stamp empty where the system has none).
+std::string OwnerPart() {
+  static int pid = 0;
+  static std::string stamp;
+  if (pid != ProcessId()) {  // read once per process (a forked child is another)
+    pid = ProcessId();
+    stamp = ProcessStamp(pid);
+  }
+  return HostPart() + "." + std::to_string(pid) + "." + stamp;
+}
+
+struct TempOwner {
+  bool named = false;  // the name says who wrote it
+  std::string host;
+  int pid = 0;
+  std::string stamp;
+};
+
+bool IsTempName(const std::string& name, TempOwner& owner) {
+  owner = {};
+  if (name.size() < TempNameLength || name.compare(0, TempPrefixLength, TempPrefix) != 0)
     return false;
   for (size_t i = TempPrefixLength; i < TempNameLength; ++i) {
     char c = name[i];
     if (!((c >= '0' && c <= '9') || (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z')))
       return false;
   }
-  return true;
+  if (name.size() == TempNameLength) return true;
+  if (name[TempNameLength] != '-') return false;
+  const std::string rest = name.substr(TempNameLength + 1);
+  const size_t stampDot = rest.rfind('.');
+  if (stampDot == std::string::npos || stampDot == 0) return false;
+  const size_t pidDot = rest.rfind('.', stampDot - 1);
+  if (pidDot == std::string::npos || pidDot == 0) return false;
+  const std::string pid = rest.substr(pidDot + 1, stampDot - pidDot - 1);
+  owner.stamp = rest.substr(stampDot + 1);
+  if (pid.empty() || pid.size() > 9 || !AllDigits(pid) || !AllDigits(owner.stamp)) return false;
+  owner.named = true;
+  owner.host = rest.substr(0, pidDot);
+  owner.pid = std::stoi(pid);
+  return owner.pid > 0;
 }
 
 // A save killed before its rename leaves its temporary copy behind (as large as the
 // file it was to replace). Only plain files of this user that no running save can
-// still be writing are taken away.
+// still be writing are taken away: those of a process of this host that is gone,
+// and any that nobody has written for StaleTempSeconds (another host's process
+// cannot be asked after).
 void RemoveStaleTemps(const std::string& dir) {
   int dfd = open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   if (dfd < 0) return;
@@ -184,13 +285,17 @@ void RemoveStaleTemps(const std::string& dir) {
     return;
   }
   const time_t now = time(nullptr);
+  const std::string thisHost = HostPart();
   while (dirent* e = readdir(d)) {
-    if (!IsTempName(e->d_name)) continue;
+    TempOwner owner;
+    if (!IsTempName(e->d_name, owner)) continue;
     struct stat st;
     if (fstatat(dfd, e->d_name, &st, AT_SYMLINK_NOFOLLOW) != 0) continue;
     if (!S_ISREG(st.st_mode) || st.st_uid != geteuid()) continue;
-    if (now - st.st_mtime < StaleTempSeconds) continue;  // a future stamp is young too
-    unlinkat(dfd, e->d_name, 0);
+    const bool old = now - st.st_mtime >= StaleTempSeconds;  // a future stamp is young
+    const bool ownerGone =
+        owner.named && owner.host == thisHost && !ProcessAlive(owner.pid, owner.stamp);
+    if (old || ownerGone) unlinkat(dfd, e->d_name, 0);
   }
   closedir(d);
 }
@@ -201,15 +306,22 @@ namespace {
 // A new temporary file in dir (mode 0600) holding data; fd stays open for the
 // caller, -1 when it could not be made.
 int CreateTemporary(const std::string& dir, const std::string& data, std::string& temp, int& fd) {
-  temp = (dir == "/" ? "" : dir) + "/" + TempPrefix + "XXXXXX";
+  const std::string owner = "-" + OwnerPart();
+  temp = (dir == "/" ? "" : dir) + "/" + TempPrefix + "XXXXXX" + owner;
   std::vector<char> name(temp.begin(), temp.end());
   name.push_back('\0');
-  fd = mkstemp(name.data());
+  fd = mkstemps(name.data(), static_cast<int>(owner.size()));
   if (fd < 0) return ErrnoToDos(errno);
   temp = name.data();
   return WriteAll(fd, data);
 }
 }  // namespace
+
+void RemoveStaleTemporaries(const std::string& dosDir) {
+  EnsureDrives();
+  std::string host;
+  if (HostPath(dosDir, host) == Ok) RemoveStaleTemps(host);
+}
 
 bool ReplaceForbidden(const std::string& path) {
   EnsureDrives();
@@ -226,13 +338,14 @@ namespace {
 // The inode that the directory lists under name, 0 when it lists none. A listing
 // comes from the file system itself, while a network client's cache of names may
 // still lead a path, for a moment, to a file that another host has replaced.
-ino_t ListedInode(const std::string& dir, const std::string& name) {
+ino_t ListedInode(const std::string& dir, const std::string& name, bool* link) {
   DIR* d = opendir(dir.c_str());
   if (!d) return 0;
   ino_t ino = 0;
   while (dirent* e = readdir(d)) {
     if (name == e->d_name) {
       ino = e->d_ino;
+      if (link) *link = e->d_type == DT_LNK;
       break;
     }
   }
@@ -243,7 +356,6 @@ ino_t ListedInode(const std::string& dir, const std::string& name) {
 // How long a guarded save waits for another one's lock, or for the name to lead to
 // the file the directory lists: 100 tries, 50 ms apart.
 constexpr int CurrentFileTries = 100;
-constexpr long CurrentFileNapNs = 50L * 1000 * 1000;
 
 // Opens the file that the directory lists as target now, locked for writing against
 // every other guarded save of it (an unlockable one, as on a file this user may not
@@ -252,10 +364,7 @@ int OpenCurrentLocked(const std::string& target, const std::string& dir, int& fd
   fd = -1;
   const std::string name = target.substr(target.rfind('/') + 1);
   for (int attempt = 0; attempt < CurrentFileTries; ++attempt) {
-    if (attempt > 0) {
-      timespec nap{0, CurrentFileNapNs};
-      nanosleep(&nap, nullptr);
-    }
+    if (attempt > 0) Nap(RetryNapNs);
     int f = open(target.c_str(), O_RDWR | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
     bool lockable = f >= 0;
     if (f < 0 && (errno == EACCES || errno == EPERM))
@@ -309,14 +418,16 @@ int Replace(const std::string& path, const std::string& data, bool ownerOnly, bo
   if (status != Ok) return status;
   char real[PATH_MAX];
   struct stat st;
-  if (lstat(target.c_str(), &st) == 0 && S_ISLNK(st.st_mode)) {
+  bool found = lstat(target.c_str(), &st) == 0;
+  if (found && S_ISLNK(st.st_mode)) {
     if (!followLink) return AccessDenied;
     // A linked file stays linked: the file it points to is the one replaced.
     if (realpath(target.c_str(), real)) target = real;
+    found = stat(target.c_str(), &st) == 0;
   }
   mode_t mode = 0644;
   bool existed = false;
-  if (stat(target.c_str(), &st) == 0) {
+  if (found) {
     // A read-only file is kept, as DOS keeps it, though its directory would let the
     // rename replace it.
     if (!S_ISREG(st.st_mode) || ReadOnly(st)) return AccessDenied;
@@ -382,16 +493,12 @@ int Replace(const std::string& path, const std::string& data, bool ownerOnly, bo
     status = ErrnoToDos(errno);
   }
   letGo();
-  if (status != Ok) {
-    unlink(temp.c_str());
-    return status;
-  }
-  int dfd = open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (dfd >= 0) {
-    fsync(dfd);
-    close(dfd);
-  }
-  return Ok;
+  // The new file's bytes were synced before the rename, so a crash leaves the old
+  // file or the new one whole; syncing the directory as well would only make the
+  // rename itself outlast a crash, at a round trip to the server on a network
+  // file system.
+  if (status != Ok) unlink(temp.c_str());
+  return status;
 }
 }  // namespace
 

@@ -10,6 +10,12 @@ namespace platform {
 
 // Whole-file access. Reads never follow past the end; writes replace.
 int ReadWholeFile(const std::string& path, std::string& data);
+// As ReadWholeFile, for a file that others replace by renaming a new one over it,
+// on this host or on others sharing the directory over a network file system: what
+// is read is the file the directory lists under its name now, not one that a
+// client's cache of names still leads the path to for a moment (the open is made
+// again until the two agree). A file over maxBytes is refused (8).
+int ReadListedFile(const std::string& path, std::string& data, int64_t maxBytes);
 // The last maxBytes bytes of a file (all of a shorter one).
 int ReadFileTail(const std::string& path, int maxBytes, std::string& data);
 int64_t FileSize(const std::string& path);  // -1 when it does not exist
@@ -17,8 +23,8 @@ int64_t FileSize(const std::string& path);  // -1 when it does not exist
 // mode (or 0644 for a new file); ownerOnly gives mode 0600 whatever the old file
 // had, for a file that holds secrets. Either the old or the new file survives a
 // crash. The temporary files of earlier saves that were killed before their rename
-// (this user's, older than StaleTempSeconds) are removed from the directory. A
-// read-only file (its owner may not write it) is refused (5), as DOS refuses it.
+// are removed from the directory (RemoveStaleTemporaries). A read-only file (its
+// owner may not write it) is refused (5), as DOS refuses it.
 int ReplaceFile(const std::string& path, const std::string& data, bool ownerOnly = false);
 // True when the permissions keep this user from replacing the existing file path
 // (its directory may not be written, or the file is read-only): a shared program
@@ -42,6 +48,11 @@ int ReplaceFileIfUnchanged(const std::string& path, const std::string& data,
                            bool& exists, std::string& current);
 // No save takes this long: a temporary file this old belongs to no running save.
 inline constexpr int StaleTempSeconds = 600;
+// Takes away this user's temporary files of saves killed before their rename from
+// a directory (a DOS path): each names the host and process that wrote it, and goes
+// once that process of this host is gone, or when StaleTempSeconds old (another
+// host's, or one of an older program that names nobody).
+void RemoveStaleTemporaries(const std::string& dosDir);
 // Writes path as a new file renamed into place, readable by its owner only (mode
 // 0600); a link or another user's file standing there is refused (5).
 int WritePrivateFile(const std::string& path, const std::string& data);

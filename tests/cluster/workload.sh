@@ -395,3 +395,75 @@ print_figures() {
   fi
   [ "$failures" = 0 ] && [ "$leftovers" = 0 ]
 }
+
+# --- One quiet exit-mode round trip of u1 on h1 under strace (--trace): where its
+# time goes, call by call. The trips around it are timed without strace.
+timed_trips() {  # count: mean ms of that many exit-mode round trips
+  local i t0 before total=0
+  for i in $(seq "$1"); do
+    before=$(runs)
+    t0=$(now_ms)
+    keys a
+    until_ok 60 runs_above "$before" && wait_text "Cluster Main" 60 || die "trace: a trip did not come back"
+    total=$((total + $(now_ms) - t0))
+    sleep 0.5
+  done
+  echo $((total / $1))
+}
+trace_round_trip() {
+  HOST=h1 WHO=u1
+  local trace=/tmp/q21-trace mean_before mean_after
+  mkdir -p "$STATS"
+  : >"$EVENTS"
+  open_pane && launch || die "trace: no first menu"
+  mean_before=$(timed_trips 5)
+  quit_session || die "trace: did not quit"
+  keys C-u
+  text "cd; clear; strace -f -tt -T -o $trace menu; echo exit=\$?"
+  keys Enter
+  wait_text "Cluster Main" 60 || die "trace: no menu under strace"
+  sleep 1
+  local t0 t1 before
+  before=$(runs)
+  t0=$(now_ms)
+  keys a
+  until_ok 60 runs_above "$before" && wait_text "Cluster Main" 60 || die "trace: the trip did not come back"
+  t1=$(now_ms)
+  sleep 1
+  quit_session || die "trace: did not quit under strace"
+  launch || die "trace: no menu after strace"
+  mean_after=$(timed_trips 5)
+  quit_session
+  in_node "$HOST" cat "$trace" >"$WORK/trace.txt"
+  [ -n "${TRACE_KEEP:-}" ] && cp "$WORK/trace.txt" "$TRACE_KEEP"
+  echo
+  echo "=== one exit-mode round trip of u1 on h1${DELAY:+, links slowed by $DELAY ms each way}"
+  echo "mean of 5 trips without strace: $mean_before ms before, $mean_after ms after; the traced one: $((t1 - t0)) ms"
+  # The calls from the key that chose the selection (the read of "a") to the
+  # menu drawn again (the last write to the terminal before the next key read).
+  awk '
+    { line[NR] = $0 }
+    END {
+      for (i = 1; i <= NR; ++i) if (line[i] ~ /read\(0, "a"/) { from = i; break }
+      for (i = from; i <= NR; ++i) if (line[i] ~ /execve\(.*quadrant/) last = i
+      for (i = last; i <= NR; ++i) if (line[i] ~ /read\(0, "\\33/) { to = i; break }
+      n = 0; slow = 0
+      for (i = from; i <= to; ++i) {
+        s = line[i]
+        if (!match(s, /<[0-9.]+>$/)) continue
+        d = substr(s, RSTART + 1, RLENGTH - 2) * 1000
+        split(s, w, " "); call = w[3] == "<..." ? w[4] : w[3]; sub(/\(.*/, "", call)
+        # Waiting for a child or for the terminal is no file-system time.
+        if (call ~ /^(wait4|waitid|ppoll|poll|pselect6|select|rt_sigsuspend|rt_sigtimedwait|pause)$/) continue
+        if (s ~ /read\(0,/) continue
+        total[call] += d; count[call]++; n++; all += d
+        if (d >= 5) { slow++; slowt += d; printf "  %7.1f ms  %s\n", d, substr(s, 1, 160) > "/dev/stderr" }
+      }
+      printf "system calls: %d, %.0f ms in all; %d of 5 ms or more, %.0f ms\n", n, all, slow, slowt
+      printf "by kind (count, total ms):\n"
+      for (c in total) if (total[c] >= 1) printf "  %-14s %5d %8.1f\n", c, count[c], total[c] | "sort -k3 -rn"
+      close("sort -k3 -rn")
+    }' "$WORK/trace.txt" 2>"$WORK/trace-slow.txt"
+  echo "the slow calls, in order:"
+  cat "$WORK/trace-slow.txt"
+}

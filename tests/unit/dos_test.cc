@@ -3,6 +3,8 @@
 #include "platform/dos.h"
 #include "platform/process.h"
 
+#include <dirent.h>
+#include <dlfcn.h>
 #include <fcntl.h>
 #include <grp.h>
 #include <stdlib.h>
@@ -11,8 +13,10 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <set>
 
 #include <gtest/gtest.h>
@@ -811,6 +815,47 @@ TEST_F(DosTest, ReplaceFileNoFollowRefusesALink) {
   EXPECT_EQ(ReadHost(root + "/MENUS/MAIN.MNU"), "plain");
 }
 
+// A network client may lead a name, for a moment, to a file that another host has
+// replaced; the directory's listing is the file system's own word. Here the other
+// host's replacement comes between the reader's open and its look at the listing:
+// this process's next opendir() runs it first.
+namespace {
+std::function<void()> BeforeNextListing;
+}
+
+extern "C" DIR* opendir(const char* name) {
+  if (BeforeNextListing) {
+    auto replace = std::move(BeforeNextListing);
+    BeforeNextListing = nullptr;
+    replace();
+  }
+  using OpendirCall = DIR* (*)(const char*);
+  static OpendirCall real = reinterpret_cast<OpendirCall>(dlsym(RTLD_NEXT, "opendir"));
+  return real(name);
+}
+
+TEST_F(DosTest, ReadListedFileReadsTheFileTheDirectoryListsNow) {
+  const std::string path = root + "/MENUS/MAIN.MNU";
+  BeforeNextListing = [&] {
+    WriteHost(root + "/MENUS/theirs", "theirs");
+    ASSERT_EQ(rename((root + "/MENUS/theirs").c_str(), path.c_str()), 0);
+  };
+  std::string data;
+  EXPECT_EQ(platform::ReadListedFile("C:\\MENUS\\MAIN.MNU", data, 1000), 0);
+  EXPECT_EQ(data, "theirs");  // not "main", which the first open had reached
+  // A linked name leads elsewhere by design: read at once, no waiting for a listing
+  // that names the link.
+  ASSERT_EQ(symlink((root + "/readme.txt").c_str(), (root + "/MENUS/LINK.MNU").c_str()), 0);
+  const auto start = std::chrono::steady_clock::now();
+  EXPECT_EQ(platform::ReadListedFile("C:\\MENUS\\LINK.MNU", data, 1000), 0);
+  EXPECT_EQ(data, "hello");
+  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(500));
+  // Over the limit, missing: refused, and data is left alone.
+  EXPECT_EQ(platform::ReadListedFile("C:\\MENUS\\MAIN.MNU", data, 5), 8);
+  EXPECT_EQ(platform::ReadListedFile("C:\\MENUS\\NONE.MNU", data, 1000), 2);
+  EXPECT_EQ(data, "hello");
+}
+
 TEST_F(DosTest, ReplaceFileIfUnchangedReplacesOnlyWhatWasRead) {
   const std::string path = root + "/MENUS/MAIN.MNU";
   bool exists = false;
@@ -939,11 +984,29 @@ TEST_F(DosTest, ReplaceFileRemovesStaleTemporariesOfKilledSaves) {
     times[1] = times[0];
     ASSERT_EQ(utimensat(AT_FDCWD, path.c_str(), times, AT_SYMLINK_NOFOLLOW), 0) << path;
   };
+  // A name that says who wrote it: host, process id and that process's start.
+  const std::string host = platform::HostName();
+  const std::string me = std::to_string(getpid()), myStamp = platform::ProcessStamp(getpid());
+  pid_t ended = fork();
+  ASSERT_GE(ended, 0);
+  if (ended == 0) _exit(0);
+  ASSERT_EQ(waitpid(ended, nullptr, 0), ended);
   struct Case {
-    const char* name;
+    std::string name;
     int ageSeconds;  // negative: in the future
     bool removed;
   } cases[] = {
+      // This host's: gone once the process that wrote it is, young or not.
+      {".quadrant-Live01-" + host + "." + me + "." + myStamp, 60, false},
+      {".quadrant-NoStmp-" + host + "." + me + ".", 60, false},
+      {".quadrant-Ended1-" + host + "." + std::to_string(ended) + ".1", 60, true},
+      {".quadrant-Reuse1-" + host + "." + me + ".1", 60, true},  // the id, another process
+      {".quadrant-Live02-" + host + "." + me + "." + myStamp, stale + 60, true},
+      // Another host's process cannot be asked after: only the age counts.
+      {".quadrant-Else01-elsewhere." + std::to_string(ended) + ".1", 60, false},
+      {".quadrant-Else02-elsewhere." + me + "." + myStamp, stale + 60, true},
+      {".quadrant-Bad001-" + host + ".x1.1", stale + 60, false},
+      {".quadrant-Bad002-." + me + ".1", stale + 60, false},
       {".quadrant-AbC123", stale + 60, true},
       {".quadrant-zz9ZZ0", 30 * 24 * 3600, true},
       {".quadrant-Young1", stale - 60, false},  // a save may still be writing it
@@ -990,8 +1053,10 @@ TEST_F(DosTest, ReplaceFileRemovesStaleTemporariesOfKilledSaves) {
   int temps = 0;
   for (auto& e : fs::directory_iterator(menus))
     if (e.path().filename().string().rfind(".quadrant-", 0) == 0) ++temps;
-  // Kept: the young one, the future one, three odd names, the link, the directory.
-  EXPECT_EQ(temps, 7 + (foreign ? 1 : 0));
+  // Kept: the young one, the future one, three odd names, the link, the directory,
+  // and of the named ones two of live processes, a young one of another host and
+  // two odd names.
+  EXPECT_EQ(temps, 12 + (foreign ? 1 : 0));
 }
 
 TEST_F(DosTest, WritePrivateFileRefusesLinksAndIsOwnerOnly) {

@@ -695,6 +695,12 @@ bool OwnedByUser(const std::string& host) {
 }
 }  // namespace
 
+void RemoveStaleTemporaries(const std::string& dosDir) {
+  EnsureDrives();
+  std::string host;
+  if (HostPath(dosDir, host) == Ok) RemoveStaleTemps(host);
+}
+
 int ListOwnFiles(const std::string& dosDir, const std::string& prefix, std::vector<OwnFile>& files) {
   files.clear();
   EnsureDrives();
