@@ -533,6 +533,11 @@ int WritePrivateFile(const std::string& path, const std::string& data) {
   int fd = -1;
   status = CreateTemporary(dir, data, temp, fd);  // mode 0600: nobody else may read it
   if (fd < 0) return status;
+  // Synced before the rename: a network client may acknowledge the writes and even
+  // the close before the server has them (GlusterFS's flush-behind), and a write
+  // that fails then would leave an empty batch under the name, which the shell
+  // runs as nothing at all.
+  if (status == Ok && fsync(fd) != 0) status = ErrnoToDos(errno);
   if (close(fd) != 0 && status == Ok) status = ErrnoToDos(errno);
   if (status == Ok && rename(temp.c_str(), host.c_str()) != 0) status = ErrnoToDos(errno);
   if (status != Ok) unlink(temp.c_str());
