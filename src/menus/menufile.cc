@@ -172,7 +172,9 @@ bool SameContent(const FileStamp& a, const FileStamp& b) {
 void LoadMenuFile(const std::string& name, std::string& candidatePassword, int& result) {
   result = 0;
   const bool keysFile = name == KeysFileName;
-  const std::string fileName = keysFile ? name : name + ".MNU";
+  // Upper case, as DOS names its files: the spelling looked for first on the host,
+  // where each name not there costs a round trip on a network file system.
+  const std::string fileName = keysFile ? name : common::UCase(name) + ".MNU";
   if (keysFile) {
     ResetKeyTable();
     Path.keys.stamp.unreadable = false;

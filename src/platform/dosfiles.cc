@@ -154,55 +154,7 @@ int ReadFileTail(const std::string& path, int maxBytes, std::string& data) {
   return Ok;
 }
 
-int ListOwnFiles(const std::string& dosDir, const std::string& prefix, std::vector<OwnFile>& files) {
-  files.clear();
-  std::string host;
-  int status = HostPath(dosDir, host);
-  if (status != Ok) return status;
-  int dfd = open(host.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (dfd < 0) return ErrnoToDos(errno);
-  DIR* d = fdopendir(dfd);
-  if (!d) {
-    close(dfd);
-    return ErrnoToDos(errno);
-  }
-  const std::string want = common::UCase(common::Cp437ToUtf8(prefix));
-  const time_t now = time(nullptr);
-  while (dirent* e = readdir(d)) {
-    std::string name = e->d_name;
-    if (name.size() < want.size() || common::UCase(name.substr(0, want.size())) != want) continue;
-    struct stat st;
-    if (fstatat(dfd, e->d_name, &st, AT_SYMLINK_NOFOLLOW) != 0) continue;
-    if (!S_ISREG(st.st_mode) || st.st_uid != geteuid()) continue;
-    files.push_back({common::Utf8ToCp437(name), now > st.st_mtime ? now - st.st_mtime : 0});
-  }
-  closedir(d);
-  return Ok;
-}
-
-int64_t FileSize(const std::string& path) {
-  EnsureDrives();
-  std::string host;
-  if (HostPath(path, host) != Ok) return -1;
-  struct stat st;
-  if (stat(host.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return -1;
-  return st.st_size;
-}
-
 namespace {
-
-int WriteAll(int fd, const std::string& data) {
-  size_t done = 0;
-  while (done < data.size()) {
-    ssize_t n = write(fd, data.data() + done, data.size() - done);
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      return ErrnoToDos(errno);
-    }
-    done += static_cast<size_t>(n);
-  }
-  return Ok;
-}
 
 // The temporary sibling of a replacement: this prefix, mkstemp's six letters and
 // digits, then "-" and who writes it (OwnerPart), so that a later save or start can
@@ -271,6 +223,25 @@ bool IsTempName(const std::string& name, TempOwner& owner) {
   return owner.pid > 0;
 }
 
+// Takes an entry of a directory away when it is a stale temporary (below).
+struct TempSweep {
+  const time_t now = time(nullptr);
+  const std::string thisHost = HostPart();
+  // True when name was a temporary file's (whether it went or not).
+  bool Take(int dfd, const char* name) const {
+    TempOwner owner;
+    if (!IsTempName(name, owner)) return false;
+    struct stat st;
+    if (fstatat(dfd, name, &st, AT_SYMLINK_NOFOLLOW) != 0) return true;
+    if (!S_ISREG(st.st_mode) || st.st_uid != geteuid()) return true;
+    const bool old = now - st.st_mtime >= StaleTempSeconds;  // a future stamp is young
+    const bool ownerGone =
+        owner.named && owner.host == thisHost && !ProcessAlive(owner.pid, owner.stamp);
+    if (old || ownerGone) unlinkat(dfd, name, 0);
+    return true;
+  }
+};
+
 // A save killed before its rename leaves its temporary copy behind (as large as the
 // file it was to replace). Only plain files of this user that no running save can
 // still be writing are taken away: those of a process of this host that is gone,
@@ -284,20 +255,64 @@ void RemoveStaleTemps(const std::string& dir) {
     close(dfd);
     return;
   }
+  const TempSweep sweep;
+  while (dirent* e = readdir(d)) sweep.Take(dfd, e->d_name);
+  closedir(d);
+}
+
+}  // namespace
+
+int ListOwnFiles(const std::string& dosDir, const std::string& prefix, std::vector<OwnFile>& files,
+                 bool sweepTemporaries) {
+  files.clear();
+  std::string host;
+  int status = HostPath(dosDir, host);
+  if (status != Ok) return status;
+  int dfd = open(host.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (dfd < 0) return ErrnoToDos(errno);
+  DIR* d = fdopendir(dfd);
+  if (!d) {
+    close(dfd);
+    return ErrnoToDos(errno);
+  }
+  const std::string want = common::UCase(common::Cp437ToUtf8(prefix));
   const time_t now = time(nullptr);
-  const std::string thisHost = HostPart();
+  const TempSweep sweep;
   while (dirent* e = readdir(d)) {
-    TempOwner owner;
-    if (!IsTempName(e->d_name, owner)) continue;
+    if (sweepTemporaries && sweep.Take(dfd, e->d_name)) continue;
+    std::string name = e->d_name;
+    if (name.size() < want.size() || common::UCase(name.substr(0, want.size())) != want) continue;
     struct stat st;
     if (fstatat(dfd, e->d_name, &st, AT_SYMLINK_NOFOLLOW) != 0) continue;
     if (!S_ISREG(st.st_mode) || st.st_uid != geteuid()) continue;
-    const bool old = now - st.st_mtime >= StaleTempSeconds;  // a future stamp is young
-    const bool ownerGone =
-        owner.named && owner.host == thisHost && !ProcessAlive(owner.pid, owner.stamp);
-    if (old || ownerGone) unlinkat(dfd, e->d_name, 0);
+    files.push_back({common::Utf8ToCp437(name), now > st.st_mtime ? now - st.st_mtime : 0});
   }
   closedir(d);
+  return Ok;
+}
+
+int64_t FileSize(const std::string& path) {
+  EnsureDrives();
+  std::string host;
+  if (HostPath(path, host) != Ok) return -1;
+  struct stat st;
+  if (stat(host.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return -1;
+  return st.st_size;
+}
+
+namespace {
+
+int WriteAll(int fd, const std::string& data) {
+  size_t done = 0;
+  while (done < data.size()) {
+    ssize_t n = write(fd, data.data() + done, data.size() - done);
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      return ErrnoToDos(errno);
+    }
+    done += static_cast<size_t>(n);
+  }
+  return Ok;
 }
 
 }  // namespace
@@ -316,12 +331,6 @@ int CreateTemporary(const std::string& dir, const std::string& data, std::string
   return WriteAll(fd, data);
 }
 }  // namespace
-
-void RemoveStaleTemporaries(const std::string& dosDir) {
-  EnsureDrives();
-  std::string host;
-  if (HostPath(dosDir, host) == Ok) RemoveStaleTemps(host);
-}
 
 bool ReplaceForbidden(const std::string& path) {
   EnsureDrives();

@@ -23,8 +23,11 @@ int64_t FileSize(const std::string& path);  // -1 when it does not exist
 // mode (or 0644 for a new file); ownerOnly gives mode 0600 whatever the old file
 // had, for a file that holds secrets. Either the old or the new file survives a
 // crash. The temporary files of earlier saves that were killed before their rename
-// are removed from the directory (RemoveStaleTemporaries). A read-only file (its
-// owner may not write it) is refused (5), as DOS refuses it.
+// are removed from the directory: this user's, each of which names the host and
+// process that wrote it, once that process of this host is gone, or when
+// StaleTempSeconds old (another host's, or one of an older program that names
+// nobody). A read-only file (its owner may not write it) is refused (5), as DOS
+// refuses it.
 int ReplaceFile(const std::string& path, const std::string& data, bool ownerOnly = false);
 // True when the permissions keep this user from replacing the existing file path
 // (its directory may not be written, or the file is read-only): a shared program
@@ -48,11 +51,7 @@ int ReplaceFileIfUnchanged(const std::string& path, const std::string& data,
                            bool& exists, std::string& current);
 // No save takes this long: a temporary file this old belongs to no running save.
 inline constexpr int StaleTempSeconds = 600;
-// Takes away this user's temporary files of saves killed before their rename from
-// a directory (a DOS path): each names the host and process that wrote it, and goes
-// once that process of this host is gone, or when StaleTempSeconds old (another
-// host's, or one of an older program that names nobody).
-void RemoveStaleTemporaries(const std::string& dosDir);
+
 // Writes path as a new file renamed into place, readable by its owner only (mode
 // 0600); a link or another user's file standing there is refused (5).
 int WritePrivateFile(const std::string& path, const std::string& data);
@@ -74,6 +73,9 @@ struct OwnFile {
   std::string name;
   int64_t ageSeconds = 0;
 };
-int ListOwnFiles(const std::string& dosDir, const std::string& prefix, std::vector<OwnFile>& files);
+// sweepTemporaries: on the way, the stale temporary files there go as a
+// replacement there takes them (one look at the directory for both).
+int ListOwnFiles(const std::string& dosDir, const std::string& prefix, std::vector<OwnFile>& files,
+                 bool sweepTemporaries = false);
 
 }  // namespace platform

@@ -695,18 +695,14 @@ bool OwnedByUser(const std::string& host) {
 }
 }  // namespace
 
-void RemoveStaleTemporaries(const std::string& dosDir) {
-  EnsureDrives();
-  std::string host;
-  if (HostPath(dosDir, host) == Ok) RemoveStaleTemps(host);
-}
-
-int ListOwnFiles(const std::string& dosDir, const std::string& prefix, std::vector<OwnFile>& files) {
+int ListOwnFiles(const std::string& dosDir, const std::string& prefix, std::vector<OwnFile>& files,
+                 bool sweepTemporaries) {
   files.clear();
   EnsureDrives();
   std::string host;
   int status = HostPath(dosDir, host);
   if (status != Ok) return status;
+  if (sweepTemporaries) RemoveStaleTemps(host);
   WIN32_FIND_DATAW fd;
   HANDLE h = FindFirstFileExW(win::Wide(JoinHost(host, {"*"})).c_str(), FindExInfoStandard, &fd,
                               FindExSearchNameMatch, nullptr, 0);
