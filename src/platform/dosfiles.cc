@@ -538,19 +538,35 @@ int WritePrivateFile(const std::string& path, const std::string& data) {
   // A new file renamed into place: a shell still reading the old one keeps it whole.
   size_t slash = host.rfind('/');
   std::string dir = slash == std::string::npos ? "." : slash == 0 ? "/" : host.substr(0, slash);
-  std::string temp;
-  int fd = -1;
-  status = CreateTemporary(dir, data, temp, fd);  // mode 0600: nobody else may read it
-  if (fd < 0) return status;
-  // Synced before the rename: a network client may acknowledge the writes and even
-  // the close before the server has them (GlusterFS's flush-behind), and a write
-  // that fails then would leave an empty batch under the name, which the shell
-  // runs as nothing at all.
-  if (status == Ok && fsync(fd) != 0) status = ErrnoToDos(errno);
-  if (close(fd) != 0 && status == Ok) status = ErrnoToDos(errno);
-  if (status == Ok && rename(temp.c_str(), host.c_str()) != 0) status = ErrnoToDos(errno);
-  if (status != Ok) unlink(temp.c_str());
-  return status;
+  for (int attempt = 1;; ++attempt) {
+    std::string temp;
+    int fd = -1;
+    status = CreateTemporary(dir, data, temp, fd);  // mode 0600: nobody else may read it
+    if (fd < 0) return status;
+    // Synced before the rename: a network client may acknowledge the writes and even
+    // the close before the server has them (GlusterFS's flush-behind).
+    if (status == Ok && fsync(fd) != 0) status = ErrnoToDos(errno);
+    if (close(fd) != 0 && status == Ok) status = ErrnoToDos(errno);
+    if (status == Ok && rename(temp.c_str(), host.c_str()) != 0) status = ErrnoToDos(errno);
+    if (status != Ok) {
+      unlink(temp.c_str());
+      return status;
+    }
+    // Read back by its name, as the shell reads the batch next: a network file system
+    // may still lose or fail a file it acknowledged, and a batch that cannot be read
+    // runs as nothing at all. Written once more before the failure is told.
+    std::string back;
+    int readStatus = Ok;
+    int in = open(host.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (in < 0) {
+      readStatus = ErrnoToDos(errno);
+    } else {
+      readStatus = ReadAllFrom(in, back);
+      close(in);
+    }
+    if (readStatus == Ok && back == data) return Ok;
+    if (attempt == 2) return readStatus != Ok ? readStatus : ErrnoToDos(EIO);
+  }
 }
 
 int DeleteFile(const std::string& path) {

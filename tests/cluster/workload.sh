@@ -13,7 +13,9 @@ stat_line() { printf '%s\n' "$*" >>"$STATS/$HOST.$WHO"; }
 fail() {
   event "FAIL $HOST $WHO: $*"
   stat_line "fail $*"
-  { echo "--- $HOST $WHO, $(($(now_ms) - START_MS)) ms into the run: $*"; shot; } >>"$WORK/failures.txt"
+  { echo "--- $HOST $WHO, $(($(now_ms) - START_MS)) ms into the run: $*"; shot
+    echo "(the last errors of the volume's client on $HOST:)"
+    grep ' [EW] \[' "$WORK/client-$HOST.log" 2>/dev/null | tail -4 | cut -c1-300; } >>"$WORK/failures.txt"
 }
 
 # tmux of a host (one server per host, as root; each user's pane runs as that user).
@@ -138,17 +140,22 @@ walk() {
 # does), which would look like a session that ended by itself.
 back_to_menu() {
   local i
+  at_menu() { has "Cluster Main" && ! has "Transfer" && ! has "Exit Quadrant"; }
+  settled() { at_menu || has "Exit Quadrant" || ! pane_children | grep -q .; }
+  # A screen being drawn again (a re-entry on a slow volume) is left to finish: a
+  # key sent meanwhile would wait in the terminal and answer a later question.
+  until_ok 20 settled
   for i in 1 2 3; do
     if has "Exit Quadrant"; then
       keys n
       wait_gone "Exit Quadrant" 10
     fi
-    has "Cluster Main" && ! has "Transfer" && return 0
+    at_menu && return 0
+    pane_children | grep -q . || return 1
     keys Escape
-    sleep 1
+    until_ok 10 eval 'at_menu || has "Exit Quadrant"'
   done
-  has "Exit Quadrant" && { keys n; wait_gone "Exit Quadrant" 10; }
-  has "Cluster Main" && ! has "Transfer"
+  at_menu
 }
 
 # The setup editor: a new screen-save delay, saved (into the user's own setup).
@@ -240,7 +247,12 @@ shared_kept() {  # selection other-host
   HOST=$2 shared_has "$1" && { event "SHARED.MNU stale on $mine, whole on $2"; return 0; }
   { echo "--- SHARED.MNU as $mine reads it, lacking '$1':"; shared_text
     echo "--- listing with inodes on $mine and $2:"
-    in_node "$mine" ls -li "$LIB"; in_node "$2" ls -li "$LIB"; } >>"$WORK/failures.txt" 2>&1
+    in_node "$mine" ls -li "$LIB"; in_node "$2" ls -li "$LIB"
+    local s rel=${LIB#"$MOUNT"/}
+    for s in s1 s2; do
+      echo "--- SHARED.MNU on the brick of $s:"
+      "$INST/bin/quadrant-mnu" to-text "$WORK/$s/brick/$rel/SHARED.MNU" - | grep '^selection'
+    done; } >>"$WORK/failures.txt" 2>&1
   return 1
 }
 turn_is() { [ "$(cat "$WORK/turn")" = "$1" ]; }

@@ -834,6 +834,34 @@ extern "C" DIR* opendir(const char* name) {
   return real(name);
 }
 
+// A network file system may lose a write it acknowledged: this process's renames
+// can empty the file they put in place, as often as asked.
+namespace {
+int SpoilRenames = 0;
+}
+
+extern "C" int rename(const char* from, const char* to) noexcept {
+  using RenameCall = int (*)(const char*, const char*);
+  static RenameCall real = reinterpret_cast<RenameCall>(dlsym(RTLD_NEXT, "rename"));
+  const int result = real(from, to);
+  if (result == 0 && SpoilRenames > 0) {
+    --SpoilRenames;
+    if (truncate(to, 0) != 0) return -1;
+  }
+  return result;
+}
+
+TEST_F(DosTest, WritePrivateFileReadsBackWhatItWrote) {
+  // Lost once: written again, whole.
+  SpoilRenames = 1;
+  EXPECT_EQ(platform::WritePrivateFile("C:\\QUADRANX.BAT", "echo hi\n"), 0);
+  EXPECT_EQ(ReadHost(root + "/quadranx.bat"), "echo hi\n");
+  // Lost every time: the failure is told, not a batch that runs as nothing.
+  SpoilRenames = 2;
+  EXPECT_NE(platform::WritePrivateFile("C:\\QUADRANX.BAT", "echo again\n"), 0);
+  SpoilRenames = 0;
+}
+
 TEST_F(DosTest, ReadListedFileReadsTheFileTheDirectoryListsNow) {
   const std::string path = root + "/MENUS/MAIN.MNU";
   BeforeNextListing = [&] {
