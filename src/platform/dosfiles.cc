@@ -123,7 +123,15 @@ int ReadListedFile(const std::string& path, std::string& data, int64_t maxBytes)
       return NotEnoughMemory;
     }
     status = ReadAllFrom(fd, data);
+    const int e = status == Ok || status == NotEnoughMemory ? 0 : errno;  // the read's
     close(fd);
+    // A client may answer the open at once and make it on the server only at the
+    // first read (GlusterFS's open-behind), which then finds the file gone when it
+    // was replaced meanwhile: opened again by its name, it is the new one.
+    if ((e == ENOENT || e == ESTALE) && attempt < ListedReadTries) {
+      Nap(RetryNapNs);
+      continue;
+    }
     if (status == Ok && static_cast<int64_t>(data.size()) > limit) status = NotEnoughMemory;
     return status;
   }

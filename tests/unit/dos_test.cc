@@ -862,6 +862,32 @@ TEST_F(DosTest, WritePrivateFileReadsBackWhatItWrote) {
   SpoilRenames = 0;
 }
 
+// A client that answers an open at once and opens on the server at the first read
+// (GlusterFS's open-behind) fails that read when the file was replaced meanwhile:
+// this process's next reads can fail so.
+namespace {
+int FailReads = 0;
+}
+
+extern "C" ssize_t read(int fd, void* buffer, size_t count) {
+  using ReadCall = ssize_t (*)(int, void*, size_t);
+  static ReadCall real = reinterpret_cast<ReadCall>(dlsym(RTLD_NEXT, "read"));
+  if (FailReads > 0) {
+    --FailReads;
+    errno = ENOENT;
+    return -1;
+  }
+  return real(fd, buffer, count);
+}
+
+TEST_F(DosTest, ReadListedFileOpensAgainWhenTheFirstReadFindsTheFileGone) {
+  std::string data;
+  FailReads = 2;
+  EXPECT_EQ(platform::ReadListedFile("C:\\MENUS\\MAIN.MNU", data, 1000), 0);
+  EXPECT_EQ(data, "main");
+  EXPECT_EQ(FailReads, 0);
+}
+
 TEST_F(DosTest, ReadListedFileReadsTheFileTheDirectoryListsNow) {
   const std::string path = root + "/MENUS/MAIN.MNU";
   BeforeNextListing = [&] {
