@@ -231,7 +231,8 @@ std::string RestartFileText() {
 bool WriteRestartFile() {
   const std::string path = RestartFilePath();
   // Who holds the session, for a later start's clean-up (a line the reader skips).
-  int status = platform::WritePrivateFile(path, RestartFileText() + OwnerLine(false));
+  int status =
+      platform::WritePrivateFile(path, RestartFileText() + OwnerLine(false), !SessionTag.empty());
   if (status == 0) return true;
   ReportRefused(path, status);
   return false;

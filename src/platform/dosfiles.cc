@@ -534,7 +534,25 @@ int ReplaceFileIfUnchanged(const std::string& path, const std::string& data,
   return Replace(path, data, false, false, &guard);
 }
 
-int WritePrivateFile(const std::string& path, const std::string& data) {
+namespace {
+// Writes a file of our own in place, owner only, synced; a link or anything but an
+// ordinary file of ours standing there is refused.
+int WriteOwnInPlace(const std::string& host, const std::string& data) {
+  int fd = open(host.c_str(), O_WRONLY | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0600);
+  if (fd < 0) return errno == ELOOP ? AccessDenied : ErrnoToDos(errno);
+  struct stat st;
+  int status = Ok;
+  if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || st.st_uid != geteuid()) status = AccessDenied;
+  if (status == Ok && fchmod(fd, 0600) != 0) status = ErrnoToDos(errno);
+  if (status == Ok && ftruncate(fd, 0) != 0) status = ErrnoToDos(errno);
+  if (status == Ok) status = WriteAll(fd, data);
+  if (status == Ok && fsync(fd) != 0) status = ErrnoToDos(errno);
+  if (close(fd) != 0 && status == Ok) status = ErrnoToDos(errno);
+  return status;
+}
+}  // namespace
+
+int WritePrivateFile(const std::string& path, const std::string& data, bool inPlace) {
   EnsureDrives();
   std::string host;
   int status = HostPath(path, host, true);
@@ -547,18 +565,22 @@ int WritePrivateFile(const std::string& path, const std::string& data) {
   size_t slash = host.rfind('/');
   std::string dir = slash == std::string::npos ? "." : slash == 0 ? "/" : host.substr(0, slash);
   for (int attempt = 1;; ++attempt) {
-    std::string temp;
-    int fd = -1;
-    status = CreateTemporary(dir, data, temp, fd);  // mode 0600: nobody else may read it
-    if (fd < 0) return status;
-    // Synced before the rename: a network client may acknowledge the writes and even
-    // the close before the server has them (GlusterFS's flush-behind).
-    if (status == Ok && fsync(fd) != 0) status = ErrnoToDos(errno);
-    if (close(fd) != 0 && status == Ok) status = ErrnoToDos(errno);
-    if (status == Ok && rename(temp.c_str(), host.c_str()) != 0) status = ErrnoToDos(errno);
-    if (status != Ok) {
-      unlink(temp.c_str());
-      return status;
+    if (inPlace) {
+      if ((status = WriteOwnInPlace(host, data)) != Ok) return status;
+    } else {
+      std::string temp;
+      int fd = -1;
+      status = CreateTemporary(dir, data, temp, fd);  // mode 0600: nobody else may read it
+      if (fd < 0) return status;
+      // Synced before the rename: a network client may acknowledge the writes and
+      // even the close before the server has them (GlusterFS's flush-behind).
+      if (status == Ok && fsync(fd) != 0) status = ErrnoToDos(errno);
+      if (close(fd) != 0 && status == Ok) status = ErrnoToDos(errno);
+      if (status == Ok && rename(temp.c_str(), host.c_str()) != 0) status = ErrnoToDos(errno);
+      if (status != Ok) {
+        unlink(temp.c_str());
+        return status;
+      }
     }
     // Read back by its name, as the shell reads the batch next: a network file system
     // may still lose or fail a file it acknowledged, and a batch that cannot be read

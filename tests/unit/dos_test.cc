@@ -1148,6 +1148,21 @@ TEST_F(DosTest, WritePrivateFileRefusesLinksAndIsOwnerOnly) {
     EXPECT_EQ(ReadHost(root + "/foreign.bat"), "theirs");
   }
 
+  // A session's own file written in place keeps its identity (a client may go on
+  // leading the name to a replaced one), under the same rules.
+  chmod((root + "/quadranx.bat").c_str(), 0644);
+  ASSERT_EQ(stat((root + "/quadranx.bat").c_str(), &st), 0);
+  const ino_t before = st.st_ino;
+  ASSERT_EQ(platform::WritePrivateFile("C:\\QUADRANX.BAT", "echo again\n", true), 0);
+  ASSERT_EQ(stat((root + "/quadranx.bat").c_str(), &st), 0);
+  EXPECT_EQ(st.st_ino, before);
+  EXPECT_EQ(st.st_mode & 07777, 0600u);
+  EXPECT_EQ(ReadHost(root + "/quadranx.bat"), "echo again\n");
+  EXPECT_EQ(platform::WritePrivateFile("C:\\QUADRANX.RST", "evil", true), 5);
+  EXPECT_EQ(ReadHost(other + "/victim"), "precious");
+  EXPECT_EQ(platform::WritePrivateFile("C:\\DANGLE.BAT", "evil", true), 5);
+  EXPECT_FALSE(fs::exists(other + "/absent"));
+
   // A pipe is neither waited on nor written.
   ASSERT_EQ(mkfifo((root + "/fifo.bat").c_str(), 0600), 0);
   EXPECT_NE(platform::WritePrivateFile("C:\\FIFO.BAT", "x"), 0);

@@ -778,7 +778,7 @@ int ReplaceFileIfUnchanged(const std::string& path, const std::string& data,
   return Replace(path, data, false, false);
 }
 
-int WritePrivateFile(const std::string& path, const std::string& data) {
+int WritePrivateFile(const std::string& path, const std::string& data, bool /*inPlace*/) {
   EnsureDrives();
   std::string host;
   int status = HostPath(path, host, true);
