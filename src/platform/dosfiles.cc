@@ -380,6 +380,7 @@ constexpr int CurrentFileTries = 100;
 int OpenCurrentLocked(const std::string& target, const std::string& dir, int& fd) {
   fd = -1;
   const std::string name = target.substr(target.rfind('/') + 1);
+  int waited = AccessDenied;  // what the last try waited for
   for (int attempt = 0; attempt < CurrentFileTries; ++attempt) {
     if (attempt > 0) Nap(RetryNapNs);
     int f = open(target.c_str(), O_RDWR | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
@@ -390,6 +391,7 @@ int OpenCurrentLocked(const std::string& target, const std::string& dir, int& fd
       int e = errno;
       if (e != ENOENT && e != ESTALE) return ErrnoToDos(e);
       if (ListedInode(dir, name) == 0) return Ok;  // none: it is made anew
+      waited = StatusStaleName;
       continue;  // listed but not reached by its name yet
     }
     struct stat st;
@@ -405,6 +407,7 @@ int OpenCurrentLocked(const std::string& target, const std::string& dir, int& fd
         int e = errno;
         if (e == EAGAIN || e == EACCES || e == EINTR) {  // another save holds it
           close(f);
+          waited = StatusLocked;
           continue;
         }
         // A file system without locks: the listing check below still holds.
@@ -412,12 +415,13 @@ int OpenCurrentLocked(const std::string& target, const std::string& dir, int& fd
     }
     if (ListedInode(dir, name) != st.st_ino) {  // replaced since: the name is stale here
       close(f);
+      waited = StatusStaleName;
       continue;
     }
     fd = f;
     return Ok;
   }
-  return AccessDenied;
+  return waited;
 }
 
 // A save that is to check what it replaces: the check, and what it found.

@@ -68,8 +68,12 @@ int DeleteFile(const std::string& path);
 // reasons a write fails, kept apart so that a message can say which.
 inline constexpr int StatusWriteProtected = 19;  // a read-only file system
 inline constexpr int StatusDiskFull = 39;        // no space left (or no quota)
+inline constexpr int StatusLocked = 33;          // another save held the file throughout
+// A network client kept leading the name to another file than the one the directory
+// lists (a file another host replaced), for longer than a save waits.
+inline constexpr int StatusStaleName = 70;
 // The system's words for a status of the calls above ("Permission denied",
-// "No space left on device", "Read-only file system").
+// "No space left on device", "Read-only file system", "Stale file handle").
 std::string StatusReason(int status);
 
 // This user's plain files in a directory (a DOS path) whose host names start with

@@ -888,6 +888,19 @@ TEST_F(DosTest, ReadListedFileOpensAgainWhenTheFirstReadFindsTheFileGone) {
   EXPECT_EQ(FailReads, 0);
 }
 
+// A save's message says why it failed, in fixed words.
+TEST(StatusReason, NamesEachFailure) {
+  const std::pair<int, const char*> cases[] = {
+      {5, "Permission denied"},
+      {platform::StatusDiskFull, "No space left on device"},
+      {platform::StatusWriteProtected, "Read-only file system"},
+      {platform::StatusLocked, "Locked by another save"},
+      {platform::StatusStaleName, "Stale file handle"},
+      {1234, "Error 1234"},
+  };
+  for (const auto& [status, words] : cases) EXPECT_EQ(platform::StatusReason(status), words);
+}
+
 TEST_F(DosTest, ReadListedFileReadsTheFileTheDirectoryListsNow) {
   const std::string path = root + "/MENUS/MAIN.MNU";
   BeforeNextListing = [&] {
