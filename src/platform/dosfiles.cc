@@ -539,17 +539,38 @@ int ReplaceFileIfUnchanged(const std::string& path, const std::string& data,
 }
 
 namespace {
-// Writes a file of our own in place, owner only, synced; a link or anything but an
-// ordinary file of ours standing there is refused.
+int WriteAllAt(int fd, const char* bytes, size_t count, off_t at) {
+  size_t done = 0;
+  while (done < count) {
+    ssize_t n = pwrite(fd, bytes + done, count - done, at + static_cast<off_t>(done));
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      return ErrnoToDos(errno);
+    }
+    done += static_cast<size_t>(n);
+  }
+  return Ok;
+}
+
+// How much of a file's end a later start reads for its owner line.
+constexpr size_t OwnerTailLength = 512;
+
+// Writes an existing file of our own over in place, owner only, synced; a link or
+// anything but an ordinary file of ours standing there is refused. The new end goes
+// first: a write killed half-way leaves a file that still ends as one of the two
+// versions does, with the line naming who holds it.
 int WriteOwnInPlace(const std::string& host, const std::string& data) {
-  int fd = open(host.c_str(), O_WRONLY | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0600);
+  int fd = open(host.c_str(), O_WRONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
   if (fd < 0) return errno == ELOOP ? AccessDenied : ErrnoToDos(errno);
   struct stat st;
   int status = Ok;
   if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || st.st_uid != geteuid()) status = AccessDenied;
   if (status == Ok && fchmod(fd, 0600) != 0) status = ErrnoToDos(errno);
-  if (status == Ok && ftruncate(fd, 0) != 0) status = ErrnoToDos(errno);
-  if (status == Ok) status = WriteAll(fd, data);
+  const size_t tail = std::min(data.size(), OwnerTailLength), head = data.size() - tail;
+  if (status == Ok) status = WriteAllAt(fd, data.data() + head, tail, static_cast<off_t>(head));
+  if (status == Ok) status = WriteAllAt(fd, data.data(), head, 0);
+  if (status == Ok && ftruncate(fd, static_cast<off_t>(data.size())) != 0)
+    status = ErrnoToDos(errno);
   if (status == Ok && fsync(fd) != 0) status = ErrnoToDos(errno);
   if (close(fd) != 0 && status == Ok) status = ErrnoToDos(errno);
   return status;
@@ -563,13 +584,15 @@ int WritePrivateFile(const std::string& path, const std::string& data, bool inPl
   if (status != Ok) return status;
   // Only an ordinary file of our own is replaced: a link planted there is refused.
   struct stat st;
-  if (lstat(host.c_str(), &st) == 0 && (!S_ISREG(st.st_mode) || st.st_uid != geteuid()))
-    return AccessDenied;
+  const bool exists = lstat(host.c_str(), &st) == 0;
+  if (exists && (!S_ISREG(st.st_mode) || st.st_uid != geteuid())) return AccessDenied;
   // A new file renamed into place: a shell still reading the old one keeps it whole.
+  // Only one that is there already is written in place: made anew, it would stand
+  // empty, naming nobody, should the write be killed before its bytes.
   size_t slash = host.rfind('/');
   std::string dir = slash == std::string::npos ? "." : slash == 0 ? "/" : host.substr(0, slash);
   for (int attempt = 1;; ++attempt) {
-    if (inPlace) {
+    if (inPlace && exists) {
       if ((status = WriteOwnInPlace(host, data)) != Ok) return status;
     } else {
       std::string temp;

@@ -55,8 +55,8 @@ inline constexpr int StaleTempSeconds = 600;
 // Writes path as a new file renamed into place, readable by its owner only (mode
 // 0600); a link or another user's file standing there is refused (5).
 // inPlace: the file is one no other session reads (a session's own batch or
-// restart file, between runs) and is written over as it stands, keeping its
-// identity: a network client may go on leading the name, for a while, to a file
+// restart file, between runs) and, when it is there, is written over as it stands,
+// keeping its identity: a network client may go on leading the name, for a while, to a file
 // that a rename replaced, and a shell opening the batch by its name then finds
 // nothing there ("Stale file handle"). Either way the file is synced and read back
 // by its name, and written once more when it does not come back whole.

@@ -149,6 +149,10 @@ make_volume() {
   # shell reading its command batch so runs nothing and ends with status 0. As the
   # README says, Quadrant needs it off.
   gluster_on s1 volume set "$VOLUME" performance.open-behind off >&2
+  # The client's readdir-ahead hands out a directory's entries as it read them ahead;
+  # linked by name, an entry read before another host replaced the file leads the
+  # name to the file that is gone ("Stale file handle") until it is read again.
+  gluster_on s1 volume set "$VOLUME" performance.readdir-ahead off >&2
 }
 
 # The volume mounted at MOUNT in a host (the same path in every host), with the

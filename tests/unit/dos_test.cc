@@ -4,6 +4,7 @@
 #include "platform/process.h"
 
 #include <dirent.h>
+#include <signal.h>
 #include <dlfcn.h>
 #include <fcntl.h>
 #include <grp.h>
@@ -886,6 +887,39 @@ TEST_F(DosTest, ReadListedFileOpensAgainWhenTheFirstReadFindsTheFileGone) {
   EXPECT_EQ(platform::ReadListedFile("C:\\MENUS\\MAIN.MNU", data, 1000), 0);
   EXPECT_EQ(data, "main");
   EXPECT_EQ(FailReads, 0);
+}
+
+// A session killed while it writes its batch over in place: this process's first
+// pwrite() in a child is its last.
+namespace {
+bool KillAtSecondPwrite = false;
+int PwritesMade = 0;
+}
+
+extern "C" ssize_t pwrite(int fd, const void* bytes, size_t count, off_t at) {
+  if (KillAtSecondPwrite && ++PwritesMade == 2) raise(SIGKILL);
+  using PwriteCall = ssize_t (*)(int, const void*, size_t, off_t);
+  static PwriteCall real = reinterpret_cast<PwriteCall>(dlsym(RTLD_NEXT, "pwrite"));
+  return real(fd, bytes, count, at);
+}
+
+TEST_F(DosTest, AKilledWriteInPlaceStillEndsWithItsOwner) {
+  const std::string old = "old commands\n# OWNER=here 1 2\n";
+  const std::string longer = std::string(2000, 'n') + "\n# OWNER=here 1 2\n";
+  WriteHost(root + "/session.bat", old);
+  chmod((root + "/session.bat").c_str(), 0600);
+  pid_t child = fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    KillAtSecondPwrite = true;
+    platform::WritePrivateFile("C:\\SESSION.BAT", longer, true);
+    _exit(0);
+  }
+  int status = 0;
+  ASSERT_EQ(waitpid(child, &status, 0), child);
+  ASSERT_TRUE(WIFSIGNALED(status)) << "the write was not cut short";
+  const std::string left = ReadHost(root + "/session.bat");
+  EXPECT_EQ(left.substr(left.size() - 17), "# OWNER=here 1 2\n");
 }
 
 // A save's message says why it failed, in fixed words.
