@@ -69,7 +69,8 @@ bool WriteBatch(const std::string& bytes) {
   const std::string path = CommandBatchPath();
   // Last, after the way back: who holds the session, for a later start's clean-up.
   const std::string owner = ActiveDialect() == Dialect::Sh ? OwnerLine(true) : "";
-  int status = platform::WritePrivateFile(path, bytes + owner);
+  // A session's own batch has no reader while the next one is written.
+  int status = platform::WritePrivateFile(path, bytes + owner, !SessionTag.empty());
   if (status == 0) return true;
   dialogs::ShowMessage(FileRefusedMessage,
                        "Could not write file " + files::FailureText(path, status));

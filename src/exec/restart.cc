@@ -231,7 +231,8 @@ std::string RestartFileText() {
 bool WriteRestartFile() {
   const std::string path = RestartFilePath();
   // Who holds the session, for a later start's clean-up (a line the reader skips).
-  int status = platform::WritePrivateFile(path, RestartFileText() + OwnerLine(false));
+  int status =
+      platform::WritePrivateFile(path, RestartFileText() + OwnerLine(false), !SessionTag.empty());
   if (status == 0) return true;
   ReportRefused(path, status);
   return false;
@@ -289,7 +290,8 @@ void ParseRestartFile(const std::string& text) {
 bool ReadRestartFile() {
   const std::string path = RestartFilePath();
   std::string content;
-  if (!files::OpenForReading(path, content)) return false;
+  // One open: on a network file system every look at the file is a round trip.
+  if (platform::ReadWholeFile(path, content) != 0) return false;
   if (!SessionSecret.empty() && RestartSecretOf(content) != SessionSecret) return false;
   ParseRestartFile(content);
   platform::DeleteFile(path);

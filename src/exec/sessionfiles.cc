@@ -80,7 +80,9 @@ bool SessionFileStale(bool recorded, const Owner& owner, int64_t ageSeconds,
 void RemoveStaleSessionFiles() {
   if (SessionTag.empty()) return;
   std::vector<platform::OwnFile> files;
-  if (platform::ListOwnFiles(settings::BatchDir, settings::TempBase + "-", files) != 0) return;
+  // What a session killed while it wrote its batch or restart file left goes too.
+  if (platform::ListOwnFiles(settings::BatchDir, settings::TempBase + "-", files, true) != 0)
+    return;
   const std::string thisHost = platform::HostName();
   for (const platform::OwnFile& file : files) {
     std::string tag;

@@ -36,8 +36,9 @@ bool ParseOwner(const std::string& text, Owner& owner);
 bool SessionFileStale(bool recorded, const Owner& owner, int64_t ageSeconds,
                       const std::string& thisHost);
 
-// Takes away this user's stale session files of TempBase from the batch directory;
-// the session's own files stay.
+// Takes away this user's stale session files of TempBase from the batch directory,
+// and the temporary files of writes killed before their rename there; the
+// session's own files stay.
 void RemoveStaleSessionFiles();
 
 }  // namespace exec

@@ -178,7 +178,9 @@ namespace {
 void LoadInto(Menu& target, const std::string& name, std::string& candidatePassword, int& result) {
   result = 0;
   const bool keysFile = name == KeysFileName;
-  const std::string fileName = keysFile ? name : name + ".MNU";
+  // Upper case, as DOS names its files: the spelling looked for first on the host,
+  // where each name not there costs a round trip on a network file system.
+  const std::string fileName = keysFile ? name : common::UCase(name) + ".MNU";
   if (keysFile) {
     ResetKeyTable(target);
     target.stamp.unreadable = false;
@@ -215,17 +217,14 @@ void LoadInto(Menu& target, const std::string& name, std::string& candidatePassw
       target.stamp.unreadable = true;
     }
   };
-  int64_t size = platform::FileSize(path);
-  if (size < 0 || size > MaxMenuFileBytes) {
-    unusable();
-    return;
-  }
-  bool copying = !fromRamDir && WantRamCopy(ramDir, size);
+  // Read as the directory lists it now: another host may have replaced it a moment
+  // ago, and a save compares with exactly these bytes.
   std::string data;
-  if (platform::ReadWholeFile(path, data) != 0) {
+  if (platform::ReadListedFile(path, data, MaxMenuFileBytes) != 0) {
     unusable();
     return;
   }
+  bool copying = !fromRamDir && WantRamCopy(ramDir, static_cast<int64_t>(data.size()));
 
   // Header plus 99 records for a menu, 99 records for the keys file.
   const int maxRecords = keysFile ? MaxSelections : MaxSelections + 1;

@@ -20,6 +20,8 @@ std::string StatusReason(int status) {
     case WriteProtected: return "Read-only file system";
     case WriteFault: return "Input/output error";
     case DiskFull: return "No space left on device";
+    case StatusLocked: return "Locked by another save";
+    case StatusStaleName: return "Stale file handle";
     default: return "Error " + std::to_string(status);
   }
 }

@@ -143,6 +143,16 @@ make_volume() {
   gluster_on s1 volume start "$VOLUME" >&2 || die "volume start"
   # Writes go on with one brick of the two: the outage is part of the test.
   gluster_on s1 volume set "$VOLUME" cluster.quorum-type none >&2
+  # The client's open-behind answers an open at once and opens on the servers at the
+  # first read, by the file's identity: a file replaced by a rename in between
+  # (another session's save, a batch written again) then reads as missing, and a
+  # shell reading its command batch so runs nothing and ends with status 0. As the
+  # README says, Quadrant needs it off.
+  gluster_on s1 volume set "$VOLUME" performance.open-behind off >&2
+  # The client's readdir-ahead hands out a directory's entries as it read them ahead;
+  # linked by name, an entry read before another host replaced the file leads the
+  # name to the file that is gone ("Stale file handle") until it is read again.
+  gluster_on s1 volume set "$VOLUME" performance.readdir-ahead off >&2
 }
 
 # The volume mounted at MOUNT in a host (the same path in every host), with the

@@ -10,26 +10,30 @@
 # At the end the figures are printed; the run fails when a check failed.
 #
 #   tests/cluster/run.sh [SECONDS] [--hosts N] [--delay MS[+JITTER]] [--build DIR] [--short]
+#   tests/cluster/run.sh --trace [--delay MS[+JITTER]]
 #
 # SECONDS: length of the workload (default 120). --hosts: 2 or 3 (default 3).
 # --delay: every host's link to the servers is slowed by MS (+-JITTER) milliseconds
 # each way (vde_switch and wirefilter). --build: the build tree to install (default
 # build/ of this checkout). --short: 30 s on two hosts, as the test suite runs it.
+# --trace: no workload; one exit-mode round trip on a quiet volume under strace,
+# with the calls that waited on the volume.
 # Needs root, /dev/fuse, glusterfs-server, glusterfs-client, tmux, iproute2, util-linux;
 # without them it says why and exits 0 (skipped).
 set -uo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
 repo=$(cd "$here/../.." && pwd)
 
-DURATION=120 HOSTS=3 DELAY="" BUILD="$repo/build"
+DURATION=120 HOSTS=3 DELAY="" BUILD="$repo/build" TRACE=""
 while [ $# -gt 0 ]; do
   case $1 in
   --hosts) HOSTS=$2; shift ;;
   --delay) DELAY=$2; shift ;;
   --build) BUILD=$2; shift ;;
   --short) DURATION=30 HOSTS=2 ;;
+  --trace) TRACE=1 HOSTS=2 ;;
   [0-9]*) DURATION=$1 ;;
-  *) echo "usage: $0 [SECONDS] [--hosts 2|3] [--delay MS[+JITTER]] [--build DIR] [--short]" >&2; exit 2 ;;
+  *) echo "usage: $0 [SECONDS] [--hosts 2|3] [--delay MS[+JITTER]] [--build DIR] [--short|--trace]" >&2; exit 2 ;;
   esac
   shift
 done
@@ -127,5 +131,10 @@ for who in "${ADMINS[@]}" "${PLAIN[@]}"; do
 done
 for who in "${ADMINS[@]}"; do usermod -a -G "$GROUP" "${ACCOUNT[$who]}"; done
 
+if [ -n "$TRACE" ]; then
+  command -v strace >/dev/null 2>&1 || skip "--trace needs strace"
+  trace_round_trip
+  exit 0
+fi
 run_workload
 print_figures

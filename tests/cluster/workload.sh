@@ -13,7 +13,9 @@ stat_line() { printf '%s\n' "$*" >>"$STATS/$HOST.$WHO"; }
 fail() {
   event "FAIL $HOST $WHO: $*"
   stat_line "fail $*"
-  { echo "--- $HOST $WHO, $(($(now_ms) - START_MS)) ms into the run: $*"; shot; } >>"$WORK/failures.txt"
+  { echo "--- $HOST $WHO, $(($(now_ms) - START_MS)) ms into the run: $*"; shot
+    echo "(the last errors of the volume's client on $HOST:)"
+    grep ' [EW] \[' "$WORK/client-$HOST.log" 2>/dev/null | tail -4 | cut -c1-300; } >>"$WORK/failures.txt"
 }
 
 # tmux of a host (one server per host, as root; each user's pane runs as that user).
@@ -133,6 +135,29 @@ walk() {
   stat_line "rt walk $(($(now_ms) - t0))"
 }
 
+# Back to the main menu from a window left open. One Escape at a time: at the main
+# menu an Escape asks "Exit Quadrant", and Esc there leaves the program (as Y
+# does), which would look like a session that ended by itself.
+back_to_menu() {
+  local i
+  at_menu() { has "Cluster Main" && ! has "Transfer" && ! has "Exit Quadrant"; }
+  settled() { at_menu || has "Exit Quadrant" || ! pane_children | grep -q .; }
+  # A screen being drawn again (a re-entry on a slow volume) is left to finish: a
+  # key sent meanwhile would wait in the terminal and answer a later question.
+  until_ok 20 settled
+  for i in 1 2 3; do
+    if has "Exit Quadrant"; then
+      keys n
+      wait_gone "Exit Quadrant" 10
+    fi
+    at_menu && return 0
+    pane_children | grep -q . || return 1
+    keys Escape
+    until_ok 10 eval 'at_menu || has "Exit Quadrant"'
+  done
+  at_menu
+}
+
 # The setup editor: a new screen-save delay, saved (into the user's own setup).
 setup_save() {
   keys /
@@ -144,17 +169,15 @@ setup_save() {
   text 240
   keys Enter
   wait_gone "Enter new number of seconds" 20 || { fail "setup: the question stays"; return 1; }
-  local i
-  for i in 1 2 3 4; do
-    has "Save setup changes" && break
-    keys Escape
-    sleep 0.5
-  done
-  wait_text "Save setup changes" 10 || { fail "setup: no save question"; return 1; }
-  keys y
-  wait_gone "RamCopy=" 20 || { fail "setup: the setup stays open"; return 1; }
+  # One Escape leaves the setup menu with the question; a second one sent while it
+  # is drawn would answer it, and a third would leave the system menu.
   keys Escape
-  wait_gone "Transfer" 20
+  wait_text "Save setup changes" 20 || { fail "setup: no save question"; return 1; }
+  keys y
+  wait_gone "RamCopy=" 30 || { fail "setup: the setup stays open"; return 1; }
+  wait_text "Transfer" 20 || { fail "setup: not back in the system menu"; return 1; }
+  keys Escape
+  wait_gone "Transfer" 20 || { fail "setup: the system menu stays open"; return 1; }
   local file=${HOME_OF[$WHO]}/.local/state/quadrant/qx.set
   if in_node "$HOST" "$LIB/setuptrailer" get "$file" 2>/dev/null | grep -qx "ScreenSave=240" &&
     [ "$(in_node "$HOST" stat -c %s "$file")" = 488 ]; then
@@ -188,11 +211,10 @@ user_driver() {  # host who
       kill_session "at the menu"
     fi
     # A driver that lost its screen starts a new session rather than spin.
-    if ! has "Cluster Main"; then
+    if ! has "Cluster Main" || has "Exit Quadrant"; then
       event "restart $HOST $WHO: the menu was not on screen"
-      keys Escape Escape
-      sleep 0.5
-      has "Cluster Main" || { kill_session "to recover" || return; }
+      { echo "--- $HOST $WHO, $(($(now_ms) - START_MS)) ms into the run: not at the menu"; shot; } >>"$WORK/notes.txt"
+      back_to_menu || { kill_session "to recover" || return; }
     fi
   done
   quit_session || fail "did not quit at the end"
@@ -202,11 +224,40 @@ user_driver() {  # host who
 }
 
 # --- The administrators: each changes its own selection of SHARED, in turn.
-shared_text() { in_node "$HOST" "$INST/bin/quadrant-mnu" to-text "$LIB/SHARED.MNU" - 2>/dev/null; }
+# The shared menu as text. A read that fails (the volume may answer EIO or ESTALE
+# for a moment while a brick goes or comes back) is tried again: it is no proof
+# that a selection is missing.
+shared_text() {
+  local i
+  for i in 1 2 3 4 5; do
+    in_node "$HOST" "$INST/bin/quadrant-mnu" to-text "$LIB/SHARED.MNU" - 2>/dev/null && return 0
+    event "read of SHARED.MNU failed on $HOST (tried again)"
+    sleep 0.5
+  done
+  return 1
+}
 shared_has() { shared_text | grep -qxF -- "selection: $1"; }
+# A selection that a save is to have kept: missing once may be a stale read of this
+# host; missing again a second later, from this host and from the other, is a loss.
+shared_kept() {  # selection other-host
+  shared_has "$1" && return 0
+  sleep 1
+  shared_has "$1" && { event "SHARED.MNU read stale on $HOST for a moment"; return 0; }
+  local mine=$HOST
+  HOST=$2 shared_has "$1" && { event "SHARED.MNU stale on $mine, whole on $2"; return 0; }
+  { echo "--- SHARED.MNU as $mine reads it, lacking '$1':"; shared_text
+    echo "--- listing with inodes on $mine and $2:"
+    in_node "$mine" ls -li "$LIB"; in_node "$2" ls -li "$LIB"
+    local s rel=${LIB#"$MOUNT"/}
+    for s in s1 s2; do
+      echo "--- SHARED.MNU on the brick of $s:"
+      "$INST/bin/quadrant-mnu" to-text "$WORK/$s/brick/$rel/SHARED.MNU" - | grep '^selection'
+    done; } >>"$WORK/failures.txt" 2>&1
+  return 1
+}
 turn_is() { [ "$(cat "$WORK/turn")" = "$1" ]; }
-admin_driver() {  # host who other
-  HOST=$1 WHO=$2
+admin_driver() {  # host who other other-host
+  HOST=$1 WHO=$2 OTHER_HOST=$4
   local other=$3 n=0 tries saved own
   own=$([ "$WHO" = a1 ] && echo Home || echo "Home Down")
   open_pane && launch || { fail "no first menu"; return; }
@@ -247,7 +298,7 @@ admin_driver() {  # host who other
     if [ $saved = 1 ]; then
       stat_line "edit"
       [ "$tries" -gt 1 ] && stat_line "redone"
-      if shared_has "$theirs"; then stat_line "found"; else fail "edit: '$theirs' lost from SHARED.MNU"; fi
+      if shared_kept "$theirs" "$OTHER_HOST"; then stat_line "found"; else fail "edit: '$theirs' lost from SHARED.MNU"; fi
       echo "$want" >"$WORK/last.$WHO"
     else
       fail "edit '$want' not saved"
@@ -309,9 +360,9 @@ run_workload() {
       pids+=($!)
     done
   done
-  admin_driver h1 a1 a2 &
+  admin_driver h1 a1 a2 h2 &
   pids+=($!)
-  admin_driver h2 a2 a1 &
+  admin_driver h2 a2 a1 h1 &
   pids+=($!)
   brick_outage &
   pids+=($!)
@@ -367,9 +418,30 @@ print_figures() {
   in_node h1 sh -c "find '$MOUNT' -name '.quadrant-*' -print;
     for d in '$MOUNT'/home/*/.local/state/quadrant; do
       find \"\$d\" -mindepth 1 ! -name qx.set ! -name '.quadrant-*' -print; done" >"$WORK/leftovers" 2>/dev/null
-  leftovers=$(wc -l <"$WORK/leftovers")
-  echo "leftover files: $leftovers"
-  sed 's/^/  /' "$WORK/leftovers"
+  # A file whose owner (named in a temporary's name, or on a session file's OWNER=
+  # line) still runs is no leftover yet: counted apart, and said so.
+  local live=0 path owner host pid stamp
+  : >"$WORK/leftovers.dead"
+  while IFS= read -r path; do
+    owner=$(basename "$path" | sed -n 's/^\.quadrant-[A-Za-z0-9]\{6\}-\(.*\)\.\([0-9]*\)\.\([0-9]*\)$/\1 \2 \3/p')
+    [ -n "$owner" ] || owner=$(in_node h1 tail -c 512 "$path" 2>/dev/null | tr -d '\r' |
+      sed -n 's/^#* *OWNER=\([^ ]*\) \([0-9]*\) *\([0-9]*\)$/\1 \2 \3/p' | tail -1)
+    read -r host pid stamp <<<"$owner"
+    if [ -n "${host:-}" ] && [ -n "${NODE_PID[$host]:-}" ] &&
+      in_node "$host" sh -c "[ -r /proc/$pid/stat ] && [ -z '$stamp' -o \"\$(cut -d' ' -f22 /proc/$pid/stat)\" = '$stamp' ]"; then
+      live=$((live + 1))
+      echo "  (its process $pid on $host still runs) $path"
+    else
+      echo "$path" >>"$WORK/leftovers.dead"
+    fi
+  done <"$WORK/leftovers"
+  leftovers=$(wc -l <"$WORK/leftovers.dead")
+  echo "leftover files: $leftovers (besides $live of processes still running)"
+  sed 's/^/  /' "$WORK/leftovers.dead"
+  while IFS= read -r path; do
+    echo "  $(basename "$path"): $(in_node h1 stat -c '%s bytes, written %y' "$path" 2>&1)," \
+      "ends: $(in_node h1 tail -c 120 "$path" 2>/dev/null | tr '\r\n' '  ')"
+  done <"$WORK/leftovers.dead"
   # Process ids that sessions had on more than one host at some time.
   local shared_pids
   shared_pids=$(for h in "${HOST_NAMES[@]}"; do
@@ -389,9 +461,85 @@ print_figures() {
   echo "failures: $failures"
   echo "log (each line once, with its count):"
   sort "$EVENTS" | uniq -c | sort -rn | sed 's/^ */  /'
+  if [ -s "$WORK/notes.txt" ]; then
+    echo "--- screens where a driver found no menu (it went back to it)"
+    cat "$WORK/notes.txt"
+  fi
   if [ -s "$WORK/failures.txt" ]; then
     echo "--- screens at the failures"
     cat "$WORK/failures.txt"
   fi
   [ "$failures" = 0 ] && [ "$leftovers" = 0 ]
+}
+
+# --- One quiet exit-mode round trip of u1 on h1 under strace (--trace): where its
+# time goes, call by call. The trips around it are timed without strace.
+timed_trips() {  # count: mean ms of that many exit-mode round trips
+  local i t0 before total=0
+  for i in $(seq "$1"); do
+    before=$(runs)
+    t0=$(now_ms)
+    keys a
+    until_ok 60 runs_above "$before" && wait_text "Cluster Main" 60 || die "trace: a trip did not come back"
+    total=$((total + $(now_ms) - t0))
+    sleep 0.5
+  done
+  echo $((total / $1))
+}
+trace_round_trip() {
+  HOST=h1 WHO=u1
+  local trace=/tmp/q21-trace mean_before mean_after
+  mkdir -p "$STATS"
+  : >"$EVENTS"
+  open_pane && launch || die "trace: no first menu"
+  mean_before=$(timed_trips 5)
+  quit_session || die "trace: did not quit"
+  keys C-u
+  text "cd; clear; strace -f -tt -T -o $trace menu; echo exit=\$?"
+  keys Enter
+  wait_text "Cluster Main" 60 || die "trace: no menu under strace"
+  sleep 1
+  local t0 t1 before
+  before=$(runs)
+  t0=$(now_ms)
+  keys a
+  until_ok 60 runs_above "$before" && wait_text "Cluster Main" 60 || die "trace: the trip did not come back"
+  t1=$(now_ms)
+  sleep 1
+  quit_session || die "trace: did not quit under strace"
+  launch || die "trace: no menu after strace"
+  mean_after=$(timed_trips 5)
+  quit_session
+  in_node "$HOST" cat "$trace" >"$WORK/trace.txt"
+  [ -n "${TRACE_KEEP:-}" ] && cp "$WORK/trace.txt" "$TRACE_KEEP"
+  echo
+  echo "=== one exit-mode round trip of u1 on h1${DELAY:+, links slowed by $DELAY ms each way}"
+  echo "mean of 5 trips without strace: $mean_before ms before, $mean_after ms after; the traced one: $((t1 - t0)) ms"
+  # The calls from the key that chose the selection (the read of "a") to the
+  # menu drawn again (the last write to the terminal before the next key read).
+  awk '
+    { line[NR] = $0 }
+    END {
+      for (i = 1; i <= NR; ++i) if (line[i] ~ /read\(0, "a"/) { from = i; break }
+      for (i = from; i <= NR; ++i) if (line[i] ~ /execve\(.*quadrant/) last = i
+      for (i = last; i <= NR; ++i) if (line[i] ~ /read\(0, "\\33/) { to = i; break }
+      n = 0; slow = 0
+      for (i = from; i <= to; ++i) {
+        s = line[i]
+        if (!match(s, /<[0-9.]+>$/)) continue
+        d = substr(s, RSTART + 1, RLENGTH - 2) * 1000
+        split(s, w, " "); call = w[3] == "<..." ? w[4] : w[3]; sub(/\(.*/, "", call)
+        # Waiting for a child or for the terminal is no file-system time.
+        if (call ~ /^(wait4|waitid|ppoll|poll|pselect6|select|rt_sigsuspend|rt_sigtimedwait|pause)$/) continue
+        if (s ~ /read\(0,/) continue
+        total[call] += d; count[call]++; n++; all += d
+        if (d >= 5) { slow++; slowt += d; printf "  %7.1f ms  %s\n", d, substr(s, 1, 160) > "/dev/stderr" }
+      }
+      printf "system calls: %d, %.0f ms in all; %d of 5 ms or more, %.0f ms\n", n, all, slow, slowt
+      printf "by kind (count, total ms):\n"
+      for (c in total) if (total[c] >= 1) printf "  %-14s %5d %8.1f\n", c, count[c], total[c] | "sort -k3 -rn"
+      close("sort -k3 -rn")
+    }' "$WORK/trace.txt" 2>"$WORK/trace-slow.txt"
+  echo "the slow calls, in order:"
+  cat "$WORK/trace-slow.txt"
 }

@@ -353,16 +353,15 @@ test_killed_save() {
   check "killed save: the record is saved now" test "$(field "$program" BatchDir)" = ""
   check "killed save: 102 goes with a key" dismiss 102
   check "killed save: quits" quit_quadrant
-  check "killed save: a young copy is left to the save that may own it" test -f "$INSTALL/$temp"
-  # Once older than any save takes, the next save removes it; nothing else goes.
-  touch -d '-1 hour' "$INSTALL/$temp"
+  # The copy names the process that wrote it, which is gone: the next save took it.
+  check "killed save: the copy of the killed process is removed by the next save" \
+    test ! -e "$INSTALL/$temp"
   echo keep >"$INSTALL/.quadrant-notes"
   touch -d '-1 hour' "$INSTALL/.quadrant-notes"
   launch "" /I
   check "killed save: a later /I saves" wait_for "Message number 102" 10
   check "killed save: the later 102 goes with a key" dismiss 102
   check "killed save: the later start quits" quit_quadrant
-  check "killed save: the stale copy is removed by the later save" test ! -e "$INSTALL/$temp"
   check "killed save: a file of another name pattern stays" test -f "$INSTALL/.quadrant-notes"
   rm -f "$INSTALL/.quadrant-notes"
   check "killed save: nothing else is left behind" no_leftovers

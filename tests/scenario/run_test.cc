@@ -405,7 +405,7 @@ TEST_F(Run, SessionFilesRecordTheirHostAndProcess) {
 // A start takes away the files of sessions that are over: of this host when their
 // process is gone (or its id now belongs to a younger process), of other hosts and
 // without a record once they are a week old; a live session's, its own, and other
-// names stay.
+// names stay. So do the temporary files of writes killed there, by their own rule.
 TEST_F(Run, AStartTakesAwayTheFilesOfSessionsThatAreOver) {
   const std::string host = platform::HostName();
   pid_t child = fork();
@@ -416,11 +416,15 @@ TEST_F(Run, AStartTakesAwayTheFilesOfSessionsThatAreOver) {
   const std::string me = std::to_string(getpid()), myStamp = platform::ProcessStamp(getpid());
   constexpr int64_t Day = 24 * 60 * 60;
   struct Case {
-    const char* name;
+    std::string name;
     std::string text;
     int64_t age;
     bool stays;
   } cases[] = {
+      // The temporary file of a write killed before its rename names its writer.
+      {".quadrant-Gone01-" + host + "." + std::to_string(child) + "." + goneStamp, "x", 0, false},
+      {".quadrant-Live01-" + host + "." + me + "." + myStamp, "x", 0, true},
+      {".quadrant-Else01-elsewhere.example.1.5", "x", 0, true},
       {"quadranx-00000000000a.rst", "OWNER=" + host + " " + std::to_string(child) + " " + goneStamp + "\r\n", 0, false},
       {"quadranx-00000000000b.bat", "true\n# OWNER=" + host + " " + std::to_string(child) + "\n", 0, false},
       {"quadranx-00000000000c.rst", "OWNER=" + host + " " + me + " " + myStamp + "\r\n", 30 * Day, true},

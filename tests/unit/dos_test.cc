@@ -3,17 +3,23 @@
 #include "platform/dos.h"
 #include "platform/process.h"
 
+#include <dirent.h>
+#include <signal.h>
+#include <dlfcn.h>
 #include <fcntl.h>
 #include <grp.h>
 #include <stdlib.h>
 #include <pwd.h>
 #include <sys/stat.h>
+#include <sys/vfs.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <set>
 
 #include <gtest/gtest.h>
@@ -838,6 +844,164 @@ TEST_F(DosTest, ReplaceFileNoFollowRefusesALink) {
   EXPECT_EQ(ReadHost(root + "/MENUS/MAIN.MNU"), "plain");
 }
 
+// A network client may lead a name, for a moment, to a file that another host has
+// replaced; the directory's listing is the file system's own word. Here the other
+// host's replacement comes between the reader's open and its look at the listing:
+// this process's next opendir() runs it first.
+namespace {
+std::function<void()> BeforeNextListing;
+}
+
+extern "C" DIR* opendir(const char* name) {
+  if (BeforeNextListing) {
+    auto replace = std::move(BeforeNextListing);
+    BeforeNextListing = nullptr;
+    replace();
+  }
+  using OpendirCall = DIR* (*)(const char*);
+  static OpendirCall real = reinterpret_cast<OpendirCall>(dlsym(RTLD_NEXT, "opendir"));
+  return real(name);
+}
+
+// A network file system may lose a write it acknowledged: this process's renames
+// can empty the file they put in place, as often as asked.
+namespace {
+int SpoilRenames = 0;
+}
+
+// The directory taken for one on a network file system (a FUSE client's), where a
+// session's files are written with their checks.
+namespace {
+bool OnSharedDisk = false;
+}
+
+extern "C" int statfs(const char* path, struct statfs* fs) noexcept {
+  using StatfsCall = int (*)(const char*, struct statfs*);
+  static StatfsCall real = reinterpret_cast<StatfsCall>(dlsym(RTLD_NEXT, "statfs"));
+  const int result = real(path, fs);
+  if (result == 0 && OnSharedDisk) fs->f_type = 0x65735546;  // FUSE
+  return result;
+}
+
+extern "C" int rename(const char* from, const char* to) noexcept {
+  using RenameCall = int (*)(const char*, const char*);
+  static RenameCall real = reinterpret_cast<RenameCall>(dlsym(RTLD_NEXT, "rename"));
+  const int result = real(from, to);
+  if (result == 0 && SpoilRenames > 0) {
+    --SpoilRenames;
+    if (truncate(to, 0) != 0) return -1;
+  }
+  return result;
+}
+
+TEST_F(DosTest, WritePrivateFileReadsBackWhatItWrote) {
+  OnSharedDisk = true;
+  // Lost once: written again, whole.
+  SpoilRenames = 1;
+  EXPECT_EQ(platform::WritePrivateFile("C:\\QUADRANX.BAT", "echo hi\n"), 0);
+  EXPECT_EQ(ReadHost(root + "/quadranx.bat"), "echo hi\n");
+  // Lost every time: the failure is told, not a batch that runs as nothing.
+  SpoilRenames = 2;
+  EXPECT_NE(platform::WritePrivateFile("C:\\QUADRANX.BAT", "echo again\n"), 0);
+  SpoilRenames = 0;
+  OnSharedDisk = false;
+}
+
+// A client that answers an open at once and opens on the server at the first read
+// (GlusterFS's open-behind) fails that read when the file was replaced meanwhile:
+// this process's next reads can fail so.
+namespace {
+int FailReads = 0;
+}
+
+extern "C" ssize_t read(int fd, void* buffer, size_t count) {
+  using ReadCall = ssize_t (*)(int, void*, size_t);
+  static ReadCall real = reinterpret_cast<ReadCall>(dlsym(RTLD_NEXT, "read"));
+  if (FailReads > 0) {
+    --FailReads;
+    errno = ENOENT;
+    return -1;
+  }
+  return real(fd, buffer, count);
+}
+
+TEST_F(DosTest, ReadListedFileOpensAgainWhenTheFirstReadFindsTheFileGone) {
+  std::string data;
+  FailReads = 2;
+  EXPECT_EQ(platform::ReadListedFile("C:\\MENUS\\MAIN.MNU", data, 1000), 0);
+  EXPECT_EQ(data, "main");
+  EXPECT_EQ(FailReads, 0);
+}
+
+// A session killed while it writes its batch over in place: this process's first
+// pwrite() in a child is its last.
+namespace {
+bool KillAtSecondPwrite = false;
+int PwritesMade = 0;
+}
+
+extern "C" ssize_t pwrite(int fd, const void* bytes, size_t count, off_t at) {
+  if (KillAtSecondPwrite && ++PwritesMade == 2) raise(SIGKILL);
+  using PwriteCall = ssize_t (*)(int, const void*, size_t, off_t);
+  static PwriteCall real = reinterpret_cast<PwriteCall>(dlsym(RTLD_NEXT, "pwrite"));
+  return real(fd, bytes, count, at);
+}
+
+TEST_F(DosTest, AKilledWriteInPlaceStillEndsWithItsOwner) {
+  const std::string old = "old commands\n# OWNER=here 1 2\n";
+  const std::string longer = std::string(2000, 'n') + "\n# OWNER=here 1 2\n";
+  WriteHost(root + "/session.bat", old);
+  chmod((root + "/session.bat").c_str(), 0600);
+  pid_t child = fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    OnSharedDisk = true;
+    KillAtSecondPwrite = true;
+    platform::WritePrivateFile("C:\\SESSION.BAT", longer, true);
+    _exit(0);
+  }
+  int status = 0;
+  ASSERT_EQ(waitpid(child, &status, 0), child);
+  ASSERT_TRUE(WIFSIGNALED(status)) << "the write was not cut short";
+  const std::string left = ReadHost(root + "/session.bat");
+  EXPECT_EQ(left.substr(left.size() - 17), "# OWNER=here 1 2\n");
+}
+
+// A save's message says why it failed, in fixed words.
+TEST(StatusReason, NamesEachFailure) {
+  const std::pair<int, const char*> cases[] = {
+      {5, "Permission denied"},
+      {platform::StatusDiskFull, "No space left on device"},
+      {platform::StatusWriteProtected, "Read-only file system"},
+      {platform::StatusLocked, "Locked by another save"},
+      {platform::StatusStaleName, "Stale file handle"},
+      {1234, "Error 1234"},
+  };
+  for (const auto& [status, words] : cases) EXPECT_EQ(platform::StatusReason(status), words);
+}
+
+TEST_F(DosTest, ReadListedFileReadsTheFileTheDirectoryListsNow) {
+  const std::string path = root + "/MENUS/MAIN.MNU";
+  BeforeNextListing = [&] {
+    WriteHost(root + "/MENUS/theirs", "theirs");
+    ASSERT_EQ(rename((root + "/MENUS/theirs").c_str(), path.c_str()), 0);
+  };
+  std::string data;
+  EXPECT_EQ(platform::ReadListedFile("C:\\MENUS\\MAIN.MNU", data, 1000), 0);
+  EXPECT_EQ(data, "theirs");  // not "main", which the first open had reached
+  // A linked name leads elsewhere by design: read at once, no waiting for a listing
+  // that names the link.
+  ASSERT_EQ(symlink((root + "/readme.txt").c_str(), (root + "/MENUS/LINK.MNU").c_str()), 0);
+  const auto start = std::chrono::steady_clock::now();
+  EXPECT_EQ(platform::ReadListedFile("C:\\MENUS\\LINK.MNU", data, 1000), 0);
+  EXPECT_EQ(data, "hello");
+  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(500));
+  // Over the limit, missing: refused, and data is left alone.
+  EXPECT_EQ(platform::ReadListedFile("C:\\MENUS\\MAIN.MNU", data, 5), 8);
+  EXPECT_EQ(platform::ReadListedFile("C:\\MENUS\\NONE.MNU", data, 1000), 2);
+  EXPECT_EQ(data, "hello");
+}
+
 TEST_F(DosTest, ReplaceFileIfUnchangedReplacesOnlyWhatWasRead) {
   const std::string path = root + "/MENUS/MAIN.MNU";
   bool exists = false;
@@ -966,11 +1130,29 @@ TEST_F(DosTest, ReplaceFileRemovesStaleTemporariesOfKilledSaves) {
     times[1] = times[0];
     ASSERT_EQ(utimensat(AT_FDCWD, path.c_str(), times, AT_SYMLINK_NOFOLLOW), 0) << path;
   };
+  // A name that says who wrote it: host, process id and that process's start.
+  const std::string host = platform::HostName();
+  const std::string me = std::to_string(getpid()), myStamp = platform::ProcessStamp(getpid());
+  pid_t ended = fork();
+  ASSERT_GE(ended, 0);
+  if (ended == 0) _exit(0);
+  ASSERT_EQ(waitpid(ended, nullptr, 0), ended);
   struct Case {
-    const char* name;
+    std::string name;
     int ageSeconds;  // negative: in the future
     bool removed;
   } cases[] = {
+      // This host's: gone once the process that wrote it is, young or not.
+      {".quadrant-Live01-" + host + "." + me + "." + myStamp, 60, false},
+      {".quadrant-NoStmp-" + host + "." + me + ".", 60, false},
+      {".quadrant-Ended1-" + host + "." + std::to_string(ended) + ".1", 60, true},
+      {".quadrant-Reuse1-" + host + "." + me + ".1", 60, true},  // the id, another process
+      {".quadrant-Live02-" + host + "." + me + "." + myStamp, stale + 60, true},
+      // Another host's process cannot be asked after: only the age counts.
+      {".quadrant-Else01-elsewhere." + std::to_string(ended) + ".1", 60, false},
+      {".quadrant-Else02-elsewhere." + me + "." + myStamp, stale + 60, true},
+      {".quadrant-Bad001-" + host + ".x1.1", stale + 60, false},
+      {".quadrant-Bad002-." + me + ".1", stale + 60, false},
       {".quadrant-AbC123", stale + 60, true},
       {".quadrant-zz9ZZ0", 30 * 24 * 3600, true},
       {".quadrant-Young1", stale - 60, false},  // a save may still be writing it
@@ -1017,8 +1199,10 @@ TEST_F(DosTest, ReplaceFileRemovesStaleTemporariesOfKilledSaves) {
   int temps = 0;
   for (auto& e : fs::directory_iterator(menus))
     if (e.path().filename().string().rfind(".quadrant-", 0) == 0) ++temps;
-  // Kept: the young one, the future one, three odd names, the link, the directory.
-  EXPECT_EQ(temps, 7 + (foreign ? 1 : 0));
+  // Kept: the young one, the future one, three odd names, the link, the directory,
+  // and of the named ones two of live processes, a young one of another host and
+  // two odd names.
+  EXPECT_EQ(temps, 12 + (foreign ? 1 : 0));
 }
 
 TEST_F(DosTest, WritePrivateFileRefusesLinksAndIsOwnerOnly) {
@@ -1055,6 +1239,23 @@ TEST_F(DosTest, WritePrivateFileRefusesLinksAndIsOwnerOnly) {
     EXPECT_EQ(platform::WritePrivateFile("C:\\FOREIGN.BAT", "mine"), 5);
     EXPECT_EQ(ReadHost(root + "/foreign.bat"), "theirs");
   }
+
+  // A session's own file written in place keeps its identity (a client may go on
+  // leading the name to a replaced one), under the same rules.
+  OnSharedDisk = true;
+  chmod((root + "/quadranx.bat").c_str(), 0644);
+  ASSERT_EQ(stat((root + "/quadranx.bat").c_str(), &st), 0);
+  const ino_t before = st.st_ino;
+  ASSERT_EQ(platform::WritePrivateFile("C:\\QUADRANX.BAT", "echo again\n", true), 0);
+  ASSERT_EQ(stat((root + "/quadranx.bat").c_str(), &st), 0);
+  EXPECT_EQ(st.st_ino, before);
+  EXPECT_EQ(st.st_mode & 07777, 0600u);
+  EXPECT_EQ(ReadHost(root + "/quadranx.bat"), "echo again\n");
+  EXPECT_EQ(platform::WritePrivateFile("C:\\QUADRANX.RST", "evil", true), 5);
+  EXPECT_EQ(ReadHost(other + "/victim"), "precious");
+  EXPECT_EQ(platform::WritePrivateFile("C:\\DANGLE.BAT", "evil", true), 5);
+  EXPECT_FALSE(fs::exists(other + "/absent"));
+  OnSharedDisk = false;
 
   // A pipe is neither waited on nor written.
   ASSERT_EQ(mkfifo((root + "/fifo.bat").c_str(), 0600), 0);

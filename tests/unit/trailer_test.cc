@@ -249,17 +249,10 @@ TEST_F(TrailerTest, SaveKilledBeforeTheRenameLeavesTheOldProgram) {
   std::vector<std::string> left = leftovers();
   ASSERT_EQ(left.size(), 1u);
   EXPECT_EQ(fs::file_size(left[0]), before.size());
-  // The next save works over it; while it is young it may be a running save's.
+  // Its name says which process of this host wrote it: that one is gone, so the
+  // next save takes the copy away at once.
   EXPECT_TRUE(WriteSetupIntoFile("C:\\PROG", SavedRecord("Office"), SetupSearchDistance));
   EXPECT_EQ(ReadHost(host).size(), before.size());
-  EXPECT_EQ(leftovers(), left);
-  // Once older than any save takes, the next save takes it away.
-  struct timespec times[2];
-  clock_gettime(CLOCK_REALTIME, &times[0]);
-  times[0].tv_sec -= platform::StaleTempSeconds + 1;
-  times[1] = times[0];
-  ASSERT_EQ(utimensat(AT_FDCWD, left[0].c_str(), times, 0), 0);
-  EXPECT_TRUE(WriteSetupIntoFile("C:\\PROG", SavedRecord("Home"), SetupSearchDistance));
   EXPECT_TRUE(leftovers().empty());
   EXPECT_EQ(RunFile(host), 0);
 }

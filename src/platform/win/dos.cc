@@ -669,11 +669,17 @@ std::string ProgramHostDir() {
 }
 
 int ReadWholeFile(const std::string& path, std::string& data) {
+  return ReadListedFile(path, data, ReadLimit);
+}
+
+// Windows opens a name as the directory lists it: no client keeps a replaced file
+// under it, so this is the plain read with the caller's limit.
+int ReadListedFile(const std::string& path, std::string& data, int64_t maxBytes) {
   HANDLE h;
   int64_t size = 0;
   int status = OpenRegular(path, h, size);
   if (status != Ok) return status;
-  if (size > ReadLimit) {
+  if (size > std::min<int64_t>(maxBytes, ReadLimit)) {
     CloseHandle(h);
     return NotEnoughMemory;
   }
@@ -733,12 +739,14 @@ bool OwnedByUser(const std::string& host) {
 }
 }  // namespace
 
-int ListOwnFiles(const std::string& dosDir, const std::string& prefix, std::vector<OwnFile>& files) {
+int ListOwnFiles(const std::string& dosDir, const std::string& prefix, std::vector<OwnFile>& files,
+                 bool sweepTemporaries) {
   files.clear();
   EnsureDrives();
   std::string host;
   int status = HostPath(dosDir, host);
   if (status != Ok) return status;
+  if (sweepTemporaries) RemoveStaleTemps(host);
   WIN32_FIND_DATAW fd;
   HANDLE h = FindFirstFileExW(win::Wide(JoinHost(host, {"*"})).c_str(), FindExInfoStandard, &fd,
                               FindExSearchNameMatch, nullptr, 0);
@@ -814,7 +822,7 @@ int ReplaceFileIfUnchanged(const std::string& path, const std::string& data,
   return Replace(path, data, false, false);
 }
 
-int WritePrivateFile(const std::string& path, const std::string& data) {
+int WritePrivateFile(const std::string& path, const std::string& data, bool /*inPlace*/) {
   EnsureDrives();
   std::string host;
   int status = HostPath(path, host, true);
