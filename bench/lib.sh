@@ -28,7 +28,7 @@ build_targets() {
 # Builds the pseudo-terminal driver beside them; sets ptybench to its path.
 build_ptybench() {
   cmake -S "$repo/bench" -B "$build/bench" -G Ninja >/dev/null
-  ninja -C "$build/bench" ptybench >/dev/null
+  ninja -C "$build/bench" >/dev/null
   ptybench=$build/bench/ptybench
 }
 

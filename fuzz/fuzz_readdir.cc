@@ -2,20 +2,16 @@
 // find emulation: names with odd bytes, names that differ only in case, directories
 // and files of one name, and a directory of thousands of entries. The list is
 // sorted and within its limit, its width the longest name; message 904 comes
-// exactly when the limit cut it; every name opens an entry of the kind listed (in
-// the big directory, read in several parts, a name of several spellings is of the
-// kind of one of them); every plain lower-case name that matches is there when
-// nothing was cut, and when the limit cut the list, every one the directory lists
-// before the last one listed (the first entries in the directory's order); the
+// exactly when the limit cut it; every name opens an entry of the kind listed; and
+// every plain lower-case name that matches is there when nothing was cut, and up to
+// the last name listed when the limit cut the list; the
 // pattern test (FileStatus) finds a match exactly when the list has names.
-#include <dirent.h>
 #include <sys/stat.h>
 
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <fstream>
-#include <map>
 #include <set>
 #include <string>
 #include <vector>
@@ -138,8 +134,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       std::string name = directory ? part.substr(1) : part;
       for (char& c : name)
         if (c == '/' || c == '\0') c = '-';
-      // Short enough that the whole directory is one part of the search's listing.
-      if (name.empty() || name == "." || name == ".." || name.size() > 100) continue;
+      if (name.empty() || name == "." || name == ".." || name.size() > 200) continue;
       entries.push_back({name, directory});
     }
     dosDir = "C:\\RUN\\";
@@ -198,37 +193,17 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       continue;
     }
     // What is listed opens an entry of the kind listed.
-    const bool wantDirectory = attributes == picker::DirectoryAttribute;
     std::string host;
     FUZZ_REQUIRE(platform::HostPath(dosDir + n, host) == 0);
     struct stat st;
     FUZZ_REQUIRE(stat(host.c_str(), &st) == 0);
-    if (where == 2 && S_ISDIR(st.st_mode) != wantDirectory) {
-      bool some = false;
-      for (const auto& e : entries)
-        some = some || (AsciiUpper(e.name) == n && e.directory == wantDirectory);
-      FUZZ_REQUIRE(some);
-    } else {
-      FUZZ_REQUIRE(S_ISDIR(st.st_mode) == wantDirectory);
-    }
+    FUZZ_REQUIRE(S_ISDIR(st.st_mode) == (attributes == picker::DirectoryAttribute));
   }
 
   // Every plain name that matches, unless another spelling stands for it.
   if (dropExtension || where == 3) return 0;
   std::multiset<std::string> spellings;
   for (const auto& e : entries) spellings.insert(AsciiUpper(e.name));
-  // Where the directory lists each name of one spelling, and the last such name listed.
-  std::map<std::string, size_t> place;
-  if (DIR* d = opendir(hostDir.c_str())) {
-    while (dirent* e = readdir(d)) {
-      const size_t at = place.size();
-      if (spellings.count(AsciiUpper(e->d_name)) == 1) place[AsciiUpper(e->d_name)] = at;
-    }
-    closedir(d);
-  }
-  size_t lastListed = 0;
-  for (const auto& n : listed)
-    if (place.count(n)) lastListed = std::max(lastListed, place[n]);
   size_t expected = 0;
   bool complete = count < limit;
   for (const auto& e : entries) {
@@ -238,10 +213,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (match < 0) break;
     if (!match || e.directory != (attributes == picker::DirectoryAttribute)) continue;
     ++expected;
-    // Cut at the limit, the list holds the first entries the directory lists: every
-    // one before the last listed.
+    // Cut at the limit, the list holds the first names in order: every one up to
+    // the last listed.
     const std::string dos = ext.empty() ? base : base + "." + ext;
-    if (complete || place[AsciiUpper(e.name)] < lastListed) FUZZ_REQUIRE(listed.count(dos) == 1);
+    if (complete || (count > 0 && dos <= names.back())) FUZZ_REQUIRE(listed.count(dos) == 1);
   }
   if (expected > static_cast<size_t>(limit)) FUZZ_REQUIRE(shown);
   return 0;

@@ -1,7 +1,6 @@
 #include "picker/picker.h"
 
 #include <algorithm>
-#include <cstdint>
 
 #include "common/hooks.h"
 #include "common/keycodes.h"
@@ -106,33 +105,6 @@ void KeyStep(PickerList& list, bool ctrlL, int& choice, int& key) {
   }
 }
 
-// names[1..] in plain byte order, as strings compare. The names are short: each is
-// sorted by its first 16 bytes as two numbers, and only those that agree there
-// compare the rest.
-void SortNames(std::vector<std::string>& names) {
-  struct Key {
-    uint64_t high, low;
-    size_t at;
-  };
-  auto word = [](const std::string& name, size_t from) {
-    uint64_t w = 0;
-    for (size_t i = from; i < from + 8; ++i)
-      w = w << 8 | (i < name.size() ? static_cast<unsigned char>(name[i]) : 0u);
-    return w;
-  };
-  std::vector<Key> keys;
-  keys.reserve(names.size());
-  for (size_t i = 1; i < names.size(); ++i) keys.push_back({word(names[i], 0), word(names[i], 8), i});
-  std::sort(keys.begin(), keys.end(), [&names](const Key& a, const Key& b) {
-    if (a.high != b.high) return a.high < b.high;
-    if (a.low != b.low) return a.low < b.low;
-    return names[a.at] < names[b.at];
-  });
-  std::vector<std::string> sorted(names.size());
-  for (size_t i = 0; i < keys.size(); ++i) sorted[i + 1] = std::move(names[keys[i].at]);
-  names.swap(sorted);
-}
-
 }  // namespace
 
 void InstallHooks() { common::FilePicker = PickFile; }
@@ -146,17 +118,11 @@ void ReadDirectory(std::vector<std::string>& names, int& count, int& width, int 
   files::FindFirst(pattern, attributes, status);
   std::string name;
   bool directory = false;
-  bool more = false;
-  // The first entries in the order the search hands them out, as DOS lists them;
-  // the search stops at the first one past the limit.
-  while (status == 0) {
+  while (status == 0 && count < limit) {
     // Only the name and the kind count here.
     files::ReadFoundName(name, directory);
-    if (attributes != DirectoryAttribute || (directory && name != ".")) {
-      if (count == limit) {
-        more = true;
-        break;
-      }
+    bool keep = attributes != DirectoryAttribute || (directory && name != ".");
+    if (keep) {
       ++count;
       if (dropExtension) name.resize(std::min(name.size(), name.find('.')));
       width = std::max(width, Len(name));
@@ -164,11 +130,11 @@ void ReadDirectory(std::vector<std::string>& names, int& count, int& width, int 
     }
     files::FindNext(status);
   }
-  // Some file systems list names in order already.
-  if (!std::is_sorted(names.begin() + 1, names.end())) SortNames(names);
+  // Plain byte order, as a string compares. A search mostly hands them out sorted.
+  if (!std::is_sorted(names.begin() + 1, names.end())) std::sort(names.begin() + 1, names.end());
   if (status == 18) {
     status = count == 0 ? 2 : 0;
-  } else if (more) {
+  } else if (status == 0 && count == limit) {
     dialogs::ShowMessage(904, "Directory contains too many files/directories, will show first " +
                                   std::to_string(limit));
   }

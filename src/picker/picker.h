@@ -21,11 +21,10 @@ void InstallHooks();
 void PickFile(std::string& result, const std::string& pattern, bool menuMode, int& status,
               const std::string& title);
 
-// Fills names[1..count] (entry 0 unused) with the first limit entries matching
-// pattern in the order the search hands them out, then sorted in byte order; width
-// is the longest name. attributes 16 keeps only sub-directories ("." left out).
-// status: 0 entries, 2 none, else the DOS error. More than limit entries: message
-// 904, and the search ends at the first entry past the limit.
+// Fills names[1..count] (entry 0 unused) with up to limit entries matching pattern,
+// sorted in byte order; width is the longest name. attributes 16 keeps only
+// sub-directories ("." left out). status: 0 entries, 2 none, else the DOS error.
+// More than limit entries: message 904, and the rest of the directory is not read.
 void ReadDirectory(std::vector<std::string>& names, int& count, int& width, int limit,
                    const std::string& pattern, int attributes, int& status, bool dropExtension);
 

@@ -18,6 +18,8 @@
 #include <cstdlib>
 #include <cstring>
 #include <memory>
+#include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 #include "common/cp437.h"
@@ -38,161 +40,41 @@ struct FindEntry : dosnames::Entry {
   bool pending = false;  // only the name and the directory bit known yet
 };
 
+// Recent searches; the transfer area names one by its generation. A search reads
+// its directory once, in whole, and hands out the entries in DOS name order: the
+// names it holds are sorted a part at a time, as they are asked for, so that the
+// first names of a huge directory cost no sort of the rest. An entry is looked at
+// only as it is handed out.
+constexpr int SearchSlots = 16;
+constexpr size_t SortPart = 1024;
 struct DirCloser {
   void operator()(DIR* d) const { closedir(d); }
 };
-
-// A directory listed a part at a time, so that a search that stops early never
-// reads the rest of a huge directory.
-struct Listing {
-  std::unique_ptr<DIR, DirCloser> dir;
-  bool ended = false;
-
-  // Calls take(name, type) for each entry of the next part of about `bytes` of
-  // listing, until take returns false (the rest of that part is then passed over).
-  // False once the directory has no more entries.
-  template <typename Take>
-  bool ReadPart(size_t bytes, Take take);
-};
-
-// The most a part holds: about a thousand short names.
-constexpr size_t SearchPart = 32 * 1024;
-
-template <typename Take>
-bool Listing::ReadPart(size_t bytes, Take take) {
-  if (ended || !dir) return false;
-#ifdef SYS_getdents64
-  // One call: the file system lists no more than it is asked for.
-  alignas(8) char buffer[SearchPart];
-  long n;
-  do n = syscall(SYS_getdents64, dirfd(dir.get()), buffer, std::min(bytes, sizeof buffer));
-  while (n < 0 && errno == EINTR);
-  if (n <= 0) {
-    ended = true;
-    return false;
-  }
-  struct Record {
-    uint64_t ino;
-    int64_t off;
-    unsigned short reclen;
-    unsigned char type;
-    char name[1];
-  };
-  for (long at = 0; at < n;) {
-    const Record* e = reinterpret_cast<const Record*>(buffer + at);
-    at += e->reclen;
-    if (!take(static_cast<const char*>(e->name), e->type)) break;
-  }
-  return true;
-#else
-  size_t used = 0;
-  while (used < bytes) {
-    dirent* e = readdir(dir.get());
-    if (!e) {
-      ended = true;
-      return used > 0;
-    }
-    used += 24 + std::strlen(e->d_name);
-    if (!take(static_cast<const char*>(e->d_name), e->d_type)) break;
-  }
-  return true;
-#endif
-}
-
-// Recent searches; the transfer area names one by its generation. A search hands
-// out the entries in the order the directory lists them, as DOS does, and reads
-// the directory a part at a time as they are asked for: the first entries of a
-// huge directory cost no read of the rest. An entry is looked at only as it is
-// handed out.
-constexpr int SearchSlots = 16;
-
-// One host entry of a search, small and flat: the DOS name (at most 12
-// characters, zero-padded), and the host name by its relation to it.
+// One host entry of a search, small and flat so that a huge directory sorts fast:
+// the DOS name (at most 12 characters, zero-padded: byte order as for strings),
+// and the host name by its relation to it.
 struct BatchEntry {
   char dos[12];
   unsigned char type;      // d_type of the host entry
   unsigned char spelling;  // the host name: SameSpelling, LowerSpelling or OtherSpelling
-  unsigned char rank;      // which the path lookup tries first: 0 upper case, 1 lower, 2 other
-  bool passed;             // another spelling stands for the name
   uint32_t other;          // OtherSpelling: its index in the search's otherHosts
-  uint32_t slot;           // its name's place in the search's NameTable
 };
 constexpr unsigned char SameSpelling = 0, LowerSpelling = 1, OtherSpelling = 2;
-
-// The DOS names a search has met, each with the spelling that stands for it.
-struct NameSlot {
-  char dos[12];   // all zero: a free slot (no DOS name is empty)
-  uint32_t part;  // the part of the listing the spelling stands in
-  uint32_t index;  // and its place there
-  unsigned char rank;
-  bool handedOut;  // then no other spelling takes its place: a name shows once
-};
-
-class NameTable {
- public:
-  // Room for n more names: the slots found until then stay where they are.
-  void Reserve(size_t n) {
-    size_t size = std::max<size_t>(slots_.size(), 64);
-    while ((used_ + n) * 2 > size) size *= 2;
-    if (size == slots_.size()) return;
-    std::vector<NameSlot> old(size);
-    old.swap(slots_);
-    for (const NameSlot& s : old)
-      if (s.dos[0] != 0) slots_[Place(s.dos)] = s;
-  }
-  // The slot of a DOS name (made when new: added); within the room reserved.
-  NameSlot& Find(const char (&dos)[12], bool& added) {
-    NameSlot& s = slots_[Place(dos)];
-    added = s.dos[0] == 0;
-    if (added) {
-      std::memcpy(s.dos, dos, sizeof s.dos);
-      ++used_;
-    }
-    return s;
-  }
-  NameSlot& At(uint32_t place) { return slots_[place]; }
-  uint32_t PlaceOf(const NameSlot& s) const { return static_cast<uint32_t>(&s - slots_.data()); }
-
- private:
-  // The name's slot or the free one where it would go.
-  size_t Place(const char (&dos)[12]) const {
-    uint64_t a;
-    uint32_t b;
-    std::memcpy(&a, dos, 8);
-    std::memcpy(&b, dos + 8, 4);
-    uint64_t h = a * 0x9E3779B97F4A7C15ULL ^ uint64_t{b} * 0xC2B2AE3D27D4EB4FULL;
-    h ^= h >> 31;
-    h *= 0x94D049BB133111EBULL;
-    h ^= h >> 29;
-    const size_t mask = slots_.size() - 1;
-    for (size_t i = h & mask;; i = (i + 1) & mask) {
-      const NameSlot& s = slots_[i];
-      uint64_t sa;
-      uint32_t sb;
-      std::memcpy(&sa, s.dos, 8);
-      std::memcpy(&sb, s.dos + 8, 4);
-      if (s.dos[0] == 0 || (sa == a && sb == b)) return i;
-    }
-  }
-  std::vector<NameSlot> slots_;
-  size_t used_ = 0;
-};
-
 struct Search {
   uint32_t generation = 0;
   std::vector<FindEntry> fixed;  // "." and "..", handed out first
   size_t fixedNext = 0;
-  Listing listing;  // open while the search lasts
-  uint32_t part = 0;                    // parts read so far
-  std::vector<BatchEntry> entries;      // the matching entries of the part read last
-  std::vector<std::string> otherHosts;  // their host names that are neither spelling
+  std::vector<BatchEntry> entries;  // one per host entry that matches
+  std::vector<std::string> otherHosts;  // host names that are neither spelling
+  size_t sorted = 0;                // entries[0, sorted) are in their final order
   size_t next = 0;
-  NameTable names;
   // Details of an entry are read only when asked for (CompleteFindData), where the
   // directory listing tells the kind of entry: a stat less per name.
   bool deferDetails = false;
-  bool lastPending = false;  // the entry handed out last, entries[next - 1], waits for its details
+  std::string lastHost;  // host name of the entry handed out last
+  bool lastPending = false;
   uint32_t delivered = 0;  // the transfer area holds the same count
+  std::unique_ptr<DIR, DirCloser> dir;  // open while the search lasts
   std::string tmpl;
   int attributes = 0;
 };
@@ -216,6 +98,26 @@ FindEntry EntryOf(const std::string& name, const struct stat& st) {
                                        : static_cast<uint32_t>(st.st_size);
   e.name = name;
   return e;
+}
+
+// The host entry a DOS name opens (MatchName's choice): the upper-case spelling,
+// then the lower-case one, then the first other spelling in byte order. A search
+// reports that entry, so that a name it shows opens the entry it described.
+template <typename Spellings, typename HostOf>
+size_t Preferred(const std::string& dosName, const Spellings& spellings, size_t from, size_t to,
+                 HostOf hostOf) {
+  if (to - from == 1) return from;
+  std::string upper = common::Cp437ToUtf8(dosName);
+  std::string lower = common::Cp437ToUtf8(common::LCase(dosName));
+  size_t best = to;
+  for (size_t i = from; i < to; ++i) {
+    const std::string& h = hostOf(spellings[i]);
+    if (h == upper) return i;
+    if (h == lower) best = i;
+    else if (best == to || (hostOf(spellings[best]) != lower && h < hostOf(spellings[best])))
+      best = i;
+  }
+  return best;
 }
 
 std::string DosOf(const BatchEntry& e) { return std::string(e.dos, strnlen(e.dos, 12)); }
@@ -272,112 +174,99 @@ bool EntryMatches(const std::string& tmpl, const char (&dos)[12]) {
   return true;
 }
 
-// Host names that differ only in case show as one DOS name, described by the
-// spelling the path lookup opens (MatchName): upper case, then lower case, then
-// the first other spelling in byte order. The choice is made from the listing:
-// exact among the spellings of one part, and a spelling met in a later part takes
-// the place of one not handed out yet (a directory where only files were asked
-// for); one handed out already stays, so that a name shows once.
-void ChooseSpelling(Search& s, uint32_t i) {
-  BatchEntry& e = s.entries[i];
-  bool added;
-  NameSlot& slot = s.names.Find(e.dos, added);
-  e.slot = s.names.PlaceOf(slot);
-  if (!added) {
-    bool samePart = slot.part == s.part;
-    bool better = e.rank < slot.rank ||
-                  (samePart && e.rank == OtherSpelling && slot.rank == OtherSpelling &&
-                   HostOf(s, e) < HostOf(s, s.entries[slot.index]));
-    if (!better || slot.handedOut) {
-      e.passed = true;
-      return;
-    }
-    if (samePart) s.entries[slot.index].passed = true;
-  }
-  slot.part = s.part;
-  slot.index = i;
-  slot.rank = e.rank;
-  slot.handedOut = false;
-}
-
-// Reads the next part of the search's directory: its entries whose DOS name
-// matches. False once the directory has no more.
-bool ReadPart(Search& s) {
-  s.entries.clear();
-  s.otherHosts.clear();
-  s.next = 0;
-  ++s.part;
+// Reads the search's whole directory: every host entry whose DOS name matches.
+void ReadEntries(Search& s) {
   std::string dosName;
-  bool more = s.listing.ReadPart(SearchPart, [&](const char* host, unsigned char type) {
+  s.entries.reserve(256);
+  while (dirent* e = readdir(s.dir.get())) {
     BatchEntry b;
-    b.type = type;
+    b.type = e->d_type;
     b.other = 0;
-    b.slot = 0;
-    b.passed = false;
-    if (PlainDosName(host, b.dos)) {
-      if (!b.dos[0] || !EntryMatches(s.tmpl, b.dos)) return true;  // also hides dot-files
+    if (PlainDosName(e->d_name, b.dos)) {
+      if (!b.dos[0] || !EntryMatches(s.tmpl, b.dos)) continue;  // also hides dot-files
       bool same = true, lower = true;
-      for (size_t i = 0; host[i]; ++i) {
-        char h = host[i], d = b.dos[i];
+      for (size_t i = 0; e->d_name[i]; ++i) {
+        char h = e->d_name[i], d = b.dos[i];
         same = same && h == d;
         lower = lower && h == (d >= 'A' && d <= 'Z' ? d - 'A' + 'a' : d);
       }
       b.spelling = same ? SameSpelling : lower ? LowerSpelling : OtherSpelling;
-      b.rank = b.spelling;
     } else {
-      if (!FitsDos(host, dosName)) return true;
+      if (!FitsDos(e->d_name, dosName)) continue;
       std::memset(b.dos, 0, sizeof b.dos);
       std::memcpy(b.dos, dosName.data(), std::min<size_t>(dosName.size(), 12));
-      if (!EntryMatches(s.tmpl, b.dos)) return true;
+      if (!EntryMatches(s.tmpl, b.dos)) continue;
       b.spelling = OtherSpelling;
-      b.rank = host == common::Cp437ToUtf8(dosName)                  ? 0
-               : host == common::Cp437ToUtf8(common::LCase(dosName)) ? 1
-                                                                     : 2;
     }
     if (b.spelling == OtherSpelling) {
       b.other = static_cast<uint32_t>(s.otherHosts.size());
-      s.otherHosts.emplace_back(host);
+      s.otherHosts.emplace_back(e->d_name);
     }
     s.entries.push_back(b);
-    return true;
-  });
-  s.names.Reserve(s.entries.size());
-  for (uint32_t i = 0; i < s.entries.size(); ++i) ChooseSpelling(s, i);
-  return more;
+  }
+}
+
+// Puts entries[0, upTo] in their final order (by DOS name, then host name).
+void SortUpTo(Search& s, size_t upTo) {
+  if (upTo < s.sorted || s.sorted >= s.entries.size()) return;
+  auto from = s.entries.begin() + static_cast<std::ptrdiff_t>(s.sorted);
+  size_t end = std::min(s.entries.size(), std::max(upTo + 1, s.sorted + SortPart));
+  auto to = s.entries.begin() + static_cast<std::ptrdiff_t>(end);
+  auto before = [&s](const BatchEntry& a, const BatchEntry& b) {
+    int order = std::memcmp(a.dos, b.dos, sizeof a.dos);
+    return order != 0 ? order < 0 : HostOf(s, a) < HostOf(s, b);
+  };
+  if (to != s.entries.end()) std::nth_element(from, to - 1, s.entries.end(), before);
+  std::sort(from, to, before);
+  s.sorted = end;
 }
 
 // The search's next entry, false at its end.
 bool NextEntry(Search& s, FindEntry& out) {
   if (s.fixedNext < s.fixed.size()) {
     out = s.fixed[s.fixedNext++];
-    s.lastPending = false;
     return true;
   }
+  // Entries are looked at relative to the open directory: no walk down its path.
+  int at = dirfd(s.dir.get());
   struct stat st;
-  for (;;) {
-    if (s.next >= s.entries.size()) {
-      if (!ReadPart(s)) return false;
-      continue;
+  while (s.next < s.entries.size()) {
+    // Host names that differ only in case show as one DOS name; the listing holds
+    // them all, so the one the path lookup opens is chosen without a look.
+    SortUpTo(s, s.next);
+    size_t group = s.next + 1;
+    for (;; ++group) {
+      if (group >= s.entries.size()) break;
+      SortUpTo(s, group);
+      if (std::memcmp(s.entries[group].dos, s.entries[s.next].dos, 12) != 0) break;
     }
-    const BatchEntry& entry = s.entries[s.next++];
-    if (entry.passed) continue;
+    std::string dosName = DosOf(s.entries[s.next]);
+    std::vector<std::string> hosts;
+    if (group - s.next > 1)
+      for (size_t i = s.next; i < group; ++i) hosts.push_back(HostOf(s, s.entries[i]));
+    size_t k = group - s.next == 1
+                   ? s.next
+                   : s.next + Preferred(dosName, hosts, 0, hosts.size(),
+                                        [](const std::string& h) -> const std::string& { return h; });
+    const BatchEntry entry = s.entries[k];
+    s.next = group;
     if (s.deferDetails && (entry.type == DT_REG || entry.type == DT_DIR)) {
       if (entry.type == DT_DIR && !(s.attributes & 0x10)) continue;
       out = FindEntry{};
       out.attribute = entry.type == DT_DIR ? 0x10 : 0;
-      out.name = DosOf(entry);
+      out.name = std::move(dosName);
       out.pending = true;
     } else {
-      // A link, or a file system that does not tell the kind: it is looked at,
-      // relative to the open directory (no walk down its path).
-      if (fstatat(dirfd(s.listing.dir.get()), HostOf(s, entry).c_str(), &st, 0) != 0) continue;
+      // A link, or a file system that does not tell the kind: it is looked at.
+      if (fstatat(at, HostOf(s, entry).c_str(), &st, 0) != 0) continue;
       if (S_ISDIR(st.st_mode) && !(s.attributes & 0x10)) continue;
-      out = EntryOf(DosOf(entry), st);
+      out = EntryOf(dosName, st);
     }
-    s.names.At(entry.slot).handedOut = true;
+    s.lastHost = HostOf(s, entry);
     s.lastPending = out.pending;
     return true;
   }
+  return false;
 }
 
 }  // namespace
@@ -423,11 +312,12 @@ int FindFirstFile(const std::string& patternIn, int attributes, std::string& dta
   s = Search{};
   s.generation = generation;
   s.fixed = std::move(found);
-  s.listing.dir.reset(d);
+  s.dir.reset(d);
   s.tmpl = tmpl;
   s.attributes = attributes;
   // Where the entries cannot be looked at, none is listed, as without deferring.
   s.deferDetails = deferDetails && faccessat(fd, ".", X_OK, AT_EACCESS) == 0;
+  ReadEntries(s);
   FindEntry first;
   if (!NextEntry(s, first)) {
     s = Search{};
@@ -456,8 +346,7 @@ int FindAnyFile(const std::string& pattern, int attributes) {
   int fd = -1;
   status = OpenDirectory(dir, d, fd);
   if (status != Ok) return status;
-  Listing listing;
-  listing.dir.reset(d);
+  std::unique_ptr<DIR, DirCloser> open(d);
   // The first entry a search would hand out in any order: the same tests as there,
   // on the spelling of the name the path lookup prefers.
   // Each entry: GoOn, or the status to give.
@@ -472,7 +361,7 @@ int FindAnyFile(const std::string& pattern, int attributes) {
       host = upper;
     } else if (host != upper && host != lower) {
       if (fstatat(fd, lower.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0) {
-        // Which of several mixed-case spellings it opens is the search's choice.
+        // Which of several mixed-case spellings it opens takes the whole listing.
         std::string dta;
         return FindFirstFile(pattern, attributes, dta);
       }
@@ -484,14 +373,34 @@ int FindAnyFile(const std::string& pattern, int attributes) {
     if (fstatat(fd, host.c_str(), &st, 0) != 0) return GoOn;
     return S_ISDIR(st.st_mode) && !(attributes & 0x10) ? GoOn : Ok;
   };
-  // A few entries at a time: the first match mostly stands near the start.
-  int result = GoOn;
-  while (result == GoOn && listing.ReadPart(4096, [&](const char* name, unsigned char type) {
-    result = consider(name, type);
-    return result == GoOn;
-  })) {
+#ifdef SYS_getdents64
+  // A few entries at a time: the first match mostly stands near the start, and the
+  // file system lists no more of a big directory than it is asked for.
+  alignas(8) char buffer[4096];
+  for (;;) {
+    long n = syscall(SYS_getdents64, fd, buffer, sizeof buffer);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) break;
+    for (long at = 0; at < n;) {
+      struct Record {
+        uint64_t ino;
+        int64_t off;
+        unsigned short reclen;
+        unsigned char type;
+        char name[1];
+      };
+      const Record* e = reinterpret_cast<const Record*>(buffer + at);
+      at += e->reclen;
+      int result = consider(e->name, e->type);
+      if (result != GoOn) return result;
+    }
   }
-  if (result != GoOn) return result;
+#else
+  while (dirent* e = readdir(d)) {
+    int result = consider(e->d_name, e->d_type);
+    if (result != GoOn) return result;
+  }
+#endif
   return NoMoreFiles;
 }
 
@@ -501,12 +410,11 @@ void CompleteFindData(std::string& dta) {
   uint32_t delivered = GetLe(dta, 17, 4);
   Search& s = Searches[generation % SearchSlots];
   if (generation == 0 || s.generation != generation || delivered != s.delivered ||
-      !s.lastPending || !s.listing.dir)
+      !s.lastPending || !s.dir)
     return;
   s.lastPending = false;
   struct stat st;
-  if (fstatat(dirfd(s.listing.dir.get()), HostOf(s, s.entries[s.next - 1]).c_str(), &st, 0) != 0)
-    return;
+  if (fstatat(dirfd(s.dir.get()), s.lastHost.c_str(), &st, 0) != 0) return;
   const char* name = dta.c_str() + 30;
   FindEntry e = EntryOf(std::string(name, strnlen(name, 13)), st);
   // The kind stays the one the listing gave, as the entry was chosen by it.

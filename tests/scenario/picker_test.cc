@@ -4,7 +4,6 @@
 #include "picker/picker.h"
 #include "picker/state.h"
 
-#include <algorithm>
 #include <filesystem>
 
 #include <gtest/gtest.h>
@@ -138,11 +137,6 @@ TEST_F(PickerTest, ThousandAndOneFilesShowMessage904AndAThousandNames) {
     snprintf(name, sizeof name, "f%04d.txt", i);
     WriteHost(root + "/MANY/" + name, "x");
   }
-  // The thousand the search gives first, whichever one it leaves out.
-  auto first = testsupport::SearchOrder("C:\\MANY\\*.TXT", 0);
-  ASSERT_EQ(first.size(), 1001u);
-  first.pop_back();
-  const std::string last = *std::max_element(first.begin(), first.end());
   std::string message;
   hl::PushCall([&] { message = hl::RowText(23); });
   int status = 0;
@@ -151,9 +145,9 @@ TEST_F(PickerTest, ThousandAndOneFilesShowMessage904AndAThousandNames) {
   EXPECT_NE(message.find("Directory contains too many files/directories, will show first 1000"),
             std::string::npos)
       << message;
-  EXPECT_EQ(result, "C:\\MANY\\" + last);
+  EXPECT_EQ(result, "C:\\MANY\\F0999.TXT");
   EXPECT_EQ(status, 0);
-  EXPECT_NE(screenAtLastKey.find(last), std::string::npos);
+  EXPECT_NE(screenAtLastKey.find("F0999.TXT"), std::string::npos);
   EXPECT_TRUE(picker::PickerFiles.empty());  // released on exit
 }
 

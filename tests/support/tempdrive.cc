@@ -9,7 +9,6 @@
 
 #include <gtest/gtest.h>
 
-#include "files/fileutil.h"
 #include "platform/dos.h"
 
 namespace testsupport {
@@ -26,19 +25,6 @@ std::string MakeTempDir(const std::string& prefix) {
 void WriteHost(const std::string& path, const std::string& bytes) {
   fs::create_directories(fs::path(path).parent_path());
   std::ofstream(path, std::ios::binary) << bytes;
-}
-
-std::vector<std::string> SearchOrder(const std::string& pattern, int attributes,
-                                     bool directoriesOnly) {
-  std::vector<std::string> names;
-  int status = 0;
-  std::string name;
-  bool directory = false;
-  for (files::FindFirst(pattern, attributes, status); status == 0; files::FindNext(status)) {
-    files::ReadFoundName(name, directory);
-    if (!directoriesOnly || (directory && name != ".")) names.push_back(name);
-  }
-  return names;
 }
 
 std::string ReadHost(const std::string& path) {

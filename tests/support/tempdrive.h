@@ -1,7 +1,6 @@
 // Temporary host directories that tests map as DOS drives, and whole host files.
 #pragma once
 #include <string>
-#include <vector>
 
 namespace testsupport {
 
@@ -13,12 +12,6 @@ std::string MakeTempDir(const std::string& prefix);
 // reading a missing file gives "".
 void WriteHost(const std::string& path, const std::string& bytes);
 std::string ReadHost(const std::string& path);
-
-// The DOS names a search of pattern hands out (files::FindFirst and FindNext,
-// as the picker reads), in its order; with directoriesOnly only those of
-// directories, "." left out.
-std::vector<std::string> SearchOrder(const std::string& pattern, int attributes,
-                                     bool directoriesOnly = false);
 
 // A temporary directory for drives to stand on. The drive table is emptied when
 // one is made and again when it goes, so that no mapping outlives its test; going,

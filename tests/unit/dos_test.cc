@@ -425,13 +425,6 @@ TEST_F(DosTest, FindMatchesAsDosDoes) {
     int status = -1;
     auto names = FindAll(c.pattern, c.attributes, status);
     EXPECT_EQ(status, c.status) << c.pattern;
-    // The rest in the directory's own order, after "." and "..".
-    auto rest = std::find_if(names.begin(), names.end(),
-                             [](const std::string& n) { return n != "." && n != ".."; });
-    EXPECT_TRUE(std::none_of(rest, names.end(),
-                             [](const std::string& n) { return n == "." || n == ".."; }))
-        << c.pattern;
-    std::sort(rest, names.end());
     EXPECT_EQ(names, c.names) << c.pattern;
   }
 }
@@ -595,48 +588,35 @@ TEST_F(DosTest, ASearchDescribesTheEntryTheNameOpens) {
   }
 }
 
-// A directory of several parts of a search's listing: every name once, none lost,
-// in the order the host directory lists them; the upper-case spelling of a name
-// stands for it wherever the listing has it first.
-TEST_F(DosTest, AHugeDirectoryIsHandedOutInTheDirectorysOrder) {
+// A directory larger than a search sorts at once: every name once, none lost, in
+// name order, the spelling the lookup prefers wherever in the directory it stands.
+TEST_F(DosTest, AHugeDirectoryIsHandedOutInNameOrder) {
   std::string dir = root + "/HUGE";
+  std::set<std::string> expected;
   for (int i = 0; i < 2500; ++i) {
     char name[16];
     snprintf(name, sizeof name, "f%04d.txt", i);
     WriteHost(dir + "/" + name, "x");
+    snprintf(name, sizeof name, "F%04d.TXT", i);
+    expected.insert(name);
   }
   WriteHost(dir + "/readme.txt", "lower");
   WriteHost(dir + "/README.TXT", "upper!");
-  std::vector<std::string> listed;
-  bool upperFirst = false;
-  for (const auto& e : fs::directory_iterator(dir)) {
-    std::string name = e.path().filename().string();
-    if (name == "README.TXT" || name == "readme.txt") {
-      if (std::find(listed.begin(), listed.end(), "README.TXT") != listed.end()) continue;
-      upperFirst = name == "README.TXT";
-    }
-    for (char& ch : name) ch = static_cast<char>(toupper(static_cast<unsigned char>(ch)));
-    listed.push_back(name);
-  }
+  expected.insert("README.TXT");
   std::string dta;
   ASSERT_EQ(platform::FindFirstFile("C:\\HUGE\\*.TXT", 0, dta), 0);
+  std::multiset<std::string> seen;
   std::vector<std::string> order;
-  unsigned readmeSize = 0;
   for (int s = 0; s == 0; s = platform::FindNextFile(dta)) {
+    seen.insert(dta.c_str() + 30);
     order.push_back(dta.c_str() + 30);
-    if (order.back() == "README.TXT") readmeSize = static_cast<unsigned char>(dta[26]);
+    if (std::string(dta.c_str() + 30) == "README.TXT") {
+      EXPECT_EQ(static_cast<unsigned char>(dta[26]), 6u);  // "upper!"
+    }
   }
-  // README.TXT stands where one of its spellings does: compared apart.
-  auto withoutReadme = [](std::vector<std::string> v) {
-    v.erase(std::remove(v.begin(), v.end(), "README.TXT"), v.end());
-    return v;
-  };
-  EXPECT_EQ(withoutReadme(order), withoutReadme(listed));
-  EXPECT_EQ(order.size(), 2501u);
-  EXPECT_EQ(std::count(order.begin(), order.end(), "README.TXT"), 1);
-  if (upperFirst) {
-    EXPECT_EQ(readmeSize, 6u);  // "upper!"
-  }
+  EXPECT_EQ(std::set<std::string>(seen.begin(), seen.end()), expected);
+  EXPECT_EQ(seen.size(), expected.size());
+  EXPECT_TRUE(std::is_sorted(order.begin(), order.end()));
 }
 
 TEST_F(DosTest, FindDataLayout) {
@@ -685,21 +665,15 @@ TEST_F(DosTest, FindNextOnAForeignOrShortAreaEnds) {
 }
 
 TEST_F(DosTest, TwoSearchesRunSideBySide) {
-  int status = -1;
-  const auto aloneA = FindAll("C:\\*.*", 0x10, status);
-  const auto aloneB = FindAll("C:\\SUB\\*.*", 0x10, status);
-  ASSERT_GE(aloneA.size(), 2u);
-  ASSERT_GE(aloneB.size(), 2u);
-  EXPECT_EQ(aloneB[0], ".");
   std::string a, b;
   ASSERT_EQ(platform::FindFirstFile("C:\\*.*", 0x10, a), 0);
   ASSERT_EQ(platform::FindFirstFile("C:\\SUB\\*.*", 0x10, b), 0);
-  EXPECT_EQ(std::string(a.c_str() + 30), aloneA[0]);
-  EXPECT_EQ(std::string(b.c_str() + 30), aloneB[0]);
+  EXPECT_EQ(std::string(a.c_str() + 30), "MENUS");
+  EXPECT_EQ(std::string(b.c_str() + 30), ".");
   ASSERT_EQ(platform::FindNextFile(a), 0);
-  EXPECT_EQ(std::string(a.c_str() + 30), aloneA[1]);
+  EXPECT_EQ(std::string(a.c_str() + 30), "NOTES");
   ASSERT_EQ(platform::FindNextFile(b), 0);
-  EXPECT_EQ(std::string(b.c_str() + 30), aloneB[1]);
+  EXPECT_EQ(std::string(b.c_str() + 30), "..");
 }
 
 TEST_F(DosTest, FreeSpaceAndVersion) {

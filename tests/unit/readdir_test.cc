@@ -1,7 +1,6 @@
 // The picker's directory reading over drives mapped to temporary directories.
 #include "picker/picker.h"
 
-#include <algorithm>
 #include <filesystem>
 
 #include <gtest/gtest.h>
@@ -91,62 +90,18 @@ TEST_F(ReadDirectoryTest, SortedNamesAndStatus) {
   EXPECT_TRUE(hl::ScriptDone());  // no message
 }
 
-// The first names in the order the search hands them out, sorted.
-Names FirstSorted(const Names& order, size_t n) {
-  Names first(order.begin(), order.begin() + static_cast<std::ptrdiff_t>(std::min(n, order.size())));
-  std::sort(first.begin(), first.end());
-  return first;
-}
-
 TEST_F(ReadDirectoryTest, MoreThanTheLimitShowsMessage904) {
-  const Names order = testsupport::SearchOrder("C:\\LIST\\*.TXT", 0);
-  ASSERT_EQ(order.size(), 8u);
-  for (int limit : {3, 7, 8}) {
-    const bool message = limit < 8;
-    std::string shown;
-    if (message) {
-      hl::PushCall([&] { shown = hl::RowText(23); });
-      hl::PushKeys(" ");
-    }
-    Names names;
-    int count = 0, width = 0, status = -1;
-    picker::ReadDirectory(names, count, width, limit, "C:\\LIST\\*.TXT", 0, status, false);
-    EXPECT_TRUE(hl::ScriptDone()) << limit;
-    EXPECT_EQ(status, 0) << limit;
-    EXPECT_EQ(count, limit);
-    EXPECT_EQ(Names(names.begin() + 1, names.end()), FirstSorted(order, limit)) << limit;
-    if (message) {
-      EXPECT_NE(shown.find("Directory contains too many files/directories, will show first " +
-                           std::to_string(limit)),
-                std::string::npos)
-          << shown;
-    }
-  }
-}
-
-// More names than the list holds: the first ones the search gives (the order the
-// host directory keeps them in, not their name order), then sorted. Only an entry
-// the list would keep counts past the limit: directories beside files.
-TEST_F(ReadDirectoryTest, OverTheLimitTheFirstEntriesOfTheSearchAreListedSorted) {
-  for (int i = 1499; i >= 0; --i) {
-    char name[16];
-    snprintf(name, sizeof name, "n%04d.txt", (i * 7919) % 1500);
-    WriteHost(root + "/MANY/" + name, "x");
-  }
-  for (int i = 0; i < 501; ++i) fs::create_directories(root + "/MANY/d" + std::to_string(i));
-  for (int i = 0; i < 499; ++i) fs::create_directories(root + "/FEW/d" + std::to_string(i));
-  for (int i = 0; i < 300; ++i) WriteHost(root + "/FEW/f" + std::to_string(i), "x");
-  const struct {
-    const char* pattern;
-    int attributes, limit;
+  struct LimitCase {
+    int limit;
     bool message;
+    Names names;
   } cases[] = {
-      {"C:\\MANY\\*.TXT", 0, 1000, true},
-      {"C:\\MANY\\*.*", picker::DirectoryAttribute, 500, true},  // ".." and 501 more
-      {"C:\\FEW\\*.*", picker::DirectoryAttribute, 500, false},  // ".." and 499: just the limit
+      {3, true, {"10.TXT", "2.TXT", "ALPHA.TXT"}},
+      {7, true, {"10.TXT", "2.TXT", "ALPHA.TXT", "B.TXT", "LINK.TXT", "ZETA.TXT", "_X.TXT"}},
+      {8, false,
+       {"10.TXT", "2.TXT", "ALPHA.TXT", "B.TXT", "LINK.TXT", "ZETA.TXT", "_X.TXT", "\x82" "1.TXT"}},
   };
   for (const auto& c : cases) {
-    const Names order = testsupport::SearchOrder(c.pattern, c.attributes, c.attributes != 0);
     std::string shown;
     if (c.message) {
       hl::PushCall([&] { shown = hl::RowText(23); });
@@ -154,14 +109,42 @@ TEST_F(ReadDirectoryTest, OverTheLimitTheFirstEntriesOfTheSearchAreListedSorted)
     }
     Names names;
     int count = 0, width = 0, status = -1;
-    picker::ReadDirectory(names, count, width, c.limit, c.pattern, c.attributes, status, false);
-    EXPECT_TRUE(hl::ScriptDone()) << c.pattern;
-    EXPECT_EQ(status, 0) << c.pattern;
-    EXPECT_EQ(shown.find("will show first " + std::to_string(c.limit)) != std::string::npos,
-              c.message)
-        << c.pattern << ": " << shown;
-    ASSERT_EQ(count, std::min<int>(c.limit, static_cast<int>(order.size()))) << c.pattern;
-    EXPECT_EQ(Names(names.begin() + 1, names.end()), FirstSorted(order, c.limit)) << c.pattern;
+    picker::ReadDirectory(names, count, width, c.limit, "C:\\LIST\\*.TXT", 0, status, false);
+    EXPECT_TRUE(hl::ScriptDone()) << c.limit;
+    EXPECT_EQ(status, 0) << c.limit;
+    EXPECT_EQ(count, c.limit);
+    EXPECT_EQ(Names(names.begin() + 1, names.end()), c.names) << c.limit;
+    if (c.message) {
+      EXPECT_NE(shown.find("Directory contains too many files/directories, will show first " +
+                           std::to_string(c.limit)),
+                std::string::npos)
+          << shown;
+    }
+  }
+}
+
+
+// More names than the list holds: the first in name order, whatever order the host
+// directory keeps them in.
+TEST_F(ReadDirectoryTest, OverTheLimitTheFirstNamesInOrderAreKept) {
+  for (int i = 1499; i >= 0; --i) {
+    char name[16];
+    snprintf(name, sizeof name, "n%04d.txt", (i * 7919) % 1500);
+    WriteHost(root + "/MANY/" + name, "x");
+  }
+  std::string shown;
+  hl::PushCall([&] { shown = hl::RowText(23); });
+  hl::PushKeys(" ");
+  Names names;
+  int count = 0, width = 0, status = -1;
+  picker::ReadDirectory(names, count, width, 1000, "C:\\MANY\\*.TXT", 0, status, false);
+  EXPECT_TRUE(hl::ScriptDone());
+  EXPECT_NE(shown.find("will show first 1000"), std::string::npos) << shown;
+  ASSERT_EQ(count, 1000);
+  for (int i = 0; i < 1000; ++i) {
+    char name[16];
+    snprintf(name, sizeof name, "N%04d.TXT", i);
+    ASSERT_EQ(names[i + 1], name) << i;
   }
 }
 

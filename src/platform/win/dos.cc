@@ -10,7 +10,6 @@
 
 #include <algorithm>
 #include <cstdlib>
-#include <memory>
 #include <vector>
 
 #include "common/cp437.h"
@@ -221,73 +220,45 @@ bool DosNameOf(const WIN32_FIND_DATAW& fd, std::string& dosName) {
   return fd.cAlternateFileName[0] && FitsDos(win::Utf8(fd.cAlternateFileName), dosName);
 }
 
-// Whether a listed entry is one a search shows: its DOS name then in out.
-bool Shown(const WIN32_FIND_DATAW& fd, const std::string& tmpl, int attributes, Entry& out) {
-  std::string dosName;
-  if (!DosNameOf(fd, dosName)) return false;
-  const DWORD a = fd.dwFileAttributes;
-  if ((a & FILE_ATTRIBUTE_DIRECTORY) && !(attributes & 0x10)) return false;
-  // Hidden and system files are shown only when the search asks for them, as DOS
-  // shows them.
-  if ((a & FILE_ATTRIBUTE_HIDDEN) && !(attributes & 0x02)) return false;
-  if ((a & FILE_ATTRIBUTE_SYSTEM) && !(attributes & 0x04)) return false;
-  if (!TemplateMatches(tmpl, FcbForm(dosName))) return false;
-  out = EntryOf(dosName, fd);
-  return true;
-}
-
-struct FindCloser {
-  void operator()(HANDLE h) const { FindClose(h); }
-};
-
-// Recent searches; the transfer area names one by its generation. A search hands
-// out the entries in the order Windows lists them and asks Windows for each only
-// as it is asked for one: a search stopped early never lists the rest of a huge
-// directory.
-constexpr int SearchSlots = 16;
-struct Search {
-  uint32_t generation = 0;
-  std::vector<Entry> fixed;  // "." and "..", handed out first
-  size_t fixedNext = 0;
-  std::unique_ptr<void, FindCloser> find;  // open while the directory may list more
-  WIN32_FIND_DATAW listed{};               // the entry Windows gave last
-  bool unread = false;                     // and not looked at yet
-  std::string tmpl;
-  int attributes = 0;
-  uint32_t delivered = 0;  // the transfer area holds the same count
-};
-Search Searches[SearchSlots];
-uint32_t NextGeneration = 1;
-
-// Starts listing a search's directory; a missing one is a path not found.
-int OpenListing(Search& s, const std::string& dir) {
-  HANDLE h = FindFirstFileExW(win::Wide(JoinHost(dir, {"*"})).c_str(), FindExInfoStandard,
-                              &s.listed, FindExSearchNameMatch, nullptr, 0);
+// The entries of a directory that a search shows, in name order.
+int ListDirectory(const std::string& dir, const std::string& tmpl, int attributes,
+                  std::vector<Entry>& out, bool firstOnly) {
+  WIN32_FIND_DATAW fd;
+  std::string pattern = JoinHost(dir, {"*"});
+  HANDLE h = FindFirstFileExW(win::Wide(pattern).c_str(), FindExInfoStandard, &fd,
+                              FindExSearchNameMatch, nullptr, 0);
   if (h == INVALID_HANDLE_VALUE) {
     DWORD e = GetLastError();
     if (e == ERROR_FILE_NOT_FOUND || e == ERROR_NO_MORE_FILES) return Ok;
     int status = ErrorToDos(e);
     return status == FileNotFound ? PathNotFound : status;
   }
-  s.find.reset(h);
-  s.unread = true;
+  do {
+    std::string dosName;
+    if (!DosNameOf(fd, dosName)) continue;
+    const DWORD a = fd.dwFileAttributes;
+    if ((a & FILE_ATTRIBUTE_DIRECTORY) && !(attributes & 0x10)) continue;
+    // Hidden and system files are shown only when the search asks for them, as DOS
+    // shows them.
+    if ((a & FILE_ATTRIBUTE_HIDDEN) && !(attributes & 0x02)) continue;
+    if ((a & FILE_ATTRIBUTE_SYSTEM) && !(attributes & 0x04)) continue;
+    if (!TemplateMatches(tmpl, FcbForm(dosName))) continue;
+    out.push_back(EntryOf(dosName, fd));
+    if (firstOnly) break;
+  } while (FindNextFileW(h, &fd));
+  FindClose(h);
+  std::sort(out.begin(), out.end(), [](const Entry& a, const Entry& b) { return a.name < b.name; });
   return Ok;
 }
 
-// The search's next entry, false at its end.
-bool NextEntry(Search& s, Entry& out) {
-  if (s.fixedNext < s.fixed.size()) {
-    out = s.fixed[s.fixedNext++];
-    return true;
-  }
-  while (s.find) {
-    if (!s.unread && !FindNextFileW(s.find.get(), &s.listed)) break;
-    s.unread = false;
-    if (Shown(s.listed, s.tmpl, s.attributes, out)) return true;
-  }
-  s.find.reset();
-  return false;
-}
+constexpr int SearchSlots = 16;
+struct Search {
+  uint32_t generation = 0;
+  std::vector<Entry> entries;
+  size_t next = 0;
+};
+Search Searches[SearchSlots];
+uint32_t NextGeneration = 1;
 
 // "." and ".." of a sub-directory, when the search asks for directories.
 void DotEntries(const Resolved& r, const std::string& dir, const std::string& tmpl,
@@ -588,29 +559,26 @@ int FindFirstFile(const std::string& patternIn, int attributes, std::string& dta
   std::string dir, tmpl;
   int status = OpenSearch(patternIn, r, dir, tmpl);
   if (status != Ok) return status;
-  Search found;
-  DotEntries(r, dir, tmpl, attributes, found.fixed);
-  status = OpenListing(found, dir);
+  std::vector<Entry> entries;
+  DotEntries(r, dir, tmpl, attributes, entries);
+  std::vector<Entry> listed;
+  status = ListDirectory(dir, tmpl, attributes, listed, false);
   if (status != Ok) return status;
+  entries.insert(entries.end(), listed.begin(), listed.end());
+  if (entries.empty()) return NoMoreFiles;
   uint32_t generation = NextGeneration++;
   if (NextGeneration == 0) NextGeneration = 1;
   Search& s = Searches[generation % SearchSlots];
-  s = std::move(found);
+  s = Search{};
   s.generation = generation;
-  s.tmpl = tmpl;
-  s.attributes = attributes;
-  Entry first;
-  if (!NextEntry(s, first)) {
-    s = Search{};
-    return NoMoreFiles;
-  }
-  s.delivered = 1;
+  s.entries = std::move(entries);
+  s.next = 1;
   dta[0] = static_cast<char>(DriveIndex(r.letter));
   for (int i = 0; i < 11; ++i) dta[1 + i] = tmpl[i];
   dta[12] = static_cast<char>(attributes);
   PutLe(dta, 13, generation, 4);
-  PutLe(dta, 17, s.delivered, 4);
-  FillDta(dta, first);
+  PutLe(dta, 17, 1, 4);
+  FillDta(dta, s.entries[0]);
   return Ok;
 }
 
@@ -619,15 +587,12 @@ int FindAnyFile(const std::string& pattern, int attributes) {
   std::string dir, tmpl;
   int status = OpenSearch(pattern, r, dir, tmpl);
   if (status != Ok) return status;
-  Search s;
-  DotEntries(r, dir, tmpl, attributes, s.fixed);
-  if (!s.fixed.empty()) return Ok;
-  status = OpenListing(s, dir);
+  std::vector<Entry> entries;
+  DotEntries(r, dir, tmpl, attributes, entries);
+  if (!entries.empty()) return Ok;
+  status = ListDirectory(dir, tmpl, attributes, entries, true);
   if (status != Ok) return status;
-  s.tmpl = tmpl;
-  s.attributes = attributes;
-  Entry first;
-  return NextEntry(s, first) ? Ok : NoMoreFiles;
+  return entries.empty() ? NoMoreFiles : Ok;
 }
 
 void CompleteFindData(std::string&) {}  // a listing on Windows has every detail
@@ -637,16 +602,13 @@ int FindNextFile(std::string& dta) {
   uint32_t generation = GetLe(dta, 13, 4);
   uint32_t delivered = GetLe(dta, 17, 4);
   Search& s = Searches[generation % SearchSlots];
-  if (generation == 0 || s.generation != generation || delivered != s.delivered)
-    return NoMoreFiles;
-  Entry e;
-  if (!NextEntry(s, e)) {
+  if (generation == 0 || s.generation != generation || delivered != s.next) return NoMoreFiles;
+  if (s.next >= s.entries.size()) {
     s = Search{};
     return NoMoreFiles;
   }
-  ++s.delivered;
-  FillDta(dta, e);
-  PutLe(dta, 17, s.delivered, 4);
+  FillDta(dta, s.entries[s.next++]);
+  PutLe(dta, 17, static_cast<uint32_t>(s.next), 4);
   return Ok;
 }
 
