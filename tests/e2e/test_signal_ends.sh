@@ -140,11 +140,14 @@ printf '%s' "$TABLE"
 if [ -z "${SKIP_PAGER:-}" ] && ! command -v less >/dev/null; then
   skip "Ctrl-Z in a pager: less is not installed"
 elif [ -z "${SKIP_PAGER:-}" ]; then
+  pager_line() { screen_text | grep -qxE -- "$1 *"; }
   for try in 1 2 3 4 5 6; do
     start_quadrant xterm-256color
     wait_for "Ends Main" 15 >/dev/null || true
     send_keys d
-    wait_for "24" 8 >/dev/null || true
+    # less shows the line "24" (the clock's seconds may hold a 24 too): only then is
+    # the Ctrl-Z the pager's, not one that meets the run on its way to the terminal.
+    wait_until 8 pager_line 24 || true
     send_keys C-z
     sleep 0.5
     check "try $try: after Ctrl-Z nothing of the pipeline stays stopped" wait_until 5 nothing_stopped
