@@ -14,6 +14,8 @@
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
+#include <map>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -79,11 +81,19 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   // Existing directories: back to the same directory, and on the path. DOS names
   // cannot name a host name that holds "\\" or a character CP437 lacks ("?"):
   // those are not followed back.
+  // Two host names that give one DOS name (an invalid UTF-8 byte and the character
+  // CP437 holds at that code, say) are one DOS path: only one of them leads back.
+  std::map<std::string, std::set<std::string>> hostsOfDos;
+  for (const auto& e : hostEntries) {
+    std::string real = Real(e), dos;
+    if (!real.empty() && platform::DosPathOf(e, dos)) hostsOfDos[dos].insert(real);
+  }
   for (const auto& e : hostEntries) {
     std::string real = Real(e);
     std::string dos, host;
     if (real.empty() || !std::filesystem::is_directory(real, ignored)) continue;
     if (!platform::DosPathOf(e, dos) || dos.find(';') != std::string::npos) continue;
+    if (hostsOfDos[dos].size() > 1) continue;
     if (real.find('\\') != std::string::npos || dos.find_first_of("?*") != std::string::npos)
       continue;
     FUZZ_REQUIRE(platform::HostPath(dos, host) == 0);
