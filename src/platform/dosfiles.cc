@@ -83,6 +83,27 @@ int ReadWholeFile(const std::string& path, std::string& data) {
 }
 
 namespace {
+// A file system whose client only caches what a server holds (NFS, SMB, FUSE clients
+// such as GlusterFS's, Ceph, AFS, 9P): its writes and names need checking.
+bool OnNetworkFileSystem(const std::string& dir) {
+  struct statfs fs;
+  if (statfs(dir.c_str(), &fs) != 0) return false;
+  switch (static_cast<unsigned long>(fs.f_type)) {
+    case 0x6969UL:      // NFS
+    case 0x517BUL:      // SMB
+    case 0xFF534D42UL:  // CIFS
+    case 0xFE534D42UL:  // SMB2
+    case 0x65735546UL:  // FUSE
+    case 0x00C36400UL:  // Ceph
+    case 0x5346414FUL:  // AFS
+    case 0x01021997UL:  // 9P
+    case 0x73757245UL:  // Coda
+      return true;
+    default:
+      return false;
+  }
+}
+
 ino_t ListedInode(const std::string& dir, const std::string& name, bool* link = nullptr);
 void Nap(long nanoseconds) {
   timespec nap{0, nanoseconds};
@@ -103,6 +124,8 @@ int ReadListedFile(const std::string& path, std::string& data, int64_t maxBytes)
   const std::string dir = slash == 0 ? "/" : host.substr(0, slash);
   const std::string name = host.substr(slash + 1);
   const int64_t limit = std::min<int64_t>(maxBytes, ReadLimit);
+  // On a local disk a name leads to the file the directory lists: no listing needed.
+  const bool shared = OnNetworkFileSystem(dir);
   for (int attempt = 1;; ++attempt) {
     int fd = open(host.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
     if (fd < 0) return ErrnoToDos(errno);
@@ -114,7 +137,8 @@ int ReadListedFile(const std::string& path, std::string& data, int64_t maxBytes)
     // A linked name leads elsewhere by design; a file system whose listing never
     // agrees is read as the path leads in the end.
     bool link = false;
-    if (attempt < ListedReadTries && ListedInode(dir, name, &link) != st.st_ino && !link) {
+    if (shared && attempt < ListedReadTries && ListedInode(dir, name, &link) != st.st_ino &&
+        !link) {
       close(fd);
       Nap(RetryNapNs);
       continue;
@@ -536,27 +560,6 @@ int ReplaceFileIfUnchanged(const std::string& path, const std::string& data,
 }
 
 namespace {
-// A file system whose client only caches what a server holds (NFS, SMB, FUSE clients
-// such as GlusterFS's, Ceph, AFS, 9P): its writes and names need checking.
-bool OnNetworkFileSystem(const std::string& dir) {
-  struct statfs fs;
-  if (statfs(dir.c_str(), &fs) != 0) return false;
-  switch (static_cast<unsigned long>(fs.f_type)) {
-    case 0x6969UL:      // NFS
-    case 0x517BUL:      // SMB
-    case 0xFF534D42UL:  // CIFS
-    case 0xFE534D42UL:  // SMB2
-    case 0x65735546UL:  // FUSE
-    case 0x00C36400UL:  // Ceph
-    case 0x5346414FUL:  // AFS
-    case 0x01021997UL:  // 9P
-    case 0x73757245UL:  // Coda
-      return true;
-    default:
-      return false;
-  }
-}
-
 int WriteAllAt(int fd, const char* bytes, size_t count, off_t at) {
   size_t done = 0;
   while (done < count) {

@@ -955,6 +955,7 @@ TEST(StatusReason, NamesEachFailure) {
 }
 
 TEST_F(DosTest, ReadListedFileReadsTheFileTheDirectoryListsNow) {
+  OnSharedDisk = true;
   const std::string path = root + "/MENUS/MAIN.MNU";
   BeforeNextListing = [&] {
     WriteHost(root + "/MENUS/theirs", "theirs");
@@ -974,6 +975,7 @@ TEST_F(DosTest, ReadListedFileReadsTheFileTheDirectoryListsNow) {
   EXPECT_EQ(platform::ReadListedFile("C:\\MENUS\\MAIN.MNU", data, 5), 8);
   EXPECT_EQ(platform::ReadListedFile("C:\\MENUS\\NONE.MNU", data, 1000), 2);
   EXPECT_EQ(data, "hello");
+  OnSharedDisk = false;
 }
 
 TEST_F(DosTest, ReplaceFileIfUnchangedReplacesOnlyWhatWasRead) {
